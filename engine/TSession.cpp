@@ -1,0 +1,112 @@
+#include "TSession.h"
+
+#include "EngineError.h"
+#include "NameCollation.h"
+#include "PasswordChecksum.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+bool namesDirectory(const QString& databaseName)
+{
+    return databaseName.contains(QLatin1Char(':')) || databaseName.contains(QLatin1Char('\\'))
+        || databaseName.contains(QLatin1Char('/'));
+}
+
+QString baseNameOf(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? fileName : fileName.left(dot)).toLower();
+}
+
+QString extensionOf(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : fileName.mid(dot + 1);
+}
+
+} // namespace
+
+TSession::TSession(Settings settings) : settings_(std::move(settings)) { }
+
+QString TSession::directoryOf(const QString& databaseName) const
+{
+    if (namesDirectory(databaseName))
+        return databaseName;
+    if (const auto directory = settings_.directoryOfAlias(databaseName))
+        return *directory;
+    throw EngineError(QStringLiteral("\"%1\" is not a known alias. Define it in the [Aliases] section of %2 "
+                                     "(for example %1=/path/to/tables), or give the directory that holds "
+                                     "the tables instead.")
+                          .arg(databaseName, settings_.sourceFile));
+}
+
+const TSession::Listing& TSession::listing(const QString& databaseName)
+{
+    const QString directory = directoryOf(databaseName);
+    if (listing_ && listing_->directory == directory)
+        return *listing_;
+    const QFileInfo info(directory);
+    if (!info.exists() || !info.isDir())
+        throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": it does not exist or is "
+                                         "not a directory.").arg(directory));
+    const QDir dir(directory);
+    if (!info.isReadable() || !dir.isReadable())
+        throw EngineError(QStringLiteral("Cannot read the database directory \"%1\": permission denied.")
+                              .arg(directory));
+    Listing fresh;
+    fresh.directory = directory;
+    fresh.entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::NoSort);
+    for (const QString& entry : fresh.entries)
+        fresh.byBaseName[baseNameOf(entry)].append(entry);
+    listing_ = std::move(fresh);
+    return *listing_;
+}
+
+QStringList TSession::GetTableNames(const QString& databaseName)
+{
+    listing_.reset(); // every listing request sees the directory as it is now
+    QStringList tables;
+    for (const QString& entry : listing(databaseName).entries) {
+        if (extensionOf(entry).compare(QLatin1String("db"), Qt::CaseInsensitive) == 0)
+            tables.append(entry);
+    }
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
+    return tables;
+}
+
+QStringList TSession::companionFiles(const QString& databaseName, const QString& tableName)
+{
+    QStringList companions = listing(databaseName).byBaseName.value(baseNameOf(tableName));
+    companions.removeAll(tableName);
+    return companions;
+}
+
+void TSession::AddPassword(const QString& password)
+{
+    if (!password.isEmpty())
+        passwordKeys_.insert(paradox::passwordChecksum(password.toLatin1()));
+}
+
+void TSession::setPasswordPrompt(PasswordPrompt prompt)
+{
+    prompt_ = std::move(prompt);
+}
+
+void TSession::unlock(const QString& tableName, std::uint32_t key)
+{
+    while (!passwordKeys_.contains(key)) {
+        if (!prompt_)
+            throw PasswordRequired(tableName);
+        const std::optional<QString> password = prompt_(tableName);
+        if (!password)
+            throw EngineError(QStringLiteral("%1: the password prompt was cancelled, so the table cannot be read.")
+                                  .arg(tableName));
+        AddPassword(*password);
+    }
+}

@@ -1,0 +1,149 @@
+#include "TableDefinitionReader.h"
+
+#include "NameCollation.h"
+#include "NameDecoder.h"
+#include "SecondaryIndexFile.h"
+#include "ValidityFile.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace paradox {
+namespace {
+
+bool isHexDigit(QChar c)
+{
+    return c.isDigit() || (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F'));
+}
+
+std::pair<TFieldType, int> typeAndSize(const FieldInfo& field)
+{
+    using enum TFieldType;
+    switch (field.type) {
+    case FieldCode::Alpha: return field.size > 0 ? std::pair{ftString, int(field.size)} : std::pair{ftUnknown, 0};
+    case FieldCode::Bytes: return field.size > 0 ? std::pair{ftBytes, int(field.size)} : std::pair{ftUnknown, 0};
+    case FieldCode::Date: return {ftDate, 0};
+    case FieldCode::Short: return {ftSmallint, 0};
+    case FieldCode::Long: return {ftInteger, 0};
+    case FieldCode::Money: return {ftCurrency, 0};
+    case FieldCode::Number: return {ftFloat, 0};
+    case FieldCode::Logical: return {ftBoolean, 0};
+    case FieldCode::Time: return {ftTime, 0};
+    case FieldCode::Timestamp: return {ftDateTime, 0};
+    case FieldCode::AutoInc: return {ftAutoInc, 0};
+    case FieldCode::Bcd: return {ftBCD, int(field.size)};
+    case FieldCode::Memo: return {ftMemo, field.size - 10};
+    case FieldCode::Blob: return {ftBlob, field.size - 10};
+    case FieldCode::FmtMemo: return {ftFmtMemo, field.size - 10};
+    case FieldCode::Ole: return {ftParadoxOle, field.size - 10};
+    case FieldCode::Graphic: return {ftGraphic, field.size - 10};
+    default: return {ftUnknown, 0};
+    }
+}
+
+QString uniqueName(const QString& name, const TFieldDefs& earlier)
+{
+    const auto taken = [&](const QString& candidate) {
+        return std::any_of(earlier.begin(), earlier.end(),
+                           [&](const TFieldDef& def) { return sameName(def.Name, candidate); });
+    };
+    QString candidate = name;
+    for (int counter = 1; taken(candidate); ++counter)
+        candidate = QStringLiteral("%1_%2").arg(name).arg(counter);
+    return candidate;
+}
+
+// Sort key of an index file: .Xnn by its number, then .XGn by its suffix.
+std::pair<int, int> indexFileOrder(const QString& fileName)
+{
+    const QString extension = fileName.section(QLatin1Char('.'), -1).toUpper();
+    if (companionKind(extension) == CompanionKind::SingleFieldIndex)
+        return {0, extension.mid(1).toInt(nullptr, 16)};
+    return {1, extension.at(2).unicode()};
+}
+
+TIndexDef primaryIndex(const TableHeader& header, const TFieldDefs& fields)
+{
+    QStringList keyNames;
+    for (int i = 0; i < header.primaryKeyFields; ++i)
+        keyNames << fields[std::size_t(i)].Name;
+    return TIndexDef{QString(), keyNames.join(QLatin1Char(';')),
+                     TIndexOptions{TIndexOption::ixPrimary, TIndexOption::ixUnique}};
+}
+
+TIndexDef secondaryIndex(const SecondaryIndex& index, const TFieldDefs& fields, const NameDecoder& decoder)
+{
+    QStringList keyNames;
+    for (int position : index.keyPositions)
+        keyNames << fields[std::size_t(position - 1)].Name;
+    const QString name = index.storedName.isEmpty() ? keyNames.first() : decoder.decode(index.storedName);
+    return TIndexDef{name, keyNames.join(QLatin1Char(';')), index.options};
+}
+
+} // namespace
+
+CompanionKind companionKind(const QString& extension)
+{
+    const QString upper = extension.toUpper();
+    if (upper == QLatin1String("VAL"))
+        return CompanionKind::ValidityChecks;
+    if (upper.size() == 3 && upper.startsWith(QLatin1String("XG")) && upper.at(2).isLetterOrNumber()
+        && upper.at(2).unicode() < 0x80)
+        return CompanionKind::NamedIndex;
+    if (upper.size() == 3 && upper.at(0) == QLatin1Char('X') && isHexDigit(upper.at(1)) && isHexDigit(upper.at(2)))
+        return CompanionKind::SingleFieldIndex;
+    return CompanionKind::None;
+}
+
+TableHeader readTableHeader(const FileHead& table)
+{
+    return parseHeader(ByteView(table.bytes), table.size, HeaderKind::Table);
+}
+
+TFieldDefs buildFieldDefs(const TableHeader& header, const std::optional<QByteArray>& validity)
+{
+    const std::vector<bool> required = validity ? requiredFields(ByteView(*validity), header) : std::vector<bool>{};
+    const NameDecoder decoder(header);
+    TFieldDefs fields;
+    fields.reserve(header.fields.size());
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+        const auto [type, size] = typeAndSize(header.fields[i]);
+        TFieldDef def;
+        def.Name = uniqueName(decoder.decode(header.fields[i].name), fields);
+        def.DataType = type;
+        def.Size = size;
+        def.Required = i < required.size() && required[i];
+        def.FieldNo = int(i) + 1;
+        fields.push_back(std::move(def));
+    }
+    return fields;
+}
+
+TIndexDefs buildIndexDefs(const TableHeader& header, const TFieldDefs& fields,
+                          const std::vector<IndexFileHead>& indexFiles)
+{
+    TIndexDefs indexes;
+    if (header.primaryKeyFields > 0)
+        indexes.push_back(primaryIndex(header, fields));
+
+    std::vector<const IndexFileHead*> ordered;
+    for (const IndexFileHead& file : indexFiles)
+        ordered.push_back(&file);
+    std::sort(ordered.begin(), ordered.end(), [](const IndexFileHead* a, const IndexFileHead* b) {
+        return indexFileOrder(a->fileName) < indexFileOrder(b->fileName);
+    });
+
+    const NameDecoder decoder(header);
+    for (const IndexFileHead* file : ordered) {
+        try {
+            const auto index = decodeSecondaryIndex(ByteView(file->head.bytes), file->head.size, header);
+            if (index)
+                indexes.push_back(secondaryIndex(*index, fields, decoder));
+        } catch (const FormatError& error) {
+            throw FormatError("index file " + file->fileName.toStdString() + ": " + error.what());
+        }
+    }
+    return indexes;
+}
+
+} // namespace paradox

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Definitions.h"
+#include "TableHeader.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace paradox {
+
+// The first bytes of one file (at least its header) and the file's length.
+struct FileHead {
+    QByteArray bytes;
+    std::uint64_t size = 0;
+};
+
+struct IndexFileHead {
+    QString fileName; // as stored, for messages
+    FileHead head;
+};
+
+// The files of one table, read into memory: the table's header, its
+// validity checks if any, and the candidate secondary index files.
+struct TableFiles {
+    FileHead table;
+    std::optional<QByteArray> validity;
+    std::vector<IndexFileHead> indexes;
+};
+
+TableHeader readTableHeader(const FileHead& table);
+
+TFieldDefs buildFieldDefs(const TableHeader& header, const std::optional<QByteArray>& validity);
+
+// The primary index first, then .Xnn files by field number, then .XGn files by
+// suffix. Raises FormatError naming the index file that is damaged.
+TIndexDefs buildIndexDefs(const TableHeader& header, const TFieldDefs& fields,
+                          const std::vector<IndexFileHead>& indexFiles);
+
+enum class CompanionKind { None, SingleFieldIndex, NamedIndex, ValidityChecks };
+
+// What a file beside a table is, from the extension that follows the table's
+// base name (compared without regard to case).
+CompanionKind companionKind(const QString& extension);
+
+} // namespace paradox

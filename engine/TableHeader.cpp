@@ -1,0 +1,163 @@
+#include "TableHeader.h"
+
+#include <string>
+
+namespace paradox {
+namespace {
+
+constexpr std::size_t kFixedBlockEnd = 0x58;
+constexpr std::size_t kExtendedBlockEnd = 0x78;
+constexpr std::size_t kMaxNameLength = 260;
+constexpr std::uint32_t kKeyMovedMarker = 0xFF00FF00;
+
+bool isAcceptedFileType(std::uint8_t fileType, HeaderKind kind)
+{
+    if (kind == HeaderKind::Table)
+        return fileType == FileType::KeyedTable || fileType == FileType::UnkeyedTable;
+    return fileType == FileType::SecondaryIndex || fileType == FileType::MaintainedSecondaryIndex
+        || fileType == FileType::NamedIndex || fileType == FileType::MaintainedNamedIndex;
+}
+
+std::string number(std::uint64_t value) { return std::to_string(value); }
+
+void checkFixedBlock(const ByteView& bytes, std::uint64_t fileSize, HeaderKind kind, TableHeader& h)
+{
+    if (fileSize < kFixedBlockEnd)
+        throw FormatError("the file is " + number(fileSize) + " bytes long, too short for a Paradox header");
+    h.recordSize = bytes.u16(0x00, "record size");
+    h.headerSize = bytes.u16(0x02, "header size");
+    h.fileType = bytes.u8(0x04, "file type");
+    h.version = bytes.u8(0x39, "file version");
+    if (!isAcceptedFileType(h.fileType, kind))
+        throw FormatError("file type " + number(h.fileType) + " is not that of a Paradox "
+                          + (kind == HeaderKind::Table ? "table" : "secondary index"));
+    if (h.version < 3 || h.version > 0x0C)
+        throw FormatError("file version " + number(h.version) + " is not a Paradox version");
+    const std::uint8_t blockSize = bytes.u8(0x05, "block size");
+    if (blockSize < 1 || blockSize > 32)
+        throw FormatError("block size code " + number(blockSize) + " is out of range");
+    if (h.headerSize < kFixedBlockEnd)
+        throw FormatError("header size " + number(h.headerSize) + " is too small");
+    if (fileSize < h.headerSize)
+        throw FormatError("the file is " + number(fileSize) + " bytes long but its header claims "
+                          + number(h.headerSize));
+    if (h.recordSize < 1)
+        throw FormatError("record size is 0");
+}
+
+std::size_t variablePartStart(const TableHeader& h)
+{
+    return h.version >= 5 ? kExtendedBlockEnd : kFixedBlockEnd;
+}
+
+void readFieldInfo(const ByteView& header, TableHeader& h, int count)
+{
+    const std::size_t start = variablePartStart(h);
+    if (start + 2 * std::size_t(count) > header.size())
+        throw FormatError("header claims " + number(count) + " fields but has room for "
+                          + number((header.size() - std::min(header.size(), start)) / 2));
+    h.fields.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        h.fields[i].type = header.u8(start + 2 * i, "field type");
+        h.fields[i].size = header.u8(start + 2 * i + 1, "field size");
+        if (isBlobType(h.fields[i].type) && h.fields[i].size < 10)
+            throw FormatError("field " + number(i + 1) + " is a blob of size " + number(h.fields[i].size)
+                              + ", less than the 10 bytes of its locator");
+    }
+}
+
+void readFieldNames(const ByteView& header, TableHeader& h)
+{
+    const std::size_t count = h.fields.size();
+    const std::size_t tableNameArea = h.version >= 0x0C ? 261 : 79;
+    std::size_t offset = variablePartStart(h) + 6 * count + 4 + tableNameArea;
+    for (std::size_t i = 0; i < count; ++i) {
+        h.fields[i].name = header.cString(offset, kMaxNameLength, "the name of field " + number(i + 1));
+        offset += std::size_t(h.fields[i].name.size()) + 1;
+    }
+}
+
+void readLevel4Trailer(const ByteView& header, TableHeader& h, HeaderKind kind)
+{
+    h.codePage = header.u16(0x6A, "code page");
+    const std::size_t arrayStart = kFixedBlockEnd + header.u16(0x66, "field-number array offset");
+    const std::size_t count = h.fields.size();
+    header.require(arrayStart, 2 * count, "the field-number array");
+    h.fieldNumbers.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        h.fieldNumbers[i] = header.u16(arrayStart + 2 * i, "field number");
+    h.driverName = header.cString(arrayStart + 2 * count, kMaxNameLength, "the language driver name");
+    if (kind == HeaderKind::SecondaryIndex) {
+        const std::uint16_t nameOffset = header.u16(0x68, "index name offset");
+        if (nameOffset != 0)
+            h.indexName = header.cString(kFixedBlockEnd + nameOffset, kMaxNameLength, "the index name");
+    }
+}
+
+void checkRecordSize(const TableHeader& h)
+{
+    std::uint64_t sum = 0;
+    for (const FieldInfo& field : h.fields)
+        sum += std::uint64_t(recordBytes(field.type, field.size));
+    if (sum != h.recordSize)
+        throw FormatError("record size " + number(h.recordSize) + " does not match its fields' "
+                          + number(sum) + " bytes");
+}
+
+void checkPrimaryKey(const TableHeader& h)
+{
+    const int fieldCount = int(h.fields.size());
+    if (h.primaryKeyFields < 0 || h.primaryKeyFields > fieldCount)
+        throw FormatError("primary key of " + std::to_string(h.primaryKeyFields) + " fields in a table of "
+                          + number(fieldCount));
+    if ((h.fileType == FileType::KeyedTable) != (h.primaryKeyFields > 0))
+        throw FormatError("file type and primary key disagree on whether the table is keyed");
+}
+
+} // namespace
+
+bool isBlobType(std::uint8_t type)
+{
+    return type == FieldCode::Memo || type == FieldCode::Blob || type == FieldCode::FmtMemo
+        || type == FieldCode::Ole || type == FieldCode::Graphic;
+}
+
+int recordBytes(std::uint8_t type, std::uint8_t size)
+{
+    return type == FieldCode::Bcd ? 17 : size;
+}
+
+TableHeader parseHeader(const ByteView& bytes, std::uint64_t fileSize, HeaderKind kind)
+{
+    TableHeader h;
+    checkFixedBlock(bytes, fileSize, kind, h);
+    const ByteView header = bytes.first(h.headerSize);
+    if (header.size() < h.headerSize)
+        throw FormatError("only " + number(header.size()) + " of the header's " + number(h.headerSize)
+                          + " bytes could be read");
+    if (h.headerSize < variablePartStart(h))
+        throw FormatError("header size " + number(h.headerSize) + " is too small for file version "
+                          + number(h.version));
+
+    const int fieldCount = header.s16(0x21, "field count");
+    if (fieldCount < 1 || fieldCount > 255)
+        throw FormatError("field count " + std::to_string(fieldCount) + " is out of range");
+    h.primaryKeyFields = header.s16(0x23, "primary key field count");
+    h.dataChangeCount = header.u8(0x2E, "change count");
+    h.firstKeyField = header.u8(0x15, "first key field");
+    h.indexOptionBits = header.u8(0x55, "index options");
+    h.passwordKey = header.u32(0x25, "password key");
+    if (h.version >= 5 && h.passwordKey == kKeyMovedMarker)
+        h.passwordKey = header.u32(0x5C, "password key");
+
+    readFieldInfo(header, h, fieldCount);
+    readFieldNames(header, h);
+    if (h.version >= 5)
+        readLevel4Trailer(header, h, kind);
+    checkRecordSize(h);
+    if (kind == HeaderKind::Table)
+        checkPrimaryKey(h);
+    return h;
+}
+
+} // namespace paradox
