@@ -1,0 +1,50 @@
+// The "Indexes" page: from an index name to the tables that have it, its
+// definition in one of them, its fields and their definitions.
+#include "ListBox.h"
+#include "TfrmMain.h"
+
+#include "catalogue/DefinitionTexts.h"
+
+void TfrmMain::lbxIdxNamesClick()
+{
+    listHandler({lbxFldDefForFldForTblForIdxName, lbxFldsForTblForIdxName, lbxIdxDefForTblForIdxName,
+                 lbxTblsForIdxName},
+                [this] {
+                    const std::optional<QString> listedName = lbxIdxNames->selectedText();
+                    if (!listedName)
+                        return;
+                    const QString indexName = indexLookupName(*listedName);
+                    QStringList tables;
+                    for (const TableList::Entry& entry : FTables.entries()) {
+                        if (findIndexDef(entry.table->IndexDefs(), indexName))
+                            tables << entry.name;
+                    }
+                    lbxTblsForIdxName->addEntries(tables);
+                });
+}
+
+void TfrmMain::lbxTblsForIdxNameClick()
+{
+    listHandler({lbxFldDefForFldForTblForIdxName, lbxFldsForTblForIdxName, lbxIdxDefForTblForIdxName}, [this] {
+        const std::optional<QString> tableName = lbxTblsForIdxName->selectedText();
+        const std::optional<QString> listedName = tableName ? lbxIdxNames->selectedText() : std::nullopt;
+        if (!listedName)
+            return;
+        const TTable* table = FTables.find(*tableName);
+        const TIndexDef* index = table ? findIndexDef(table->IndexDefs(), indexLookupName(*listedName)) : nullptr;
+        if (!index)
+            return;
+        showIndexDef(lbxIdxDefForTblForIdxName, *table, *listedName);
+        lbxFldsForTblForIdxName->setEntries(SplitIndexFields(index->Fields));
+    });
+}
+
+void TfrmMain::lbxFldsForTblForIdxNameClick()
+{
+    listHandler({lbxFldDefForFldForTblForIdxName}, [this] {
+        const std::optional<QString> fieldName = lbxFldsForTblForIdxName->selectedText();
+        const TTable* table = fieldName ? selectedTable(lbxTblsForIdxName) : nullptr;
+        if (table)
+            showFieldDef(lbxFldDefForFldForTblForIdxName, *table, *fieldName);
+    });
+}

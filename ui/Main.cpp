@@ -1,0 +1,3 @@
+#include "Main.h"
+
+QString DBName = QStringLiteral("UserData");

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The database to inspect: "UserData" until the command line names another.
+extern QString DBName;

@@ -1,0 +1,116 @@
+#include "PlacementLayout.h"
+
+#include <QWidget>
+#include <QWidgetItem>
+#include <cmath>
+
+namespace {
+
+// Keeps the centre at the same fraction of the parent's extent.
+int floatingStart(int initialStart, int length, int initialExtent, int extent)
+{
+    const int centre = initialStart + length / 2;
+    const int newCentre = int(std::lround(double(centre) * extent / initialExtent));
+    return newCentre - length / 2;
+}
+
+bool isDocked(Placement placement)
+{
+    return placement == Placement::DockLeft || placement == Placement::DockRight
+        || placement == Placement::DockBottom;
+}
+
+} // namespace
+
+PlacementLayout::PlacementLayout(QWidget* parent, QSize initialParentSize)
+    : QLayout(parent), initialParentSize_(initialParentSize)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+PlacementLayout::~PlacementLayout()
+{
+    for (Item& item : items_)
+        delete item.item;
+}
+
+void PlacementLayout::addWidget(QWidget* widget, Placement placement, QRect initialGeometry)
+{
+    addChildWidget(widget);
+    items_.push_back({new QWidgetItem(widget), placement, initialGeometry});
+    widget->setGeometry(initialGeometry);
+    invalidate();
+}
+
+void PlacementLayout::addItem(QLayoutItem* item)
+{
+    items_.push_back({item, Placement::Floating, item->geometry()});
+}
+
+QLayoutItem* PlacementLayout::itemAt(int index) const
+{
+    return index >= 0 && index < count() ? items_[std::size_t(index)].item : nullptr;
+}
+
+QLayoutItem* PlacementLayout::takeAt(int index)
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    QLayoutItem* item = items_[std::size_t(index)].item;
+    items_.erase(items_.begin() + index);
+    return item;
+}
+
+QRect PlacementLayout::place(Placement placement, QRect initial, QSize initialParent, QRect free, QSize parent)
+{
+    const int bottomGap = initialParent.height() - (initial.y() + initial.height());
+    const int stretchedHeight = parent.height() - initial.y() - bottomGap;
+    switch (placement) {
+    case Placement::DockLeft:
+        return {free.left(), free.top(), initial.width(), free.height()};
+    case Placement::DockRight:
+        return {free.right() + 1 - initial.width(), free.top(), initial.width(), free.height()};
+    case Placement::DockBottom:
+        return {free.left(), free.bottom() + 1 - initial.height(), free.width(), initial.height()};
+    case Placement::Fill:
+        return free;
+    case Placement::Floating:
+        return {floatingStart(initial.x(), initial.width(), initialParent.width(), parent.width()),
+                floatingStart(initial.y(), initial.height(), initialParent.height(), parent.height()),
+                initial.width(), initial.height()};
+    case Placement::TopAndBottom:
+        return {floatingStart(initial.x(), initial.width(), initialParent.width(), parent.width()), initial.y(),
+                initial.width(), stretchedHeight};
+    case Placement::TopRightBottom: {
+        const int rightGap = initialParent.width() - (initial.x() + initial.width());
+        return {parent.width() - rightGap - initial.width(), initial.y(), initial.width(), stretchedHeight};
+    }
+    }
+    return initial;
+}
+
+void PlacementLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    QRect free(QPoint(0, 0), rect.size());
+    const auto shrink = [&free](Placement placement, const QRect& taken) {
+        if (placement == Placement::DockLeft)
+            free.setLeft(taken.right() + 1);
+        else if (placement == Placement::DockRight)
+            free.setRight(taken.left() - 1);
+        else if (placement == Placement::DockBottom)
+            free.setBottom(taken.top() - 1);
+    };
+    // Docked controls first, in their order; then the rest, which may fill
+    // what the docked ones left.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Item& item : items_) {
+            if (isDocked(item.placement) != (pass == 0))
+                continue;
+            const QRect local = place(item.placement, item.initial, initialParentSize_, free, rect.size());
+            item.item->setGeometry(local.translated(rect.topLeft()));
+            if (pass == 0)
+                shrink(item.placement, local);
+        }
+    }
+}

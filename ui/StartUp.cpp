@@ -1,0 +1,16 @@
+#include "StartUp.h"
+
+#include "engine/EngineError.h"
+
+std::unique_ptr<TfrmMain> createMainWindow(const QStringList& arguments, PasswordPrompt prompt,
+                                           const FailureReport& report)
+{
+    try {
+        return std::make_unique<TfrmMain>(arguments, loadSettings(), std::move(prompt));
+    } catch (const EngineError& error) {
+        report(error.message());
+    } catch (const std::exception& error) {
+        report(QString::fromStdString(error.what()));
+    }
+    return nullptr;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "TfrmMain.h"
+
+#include <memory>
+
+// Reads the settings and builds the main window with its catalogue for the
+// given command-line arguments (the program's name excluded). On failure the
+// report gets the message and nothing is returned: no window is shown.
+std::unique_ptr<TfrmMain> createMainWindow(const QStringList& arguments, PasswordPrompt prompt,
+                                           const FailureReport& report);
