@@ -1,0 +1,45 @@
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <stdexcept>
+
+TestDatabase::TestDatabase(const std::vector<fixture::Table>& tables)
+{
+    for (const fixture::Table& table : tables)
+        add(table);
+}
+
+void TestDatabase::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(path() + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + name.toStdString());
+    file.write(bytes);
+}
+
+QByteArray TestDatabase::readFile(const QString& name) const
+{
+    QFile file(path() + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + name.toStdString());
+    return file.readAll();
+}
+
+TTable readTable(TSession& session, const QString& databasePath, const QString& tableName)
+{
+    TTable table(session);
+    table.DatabaseName = databasePath;
+    table.TableName = tableName;
+    table.updateFieldDefs();
+    table.updateIndexDefs();
+    return table;
+}
+
+fixture::Table makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields)
+{
+    fixture::Table table;
+    table.fileName = fileName;
+    table.fields = std::move(fields);
+    table.primaryKeyFields = keyFields;
+    return table;
+}

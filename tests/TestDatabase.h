@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tests/QtPrinters.h"
+#include "tests/writer/ParadoxWriter.h"
+
+#include "engine/TSession.h"
+#include "engine/TTable.h"
+
+#include <QTemporaryDir>
+
+// A database directory of fixture tables that lives as long as the object.
+class TestDatabase {
+public:
+    TestDatabase() = default;
+    explicit TestDatabase(const std::vector<fixture::Table>& tables);
+
+    QString path() const { return directory_.path(); }
+    void add(const fixture::Table& table) { fixture::writeTable(path(), table); }
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+
+private:
+    QTemporaryDir directory_;
+};
+
+// Reads one table's definitions the way the catalogue does.
+TTable readTable(TSession& session, const QString& databasePath, const QString& tableName);
+
+// A table of the given fields, keyed on the first keyFields of them.
+fixture::Table makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields = 0);

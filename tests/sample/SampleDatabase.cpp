@@ -1,0 +1,91 @@
+#include "SampleDatabase.h"
+
+using namespace fixture;
+
+std::vector<Table> sampleTables()
+{
+    std::vector<Table> tables;
+
+    Table customer;
+    customer.fileName = QStringLiteral("Customer.DB");
+    customer.fields = {{"CustNo", Type::Long, 4},      {"Company", Type::Alpha, 30}, {"Addr1", Type::Alpha, 30},
+                       {"City", Type::Alpha, 15},      {"Country", Type::Alpha, 20}, {"Phone", Type::Alpha, 15},
+                       {"LastInvoiceDate", Type::Timestamp, 8}, {"Notes", Type::Memo, 60}};
+    customer.primaryKeyFields = 1;
+    customer.indexes = {{"ByCompany", {2}, IndexBits::CaseInsensitive, true}, {"", {4}, 0, true}};
+    customer.validity = {{1, true, false}};
+    customer.writeValidity = true;
+    tables.push_back(customer);
+
+    Table orders;
+    orders.fileName = QStringLiteral("Orders.DB");
+    orders.fields = {{"OrderNo", Type::AutoInc, 4}, {"CustNo", Type::Long, 4},      {"SaleDate", Type::Date, 4},
+                     {"ShipDate", Type::Timestamp, 8}, {"EmpNo", Type::Long, 4},    {"ShipVia", Type::Alpha, 7},
+                     {"AmountPaid", Type::Money, 8}, {"Paid", Type::Logical, 1},    {"ShipTime", Type::Time, 4}};
+    orders.primaryKeyFields = 1;
+    orders.indexes = {{"", {2}, 0, true},
+                      {"ByCustDate", {2, 3}, IndexBits::Unique | IndexBits::Descending, true}};
+    orders.validity = {{0, true, false}, {1, true, false}, {4, true, true}};
+    orders.writeValidity = true;
+    tables.push_back(orders);
+
+    Table items;
+    items.fileName = QStringLiteral("Items.DB");
+    items.fields = {{"OrderNo", Type::Long, 4}, {"ItemNo", Type::Short, 2}, {"PartNo", Type::Long, 4},
+                    {"Qty", Type::Short, 2},    {"Discount", Type::Number, 8}};
+    items.primaryKeyFields = 2;
+    items.indexes = {{"", {3}, 0, true}};
+    tables.push_back(items);
+
+    Table parts;
+    parts.fileName = QStringLiteral("Parts.DB");
+    parts.fields = {{"PartNo", Type::Long, 4},      {"VendorNo", Type::Long, 4}, {"Description", Type::Alpha, 30},
+                    {"ListPrice", Type::Bcd, 2},    {"Cost", Type::Money, 8},    {"Picture", Type::Graphic, 10},
+                    {"Spec", Type::FmtMemo, 20},    {"Code", Type::Bytes, 16}};
+    parts.primaryKeyFields = 1;
+    parts.indexes = {{"ByVendor", {2, 3}, IndexBits::CaseInsensitive, true}};
+    tables.push_back(parts);
+
+    Table vendors;
+    vendors.fileName = QStringLiteral("Vendors.DB");
+    vendors.fields = {{"VendorNo", Type::AutoInc, 4}, {"VendorName", Type::Alpha, 30}, {"Address", Type::Alpha, 30},
+                      {"Phone", Type::Alpha, 15},     {"Preferred", Type::Logical, 1}};
+    vendors.primaryKeyFields = 1;
+    vendors.indexes = {{"byvendor", {2}, IndexBits::CaseInsensitive, true}};
+    vendors.validity = {{0, true, false}, {1, true, false}};
+    vendors.writeValidity = true;
+    tables.push_back(vendors);
+
+    Table employee;
+    employee.fileName = QStringLiteral("Employee.DB");
+    employee.fields = {{"EmpNo", Type::Long, 4},    {"LastName", Type::Alpha, 20}, {"FirstName", Type::Alpha, 15},
+                       {"PhoneExt", Type::Alpha, 4}, {"HireDate", Type::Date, 4},  {"Salary", Type::Money, 8},
+                       {"Photo", Type::Ole, 10}};
+    employee.primaryKeyFields = 1;
+    employee.indexes = {{"ByName", {2, 3}, IndexBits::Unique | IndexBits::CaseInsensitive, true}};
+    tables.push_back(employee);
+
+    Table scratch;
+    scratch.fileName = QStringLiteral("~Scratch.DB");
+    scratch.fields = {{"Anything", Type::Alpha, 10}};
+    tables.push_back(scratch);
+
+    Table payroll;
+    payroll.fileName = QStringLiteral("Payroll.DB");
+    payroll.fields = {{"EmpNo", Type::Long, 4}, {"Salary", Type::Money, 8}, {"BankAccount", Type::Alpha, 24}};
+    payroll.primaryKeyFields = 1;
+    payroll.password = kSamplePassword;
+    tables.push_back(payroll);
+
+    Table history;
+    history.fileName = QStringLiteral("History.db");
+    history.version = 0x09;
+    history.codePage = 850;
+    history.driverName = "intl850";
+    history.fields = {{"CustNo", Type::Long, 4}, {"Year", Type::Short, 2}, {"Total", Type::Money, 8},
+                      {"Remark", Type::Alpha, 40}};
+    history.indexes = {{"", {1}, 0, false}};
+    tables.push_back(history);
+
+    return tables;
+}

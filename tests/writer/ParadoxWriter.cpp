@@ -1,0 +1,210 @@
+#include "ParadoxWriter.h"
+
+#include "engine/PasswordChecksum.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace fixture {
+namespace {
+
+constexpr std::uint8_t kChangeCount = 7;
+
+void put16(QByteArray& bytes, int offset, std::uint16_t value)
+{
+    bytes[offset] = char(value & 0xFF);
+    bytes[offset + 1] = char(value >> 8);
+}
+
+void put32(QByteArray& bytes, int offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+int recordBytes(const Field& field)
+{
+    return field.type == Type::Bcd ? 17 : field.size;
+}
+
+QString baseName(const Table& table)
+{
+    return table.fileName.section(QLatin1Char('.'), 0, -2);
+}
+
+struct HeaderLayout {
+    std::uint8_t fileType = 0;
+    std::vector<Field> fields;
+    std::vector<std::uint16_t> fieldNumbers;
+    int primaryKeyFields = 0;
+    std::uint8_t firstKeyField = 0;
+    std::uint8_t optionBits = 0;
+    QByteArray indexName;
+    std::uint32_t passwordKey = 0;
+};
+
+QByteArray header(const Table& table, const HeaderLayout& layout)
+{
+    const bool modern = table.version >= 5;
+    const int start = modern ? 0x78 : 0x58;
+    const int n = int(layout.fields.size());
+    const int nameArea = table.version >= 0x0C ? 261 : 79;
+
+    QByteArray variable;
+    for (const Field& field : layout.fields)
+        variable += char(field.type), variable += char(field.size);
+    variable += QByteArray(4 + 4 * n, '\0');
+    QByteArray storedName = table.fileName.toLatin1().left(nameArea - 1);
+    variable += storedName + QByteArray(nameArea - storedName.size(), '\0');
+    for (const Field& field : layout.fields)
+        variable += field.name + '\0';
+    const int arrayOffset = start + int(variable.size());
+    int indexNameOffset = 0;
+    if (modern) {
+        for (std::uint16_t number : layout.fieldNumbers)
+            variable += char(number & 0xFF), variable += char(number >> 8);
+        variable += table.driverName + '\0';
+        if (!layout.indexName.isEmpty()) {
+            indexNameOffset = start + int(variable.size());
+            variable += layout.indexName + '\0';
+        }
+    }
+    const int used = start + int(variable.size());
+    const int headerSize = modern ? ((used + 2047) / 2048) * 2048 : used + 1;
+
+    QByteArray bytes(headerSize, '\0');
+    int recordSize = 0;
+    for (const Field& field : layout.fields)
+        recordSize += recordBytes(field);
+    put16(bytes, 0x00, std::uint16_t(recordSize));
+    put16(bytes, 0x02, std::uint16_t(headerSize));
+    bytes[0x04] = char(layout.fileType);
+    bytes[0x05] = 2;
+    bytes[0x15] = char(layout.firstKeyField);
+    put16(bytes, 0x21, std::uint16_t(n));
+    put16(bytes, 0x23, std::uint16_t(layout.primaryKeyFields));
+    bytes[0x2E] = char(kChangeCount);
+    bytes[0x39] = char(table.version);
+    bytes[0x55] = char(layout.optionBits);
+    if (modern) {
+        put32(bytes, 0x25, 0xFF00FF00);
+        put16(bytes, 0x58, std::uint16_t(0x0100 + table.version));
+        put16(bytes, 0x5A, std::uint16_t(0x0100 + table.version));
+        put32(bytes, 0x5C, layout.passwordKey);
+        put16(bytes, 0x64, std::uint16_t(n + 1));
+        put16(bytes, 0x66, std::uint16_t(arrayOffset - 0x58));
+        put16(bytes, 0x68, std::uint16_t(indexNameOffset ? indexNameOffset - 0x58 : 0));
+        put16(bytes, 0x6A, table.codePage);
+    } else {
+        put32(bytes, 0x25, layout.passwordKey);
+    }
+    bytes.replace(start, variable.size(), variable);
+    return bytes;
+}
+
+QByteArray tableHeader(const Table& table)
+{
+    HeaderLayout layout;
+    layout.fileType = table.primaryKeyFields > 0 ? 0 : 2;
+    layout.fields = table.fields;
+    for (std::size_t i = 0; i < table.fields.size(); ++i)
+        layout.fieldNumbers.push_back(std::uint16_t(i + 1));
+    layout.primaryKeyFields = table.primaryKeyFields;
+    layout.passwordKey = paradox::passwordChecksum(table.password);
+    return header(table, layout);
+}
+
+QByteArray indexHeader(const Table& table, const SecondaryIndex& index)
+{
+    HeaderLayout layout;
+    const bool named = !index.name.isEmpty();
+    layout.fileType = named ? (index.maintained ? 8 : 6) : (index.maintained ? 5 : 3);
+    const std::uint16_t descending = (index.optionBits & IndexBits::Descending) ? 0x8000 : 0;
+    for (int position : index.positions) {
+        layout.fields.push_back(table.fields.at(std::size_t(position - 1)));
+        layout.fieldNumbers.push_back(std::uint16_t(position) | descending);
+    }
+    if (table.primaryKeyFields > 0) {
+        for (int i = 0; i < table.primaryKeyFields; ++i)
+            layout.fields.push_back(table.fields.at(std::size_t(i)));
+        layout.fields.push_back({"Blk Num", Type::Short, 2});
+    } else {
+        layout.fields.push_back({"Tup No", Type::Long, 4});
+        layout.fields.push_back({"Blk Num", Type::Short, 2});
+        layout.fields.push_back({"Tup Offset", Type::Short, 2});
+    }
+    while (layout.fieldNumbers.size() < layout.fields.size())
+        layout.fieldNumbers.push_back(std::uint16_t(layout.fieldNumbers.size() + 1));
+    layout.primaryKeyFields = int(layout.fields.size()) - 1;
+    layout.firstKeyField = std::uint8_t(index.positions.at(0));
+    layout.optionBits = index.optionBits;
+    layout.indexName = index.name;
+    return header(table, layout);
+}
+
+QByteArray validityFile(const Table& table)
+{
+    QByteArray body(0x35, '\0');
+    body[0] = char(kChangeCount);
+    body[1] = char(table.version);
+    body[2] = char(table.validity.size());
+    for (const ValidityCheck& check : table.validity) {
+        QByteArray entry(0x1C, '\0');
+        entry[0] = char(check.field);
+        entry[2] = char(check.required ? 0x01 : 0x00);
+        if (check.hasDefault)
+            put32(entry, 0x14, 0x12345678);
+        body += entry;
+        if (check.hasDefault)
+            body += QByteArray(recordBytes(table.fields.at(std::size_t(check.field))), 'd');
+    }
+    put32(body, 0x09, std::uint32_t(body.size()));
+    const int n = int(table.fields.size());
+    QByteArray footer(6, '\0');
+    put16(footer, 0, std::uint16_t(n));
+    for (int i = 0; i < n; ++i)
+        footer += char(i + 1), footer += '\0';
+    for (const Field& field : table.fields)
+        footer += char(field.type), footer += char(field.size);
+    footer += QByteArray(table.version >= 0x0C ? 261 : 79, '\0');
+    for (const Field& field : table.fields)
+        footer += field.name + '\0';
+    return body + footer;
+}
+
+} // namespace
+
+QString indexFileName(const Table& table, std::size_t index)
+{
+    const SecondaryIndex& spec = table.indexes.at(index);
+    if (spec.name.isEmpty())
+        return baseName(table) + QStringLiteral(".X%1").arg(spec.positions.at(0), 2, 16, QLatin1Char('0')).toUpper();
+    int named = 0;
+    for (std::size_t i = 0; i < index; ++i)
+        named += table.indexes[i].name.isEmpty() ? 0 : 1;
+    return baseName(table) + QStringLiteral(".XG%1").arg(named);
+}
+
+std::map<QString, QByteArray> tableFiles(const Table& table)
+{
+    std::map<QString, QByteArray> files;
+    files[table.fileName] = tableHeader(table);
+    for (std::size_t i = 0; i < table.indexes.size(); ++i)
+        files[indexFileName(table, i)] = indexHeader(table, table.indexes[i]);
+    if (table.writeValidity)
+        files[baseName(table) + QStringLiteral(".VAL")] = validityFile(table);
+    return files;
+}
+
+void writeTable(const QString& directory, const Table& table)
+{
+    QDir().mkpath(directory);
+    for (const auto& [name, bytes] : tableFiles(table)) {
+        QFile file(directory + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write fixture file " + name.toStdString());
+    }
+}
+
+} // namespace fixture

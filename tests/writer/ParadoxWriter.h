@@ -1,0 +1,66 @@
+#pragma once
+
+// A test-only writer of Paradox table files (header, index files, validity
+// checks, passwords). It builds fixtures and the sample database; the
+// program itself never writes anything.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace fixture {
+
+namespace Type {
+constexpr std::uint8_t Alpha = 0x01, Date = 0x02, Short = 0x03, Long = 0x04, Money = 0x05, Number = 0x06,
+                       Logical = 0x09, Memo = 0x0C, Blob = 0x0D, FmtMemo = 0x0E, Ole = 0x0F, Graphic = 0x10,
+                       Time = 0x14, Timestamp = 0x15, AutoInc = 0x16, Bcd = 0x17, Bytes = 0x18;
+}
+
+struct Field {
+    QByteArray name; // bytes in the table's code page
+    std::uint8_t type = Type::Alpha;
+    std::uint8_t size = 10; // as stored: blob sizes include the 10-byte locator
+};
+
+namespace IndexBits {
+constexpr std::uint8_t CaseInsensitive = 0x01, Descending = 0x10, Unique = 0x20;
+}
+
+struct SecondaryIndex {
+    QByteArray name; // empty: a single-field .Xnn index named after its field
+    std::vector<int> positions; // 1-based table positions, in key order
+    std::uint8_t optionBits = 0;
+    bool maintained = true;
+};
+
+struct ValidityCheck {
+    int field = 0; // 0-based
+    bool required = true;
+    bool hasDefault = false;
+};
+
+struct Table {
+    QString fileName = QStringLiteral("TABLE.DB");
+    std::uint8_t version = 0x0C;
+    std::uint16_t codePage = 1252;
+    QByteArray driverName = "DBWINUS0";
+    std::vector<Field> fields;
+    int primaryKeyFields = 0;
+    QByteArray password;
+    std::vector<SecondaryIndex> indexes;
+    std::vector<ValidityCheck> validity;
+    bool writeValidity = false;
+};
+
+// Every file of the table: file name -> contents.
+std::map<QString, QByteArray> tableFiles(const Table& table);
+
+// The file name of the n-th secondary index of the table (.Xnn or .XGn).
+QString indexFileName(const Table& table, std::size_t index);
+
+// Writes the table's files into a directory.
+void writeTable(const QString& directory, const Table& table);
+
+} // namespace fixture
