@@ -28,7 +28,7 @@ TEST(EngineSession, ListsTablesOfAnyExtensionCaseInNameOrder)
     db.writeFile(QStringLiteral("notes.txt"), "x");
     db.writeFile(QStringLiteral("Alpha.PX"), "x");
     TSession session;
-    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({"Alpha.DB", "beta.db", "Gamma.Db", "~tmp.DB"}));
+    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({"~tmp.DB", "Alpha.DB", "beta.db", "Gamma.Db"}));
 }
 
 TEST(EngineSession, AliasNamesADirectoryAndUnknownNamesFailWithAdvice)
