@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -16,4 +17,9 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
     for (const QString& text : list)
         *out << "  \"" << text.toStdString() << "\"\n";
     *out << "}";
+}
+
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height() << ")";
 }
