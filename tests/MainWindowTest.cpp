@@ -27,8 +27,8 @@ TEST_F(MainWindow, OpensWithTheMasterListsFilledAndNothingElse)
     EXPECT_EQ(window_->findChild<QTabWidget*>(QStringLiteral("pgctrlMetaData"))->currentWidget()->objectName(),
               QStringLiteral("tsFlds"));
     EXPECT_EQ(entries("lbxTblNames"), QStringList({"Customer.DB", "Items.DB", "Log.DB", "Vendors.DB"}));
-    EXPECT_EQ(entries("lbxFldNames"), QStringList({"address", "company", "custno", "itemno", "no", "notes",
-                                                   "odd;part", "orderno", "vendorno", "when", "zone"}));
+    EXPECT_EQ(entries("lbxFldNames"), QStringList({"address", "company", "custno", "itemno", "logkey", "no",
+                                                   "notes", "odd;part", "orderno", "vendorno", "when", "zone"}));
     EXPECT_EQ(entries("lbxIdxNames"), QStringList({kPrimaryIndexMarker, "bycompany", "bycustorder", "odd;part"}));
     for (const char* name : {"lbxTblsForFldName", "lbxFldDefForTblForFldName", "lbxIdxsForTblForFldName",
                              "lbxIdxDefForIdxForTblForFldName", "lbxTblsForIdxName", "lbxIdxDefForTblForIdxName",

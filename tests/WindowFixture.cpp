@@ -22,7 +22,8 @@ std::vector<Table> shopTables()
                             1);
     items.indexes = {{"ByCustOrder", {3, 4}, IndexBits::Unique, true}, {"", {5}, 0, true}};
 
-    Table log = makeTable(QStringLiteral("Log.DB"), {{"When", Type::Timestamp, 8}, {"CustNo", Type::Long, 4}});
+    Table log = makeTable(QStringLiteral("Log.DB"),
+                          {{"When", Type::Timestamp, 8}, {"CustNo", Type::Long, 4}, {"LogKey", Type::Long, 4}});
 
     Table vendors = makeTable(QStringLiteral("Vendors.DB"),
                               {{"VendorNo", Type::AutoInc, 4}, {"Zone", Type::Alpha, 2}, {"Company", Type::Alpha, 30},
@@ -71,7 +72,7 @@ bool WindowFixture::chooseSorted()
     auto* menu = window_->findChild<QMenu*>(QStringLiteral("pumFldsForTblName"));
     auto* sorted = window_->findChild<QAction*>(QStringLiteral("mniSorted"));
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5));
-    QApplication::sendEvent(fields, &rightClick);
+    QApplication::sendEvent(fields->viewport(), &rightClick);
     EXPECT_TRUE(menu->isVisible());
     const bool checked = sorted->isChecked();
     sorted->trigger();
