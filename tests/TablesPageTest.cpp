@@ -3,6 +3,8 @@
 
 #include "catalogue/DefinitionTexts.h"
 
+#include <QTest>
+
 using TablesPage = WindowFixture;
 
 namespace {
@@ -39,6 +41,9 @@ TEST_F(TablesPage, SortedResetsTheFieldSideOnlyAndSurvivesATableChange)
     click("lbxTblNames", "Vendors.DB");
     click("lbxFldsForTblName", "Zone");
     click("lbxIdxsForTblName", kPrimaryIndexMarker);
+    ListBox* fields = list("lbxFldsForTblName");
+    QTest::mouseClick(fields->viewport(), Qt::RightButton, {}, fields->visualItemRect(fields->item(0)).center());
+    EXPECT_EQ(selected("lbxFldsForTblName"), QStringLiteral("Zone")) << "the right button selects nothing";
 
     EXPECT_FALSE(chooseSorted()) << "unchecked while in definition order";
     EXPECT_EQ(entries("lbxFldsForTblName"), kVendorFieldsSorted);

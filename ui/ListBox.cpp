@@ -77,8 +77,13 @@ void ListBox::setSorted(bool sorted)
 
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button selects; the right one just opens a context menu.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     QListWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+    if (itemAt(event->position().toPoint()))
         emit userSelected();
 }
 
