@@ -10,8 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLocale>
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,12 +41,21 @@ void BM_ReadFirst4KiBOfEveryFile(benchmark::State& state)
 {
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
-        qint64 total = 0;
-        for (const QString& file : QDir(path).entryList(QDir::Files, QDir::NoSort)) {
-            QFile f(path + QLatin1Char('/') + file);
-            if (f.open(QIODevice::ReadOnly))
-                total += f.read(4096).size();
+        // A plain program: list the folder, then open, read and close each file.
+        std::size_t total = 0;
+        char buffer[4096];
+        DIR* dir = ::opendir(QFile::encodeName(path).constData());
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            total += got > 0 ? std::size_t(got) : 0;
+            ::close(fd);
         }
+        ::closedir(dir);
         benchmark::DoNotOptimize(total);
     }
 }
@@ -194,6 +207,8 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Name comparisons cost most under a real locale's collation rules.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

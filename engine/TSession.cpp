@@ -1,10 +1,10 @@
 #include "TSession.h"
 
+#include "DirectoryListing.h"
 #include "EngineError.h"
 #include "NameCollation.h"
 #include "PasswordChecksum.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -53,14 +53,9 @@ const TSession::Listing& TSession::listing(const QString& databaseName)
     if (!info.exists() || !info.isDir())
         throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": it does not exist or is "
                                          "not a directory.").arg(directory));
-    const QDir dir(directory);
-    if (!info.isReadable() || !dir.isReadable())
-        throw EngineError(QStringLiteral("Cannot read the database directory \"%1\": permission denied.")
-                              .arg(directory));
     Listing fresh;
     fresh.directory = directory;
-    fresh.entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::NoSort);
+    fresh.entries = listDirectory(directory);
     for (const QString& entry : fresh.entries)
         fresh.byBaseName[baseNameOf(entry)].append(entry);
     listing_ = std::move(fresh);

@@ -104,12 +104,18 @@ TFieldDefs buildFieldDefs(const TableHeader& header, const std::optional<QByteAr
 {
     const std::vector<bool> required = validity ? requiredFields(ByteView(*validity), header) : std::vector<bool>{};
     const NameDecoder decoder(header);
+    std::vector<QString> names;
+    names.reserve(header.fields.size());
+    for (const FieldInfo& field : header.fields)
+        names.push_back(decoder.decode(field.name));
+    const bool repeatedNames = hasSameNames(names);
+
     TFieldDefs fields;
     fields.reserve(header.fields.size());
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const auto [type, size] = typeAndSize(header.fields[i]);
         TFieldDef def;
-        def.Name = uniqueName(decoder.decode(header.fields[i].name), fields);
+        def.Name = repeatedNames ? uniqueName(names[i], fields) : names[i];
         def.DataType = type;
         def.Size = size;
         def.Required = i < required.size() && required[i];

@@ -9,7 +9,9 @@
 
 namespace paradox {
 
-// The first bytes of one file (at least its header) and the file's length.
+// The header bytes of one file, and the file's length. Where the file goes
+// on past its header the length may be given as any larger value: only a
+// file that ends inside its header needs its exact length.
 struct FileHead {
     QByteArray bytes;
     std::uint64_t size = 0;

@@ -48,10 +48,6 @@ struct TableHeader {
     QByteArray indexName; // named (XG) index files only
 };
 
-// How many header bytes to read before parsing: the header size once the
-// first bytes are known, never less than the fixed blocks.
-constexpr std::size_t kHeaderProbeSize = 4096;
-
 // Parses a header from its first bytes; fileSize is the whole file's length.
 // Raises FormatError on anything that does not hold together.
 TableHeader parseHeader(const ByteView& bytes, std::uint64_t fileSize, HeaderKind kind);
