@@ -65,11 +65,16 @@ public:
             if (got < 0)
                 fail(file_.errorString().toStdString());
 #endif
-            if (got == 0)
-                endReached_ = true;
-            if (got <= 0)
+            if (got <= 0) {
+                endReached_ = got == 0;
                 break;
+            }
             done += got;
+            // A regular file gives less than asked for only at its end.
+            if (got < count - (done - got)) {
+                endReached_ = true;
+                break;
+            }
         }
         bytes.resize(start + done);
     }
