@@ -33,9 +33,9 @@ int dump(const QString& databaseName)
         table.TableName = tableName;
         table.updateFieldDefs();
         table.updateIndexDefs();
-        print(stdout, QStringLiteral("table: %1").arg(tableName));
-        for (const QString& line : definitionReport(table.FieldDefs(), table.IndexDefs()))
-            print(stdout, line);
+        QStringList lines = definitionReport(table.FieldDefs(), table.IndexDefs());
+        lines.prepend(QStringLiteral("table: ") + tableName);
+        print(stdout, lines.join(QLatin1Char('\n')));
     }
     return 0;
 }

@@ -23,6 +23,7 @@ void readTables(Catalogue& catalogue, TSession& session, const QString& database
         table->updateIndexDefs();
         catalogue.FTables.append(name, std::move(table));
     }
+    session.closeDirectory();
 }
 
 void buildFieldNameLists(Catalogue& catalogue)

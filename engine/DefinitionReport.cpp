@@ -1,17 +1,19 @@
 #include "DefinitionReport.h"
 
+#include <QStringBuilder>
+
 QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes)
 {
     QStringList lines;
+    lines.reserve(qsizetype(fields.size() + indexes.size()));
     for (const TFieldDef& field : fields) {
-        lines << QStringLiteral("field: Name=%1 DataType=%2 Size=%3 Required=%4")
-                     .arg(field.Name, fieldTypeIdentifier(field.DataType))
-                     .arg(field.Size)
-                     .arg(field.Required ? QStringLiteral("True") : QStringLiteral("False"));
+        lines << (QLatin1String("field: Name=") % field.Name % QLatin1String(" DataType=")
+                  % fieldTypeIdentifier(field.DataType) % QLatin1String(" Size=") % QString::number(field.Size)
+                  % QLatin1String(" Required=") % QLatin1String(field.Required ? "True" : "False"));
     }
     for (const TIndexDef& index : indexes) {
-        lines << QStringLiteral("index: Name=%1 Fields=%2 Options=%3")
-                     .arg(index.Name, index.Fields, optionsText(index.Options));
+        lines << (QLatin1String("index: Name=") % index.Name % QLatin1String(" Fields=") % index.Fields
+                  % QLatin1String(" Options=") % optionsText(index.Options));
     }
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -34,8 +35,38 @@ bool sameName(const QString& a, const QString& b)
     return compareNames(a, b) == 0;
 }
 
+namespace {
+
+// Printable ASCII has no characters the collation ignores, so there two names
+// are the same exactly when they match ignoring ASCII letter case.
+bool allPrintableAscii(const std::vector<QString>& names)
+{
+    return std::all_of(names.begin(), names.end(), [](const QString& name) {
+        return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+        });
+    });
+}
+
+bool hasAsciiCaseDuplicates(const std::vector<QString>& names)
+{
+    QSet<QString> seen;
+    seen.reserve(qsizetype(names.size()));
+    for (const QString& name : names) {
+        const QString lower = name.toLower();
+        if (seen.contains(lower))
+            return true;
+        seen.insert(lower);
+    }
+    return false;
+}
+
+} // namespace
+
 bool hasSameNames(const std::vector<QString>& names)
 {
+    if (allPrintableAscii(names))
+        return hasAsciiCaseDuplicates(names);
     std::vector<QCollatorSortKey> keys;
     keys.reserve(names.size());
     for (const QString& name : names) {

@@ -1,6 +1,7 @@
 #include "NameDecoder.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -84,6 +85,9 @@ NameDecoder::NameDecoder(const TableHeader& header)
 
 QString NameDecoder::decode(const QByteArray& bytes) const
 {
+    // Most names are plain ASCII, the same in every code page the tables use.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder& decoder = decoderFor(codecName_);
     decoder.resetState();
     return decoder.decode(bytes);

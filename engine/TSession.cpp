@@ -1,11 +1,9 @@
 #include "TSession.h"
 
-#include "DirectoryListing.h"
 #include "EngineError.h"
 #include "NameCollation.h"
 #include "PasswordChecksum.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -46,27 +44,32 @@ QString TSession::directoryOf(const QString& databaseName) const
 
 const TSession::Listing& TSession::listing(const QString& databaseName)
 {
-    const QString directory = directoryOf(databaseName);
-    if (listing_ && listing_->directory == directory)
+    const QString path = directoryOf(databaseName);
+    if (listing_ && listing_->directory->path() == path)
         return *listing_;
-    const QFileInfo info(directory);
-    if (!info.exists() || !info.isDir())
-        throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": it does not exist or is "
-                                         "not a directory.").arg(directory));
     Listing fresh;
-    fresh.directory = directory;
-    fresh.entries = listDirectory(directory);
-    for (const QString& entry : fresh.entries)
+    fresh.directory = std::make_unique<DatabaseDirectory>(path);
+    for (const QString& entry : fresh.directory->entries())
         fresh.byBaseName[baseNameOf(entry)].append(entry);
     listing_ = std::move(fresh);
     return *listing_;
+}
+
+const DatabaseDirectory& TSession::directory(const QString& databaseName)
+{
+    return *listing(databaseName).directory;
+}
+
+void TSession::closeDirectory()
+{
+    listing_.reset();
 }
 
 QStringList TSession::GetTableNames(const QString& databaseName)
 {
     listing_.reset(); // every listing request sees the directory as it is now
     QStringList tables;
-    for (const QString& entry : listing(databaseName).entries) {
+    for (const QString& entry : listing(databaseName).directory->entries()) {
         if (extensionOf(entry).compare(QLatin1String("db"), Qt::CaseInsensitive) == 0)
             tables.append(entry);
     }
@@ -75,11 +78,12 @@ QStringList TSession::GetTableNames(const QString& databaseName)
     return tables;
 }
 
-QStringList TSession::companionFiles(const QString& databaseName, const QString& tableName)
+const QStringList& TSession::filesOfTable(const QString& databaseName, const QString& tableName)
 {
-    QStringList companions = listing(databaseName).byBaseName.value(baseNameOf(tableName));
-    companions.removeAll(tableName);
-    return companions;
+    static const QStringList none;
+    const Listing& files = listing(databaseName);
+    const auto it = files.byBaseName.constFind(baseNameOf(tableName));
+    return it == files.byBaseName.cend() ? none : *it;
 }
 
 void TSession::AddPassword(const QString& password)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DatabaseDirectory.h"
 #include "Settings.h"
 
 #include <QHash>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -32,9 +34,15 @@ public:
     // The directory a database name stands for.
     QString directoryOf(const QString& databaseName) const;
 
-    // Files beside a table that belong to it (same base name), from one
-    // listing of its directory.
-    QStringList companionFiles(const QString& databaseName, const QString& tableName);
+    // The database's directory, listed and opened on first use.
+    const DatabaseDirectory& directory(const QString& databaseName);
+
+    // The table's file and the files beside it that share its base name, in
+    // any letter case, from that one listing of its directory.
+    const QStringList& filesOfTable(const QString& databaseName, const QString& tableName);
+
+    // Lets go of the open directory and its listing once reading is done.
+    void closeDirectory();
 
     // Returns once a held password fits the key; asks the prompt while none
     // does. Raises EngineError when the table stays locked.
@@ -42,8 +50,7 @@ public:
 
 private:
     struct Listing {
-        QString directory;
-        QStringList entries;
+        std::unique_ptr<DatabaseDirectory> directory;
         QHash<QString, QStringList> byBaseName; // lower-cased base name -> file names
     };
     const Listing& listing(const QString& databaseName);

@@ -1,7 +1,7 @@
 #include "TTable.h"
 
 #include "EngineError.h"
-#include "FileReading.h"
+#include "DatabaseDirectory.h"
 #include "TSession.h"
 
 namespace {
@@ -15,11 +15,6 @@ QString extensionOf(const QString& fileName)
 
 } // namespace
 
-QString TTable::pathOf(const QString& fileName) const
-{
-    return session_.directoryOf(DatabaseName) + QLatin1Char('/') + fileName;
-}
-
 void TTable::fail(const std::exception& error) const
 {
     throw EngineError(QStringLiteral("%1: %2").arg(TableName, QString::fromStdString(error.what())));
@@ -29,7 +24,7 @@ void TTable::updateFieldDefs()
 {
     using namespace paradox;
     try {
-        header_ = readTableHeader(readHeaderBytes(pathOf(TableName)));
+        header_ = readTableHeader(session_.directory(DatabaseName).readHeader(TableName));
     } catch (const FormatError& error) {
         fail(error);
     }
@@ -37,9 +32,9 @@ void TTable::updateFieldDefs()
         session_.unlock(TableName, header_->passwordKey);
 
     std::optional<QByteArray> validity;
-    for (const QString& file : session_.companionFiles(DatabaseName, TableName)) {
+    for (const QString& file : session_.filesOfTable(DatabaseName, TableName)) {
         if (companionKind(extensionOf(file)) == CompanionKind::ValidityChecks)
-            validity = readSmallFile(pathOf(file), kMaxValiditySize);
+            validity = session_.directory(DatabaseName).readSmallFile(file, kMaxValiditySize);
     }
     fieldDefs_ = buildFieldDefs(*header_, validity);
 }
@@ -51,12 +46,12 @@ void TTable::updateIndexDefs()
         updateFieldDefs();
     try {
         std::vector<IndexFileHead> indexFiles;
-        for (const QString& file : session_.companionFiles(DatabaseName, TableName)) {
+        for (const QString& file : session_.filesOfTable(DatabaseName, TableName)) {
             const CompanionKind kind = companionKind(extensionOf(file));
             if (kind != CompanionKind::SingleFieldIndex && kind != CompanionKind::NamedIndex)
                 continue;
             try {
-                indexFiles.push_back({file, readHeaderBytes(pathOf(file))});
+                indexFiles.push_back({file, session_.directory(DatabaseName).readHeader(file)});
             } catch (const FormatError& error) {
                 throw FormatError("index file " + file.toStdString() + ": " + error.what());
             }

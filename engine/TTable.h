@@ -26,7 +26,6 @@ public:
     const TIndexDefs& IndexDefs() const { return indexDefs_; }
 
 private:
-    QString pathOf(const QString& fileName) const;
     [[noreturn]] void fail(const std::exception& error) const;
 
     TSession& session_;

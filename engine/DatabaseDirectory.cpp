@@ -1,37 +1,49 @@
-#include "FileReading.h"
+#include "DatabaseDirectory.h"
 
+#include "EngineError.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
-namespace paradox {
 namespace {
 
 constexpr const char* kIsDirectory = "it is a directory, not a table file";
 
+// The fixed part every header starts with, read before the header size is known.
+constexpr qint64 kFixedHeaderPart = 0x78;
+
 // A file opened for reading only. The start-up reads thousands of them, so on
-// Unix this goes straight to the system: one open, as few reads as the header
-// needs, one close.
+// Unix this goes straight to the system: one open relative to the directory,
+// as few reads as the header needs, one close.
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const QString& path)
+    // On Unix the file is opened relative to the open directory stream;
+    // elsewhere by its path.
+    ReadOnlyFile(void* directory, const QString& directoryPath, const QString& fileName)
     {
 #ifdef Q_OS_UNIX
-        descriptor_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        Q_UNUSED(directoryPath);
+        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), QFile::encodeName(fileName).constData(),
+                               O_RDONLY | O_CLOEXEC);
         if (descriptor_ < 0)
             fail(std::strerror(errno));
 #else
-        file_.setFileName(path);
-        if (QFileInfo(path).isDir())
+        Q_UNUSED(directory);
+        const QString filePath = directoryPath + QLatin1Char('/') + fileName;
+        file_.setFileName(filePath);
+        if (QFileInfo(filePath).isDir())
             fail(kIsDirectory);
         else if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            fail("the file cannot be opened: " + file_.errorString().toStdString());
+            fail(file_.errorString().toStdString());
 #endif
     }
     ~ReadOnlyFile()
@@ -80,10 +92,7 @@ public:
     }
 
 private:
-    void fail(const std::string& error)
-    {
-        error_ = error.empty() ? "unknown error" : error;
-    }
+    void fail(const std::string& error) { error_ = error.empty() ? "unknown error" : error; }
 
     std::string error_;
     bool endReached_ = false;
@@ -94,15 +103,52 @@ private:
 #endif
 };
 
-// The fixed part every header starts with, read before the header size is known.
-constexpr qint64 kFixedHeaderPart = 0x78;
+[[noreturn]] void unreadable(const QString& path)
+{
+    throw EngineError(QStringLiteral("Cannot read the database directory \"%1\": permission denied.").arg(path));
+}
 
 } // namespace
 
-FileHead readHeaderBytes(const QString& path)
+DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
 {
-    ReadOnlyFile file(path);
-    FileHead head;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isDir())
+        throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": it does not exist or is "
+                                         "not a directory.").arg(path));
+#ifdef Q_OS_UNIX
+    // A large database holds tens of thousands of files: read the entries
+    // directly rather than building file information for each.
+    DIR* dir = ::opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        unreadable(path);
+    handle_ = dir;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        entries_.append(QFile::decodeName(name));
+    }
+#else
+    const QDir dir(path);
+    if (!dir.isReadable())
+        unreadable(path);
+    entries_ = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+#endif
+}
+
+DatabaseDirectory::~DatabaseDirectory()
+{
+#ifdef Q_OS_UNIX
+    if (handle_)
+        ::closedir(static_cast<DIR*>(handle_));
+#endif
+}
+
+paradox::FileHead DatabaseDirectory::readHeader(const QString& fileName) const
+{
+    ReadOnlyFile file(handle_, path_, fileName);
+    paradox::FileHead head;
     if (file.error().empty())
         file.readMore(head.bytes, kFixedHeaderPart);
     if (head.bytes.size() >= 4) {
@@ -119,9 +165,9 @@ FileHead readHeaderBytes(const QString& path)
     return head;
 }
 
-std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxSize)
+std::optional<QByteArray> DatabaseDirectory::readSmallFile(const QString& fileName, qint64 maxSize) const
 {
-    ReadOnlyFile file(path);
+    ReadOnlyFile file(handle_, path_, fileName);
     QByteArray bytes;
     while (file.error().empty() && !file.endReached() && bytes.size() <= maxSize)
         file.readMore(bytes, 64 * 1024);
@@ -129,5 +175,3 @@ std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxSize)
         return std::nullopt;
     return bytes;
 }
-
-} // namespace paradox
