@@ -89,7 +89,9 @@ TEST(EngineFields, NamesAreDecodedFromTheTablesCodePageAndMadeUnique)
     hebrew.codePage = 1255;
     Table dos = makeTable(QStringLiteral("Dos.DB"), {{"Stra\xe1" "e", Type::Alpha, 5}});
     dos.version = 3;
-    TestDatabase db({croatian, hebrew, dos});
+    Table ascii = makeTable(QStringLiteral("Ascii.DB"),
+                            {{"Code", Type::Alpha, 5}, {"CODE", Type::Alpha, 5}, {"code_1", Type::Alpha, 5}});
+    TestDatabase db({croatian, hebrew, dos, ascii});
     TSession session;
 
     const TTable hr = readTable(session, db.path(), croatian.fileName);
@@ -99,4 +101,7 @@ TEST(EngineFields, NamesAreDecodedFromTheTablesCodePageAndMadeUnique)
     EXPECT_EQ(hr.FieldDefs()[3].Name, QStringLiteral("Ime_2"));
     EXPECT_EQ(readTable(session, db.path(), hebrew.fileName).FieldDefs()[0].Name, QString::fromUtf8("שם"));
     EXPECT_EQ(readTable(session, db.path(), dos.fileName).FieldDefs()[0].Name, QString::fromUtf8("Straße"));
+    const TTable asciiRead = readTable(session, db.path(), ascii.fileName);
+    EXPECT_EQ(asciiRead.FieldDefs()[1].Name, QStringLiteral("CODE_1"));
+    EXPECT_EQ(asciiRead.FieldDefs()[2].Name, QStringLiteral("code_1_1"));
 }
