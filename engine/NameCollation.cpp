@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -35,47 +34,26 @@ bool sameName(const QString& a, const QString& b)
     return compareNames(a, b) == 0;
 }
 
-namespace {
-
-// Printable ASCII has no characters the collation ignores, so there two names
-// are the same exactly when they match ignoring ASCII letter case.
 bool allPrintableAscii(const std::vector<QString>& names)
 {
     return std::all_of(names.begin(), names.end(), [](const QString& name) {
-        return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
-            return c.unicode() >= 0x20 && c.unicode() < 0x7F;
-        });
+        return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
     });
 }
 
-bool hasAsciiCaseDuplicates(const std::vector<QString>& names)
+bool NameSet::insert(const QString& name)
 {
-    QSet<QString> seen;
-    seen.reserve(qsizetype(names.size()));
-    for (const QString& name : names) {
+    if (name.isEmpty()) {
+        const bool added = !hasEmpty_;
+        hasEmpty_ = true;
+        return added;
+    }
+    if (asciiOnly_) {
         const QString lower = name.toLower();
-        if (seen.contains(lower))
-            return true;
-        seen.insert(lower);
+        if (lowered_.contains(lower))
+            return false;
+        lowered_.insert(lower);
+        return true;
     }
-    return false;
-}
-
-} // namespace
-
-bool hasSameNames(const std::vector<QString>& names)
-{
-    if (allPrintableAscii(names))
-        return hasAsciiCaseDuplicates(names);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(names.size());
-    for (const QString& name : names) {
-        if (name.isEmpty())
-            return true; // let the caller decide by comparing pairs
-        keys.push_back(nameCollator().sortKey(name));
-    }
-    std::sort(keys.begin(), keys.end(), [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
-    return std::adjacent_find(keys.begin(), keys.end(), [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
-               return a.compare(b) == 0;
-           }) != keys.end();
+    return keys_.insert(nameCollator().sortKey(name)).second;
 }

@@ -1,13 +1,37 @@
 #pragma once
 
+#include <QCollatorSortKey>
+#include <QSet>
 #include <QString>
+#include <set>
 #include <vector>
 
 // The one comparison of names used everywhere: locale-aware, letter case
-// ignored, under the user's locale.
+// ignored, under the user's locale. The empty name is the same only as the
+// empty name.
 int compareNames(const QString& a, const QString& b);
 bool sameName(const QString& a, const QString& b);
 
-// Whether any two of the names are the same name; faster than comparing every
-// pair when there are many.
-bool hasSameNames(const std::vector<QString>& names);
+// Printable ASCII has no characters the comparison ignores: there two names
+// are the same exactly when they match ignoring ASCII letter case.
+bool allPrintableAscii(const std::vector<QString>& names);
+
+// A set of names under the same comparison, for checking many at once
+// without comparing every pair.
+class NameSet {
+public:
+    // Pass true only when every name that will be added is printable ASCII.
+    explicit NameSet(bool printableAsciiOnly) : asciiOnly_(printableAsciiOnly) { }
+
+    // Adds the name unless the same name is in the set; says whether it was added.
+    bool insert(const QString& name);
+
+private:
+    struct KeyOrder {
+        bool operator()(const QCollatorSortKey& a, const QCollatorSortKey& b) const { return a.compare(b) < 0; }
+    };
+    bool asciiOnly_;
+    bool hasEmpty_ = false;
+    QSet<QString> lowered_;
+    std::set<QCollatorSortKey, KeyOrder> keys_;
+};

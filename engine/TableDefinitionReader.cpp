@@ -41,16 +41,19 @@ std::pair<TFieldType, int> typeAndSize(const FieldInfo& field)
     }
 }
 
-QString uniqueName(const QString& name, const TFieldDefs& earlier)
+// Within one table a repeated name is made unique as "name_1", "name_2", ...
+std::vector<QString> uniqueNames(const std::vector<QString>& names)
 {
-    const auto taken = [&](const QString& candidate) {
-        return std::any_of(earlier.begin(), earlier.end(),
-                           [&](const TFieldDef& def) { return sameName(def.Name, candidate); });
-    };
-    QString candidate = name;
-    for (int counter = 1; taken(candidate); ++counter)
-        candidate = QStringLiteral("%1_%2").arg(name).arg(counter);
-    return candidate;
+    NameSet taken(allPrintableAscii(names));
+    std::vector<QString> unique;
+    unique.reserve(names.size());
+    for (const QString& name : names) {
+        QString candidate = name;
+        for (int counter = 1; !taken.insert(candidate); ++counter)
+            candidate = name + QLatin1Char('_') + QString::number(counter);
+        unique.push_back(candidate);
+    }
+    return unique;
 }
 
 // Sort key of an index file: .Xnn by its number, then .XGn by its suffix.
@@ -104,18 +107,18 @@ TFieldDefs buildFieldDefs(const TableHeader& header, const std::optional<QByteAr
 {
     const std::vector<bool> required = validity ? requiredFields(ByteView(*validity), header) : std::vector<bool>{};
     const NameDecoder decoder(header);
-    std::vector<QString> names;
-    names.reserve(header.fields.size());
+    std::vector<QString> decoded;
+    decoded.reserve(header.fields.size());
     for (const FieldInfo& field : header.fields)
-        names.push_back(decoder.decode(field.name));
-    const bool repeatedNames = hasSameNames(names);
+        decoded.push_back(decoder.decode(field.name));
+    const std::vector<QString> names = uniqueNames(decoded);
 
     TFieldDefs fields;
     fields.reserve(header.fields.size());
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const auto [type, size] = typeAndSize(header.fields[i]);
         TFieldDef def;
-        def.Name = repeatedNames ? uniqueName(names[i], fields) : names[i];
+        def.Name = names[i];
         def.DataType = type;
         def.Size = size;
         def.Required = i < required.size() && required[i];

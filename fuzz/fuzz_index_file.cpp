@@ -1,0 +1,13 @@
+// Fuzzes the .Xnn / .XGn decoder against a fixed table.
+#include "FuzzTables.h"
+
+#include "engine/SecondaryIndexFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
+{
+    try {
+        paradox::decodeSecondaryIndex(paradox::ByteView(std::span(data, size)), size, fuzz::keyedTable());
+    } catch (const FormatError&) {
+    }
+    return 0;
+}

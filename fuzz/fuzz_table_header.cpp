@@ -1,0 +1,13 @@
+// Fuzzes the .DB header parser and the field definitions built from it.
+#include "engine/TableDefinitionReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
+{
+    try {
+        const paradox::TableHeader header = paradox::parseHeader(
+            paradox::ByteView(std::span(data, size)), size, paradox::HeaderKind::Table);
+        paradox::buildFieldDefs(header, std::nullopt);
+    } catch (const FormatError&) {
+    }
+    return 0;
+}
