@@ -26,14 +26,15 @@ constexpr qint64 kFixedHeaderPart = 0x78;
 // as few reads as the header needs, one close.
 class ReadOnlyFile {
 public:
-    // On Unix the file is opened relative to the open directory stream;
-    // elsewhere by its path.
+    // On Unix the file is opened relative to the open directory stream (and
+    // without waiting, so that a pipe named like a table cannot block the
+    // start); elsewhere by its path.
     ReadOnlyFile(void* directory, const QString& directoryPath, const QString& fileName)
     {
 #ifdef Q_OS_UNIX
         Q_UNUSED(directoryPath);
         descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), QFile::encodeName(fileName).constData(),
-                               O_RDONLY | O_CLOEXEC);
+                               O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor_ < 0)
             fail(std::strerror(errno));
 #else

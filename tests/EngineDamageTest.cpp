@@ -5,8 +5,14 @@
 #include "engine/EngineError.h"
 
 #include <QDir>
+#include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace fixture;
 
@@ -118,4 +124,117 @@ TEST(EngineDamage, DirectoryNamedLikeATableIsReported)
     } catch (const EngineError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Folder.DB: it is a directory, not a table file"));
     }
+}
+
+namespace {
+
+QByteArray readWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Offsets where a cut leaves a header in a telling state: inside and at the
+// ends of the fixed blocks, inside the field information, just short of the
+// header's end.
+std::vector<qsizetype> interestingCuts(const QByteArray& file)
+{
+    const qsizetype headerSize = file.size() >= 4 ? (quint8(file[2]) | quint8(file[3]) << 8) : 0;
+    std::vector<qsizetype> cuts = {0, 1, 0x20, 0x57, 0x58, 0x77, 0x78, 0x79, 0x90, headerSize / 2, headerSize - 1};
+    std::erase_if(cuts, [&](qsizetype cut) { return cut < 0 || cut >= std::min(headerSize, file.size()); });
+    return cuts;
+}
+
+struct CorpusTable {
+    const char* folder;
+    const char* table;
+    const char* index; // a companion index file to cut too, or nullptr
+};
+
+} // namespace
+
+TEST(EngineDamage, RealTablesCutShortFailWithTheirName)
+{
+    const QString corpus = QStringLiteral(TESSARUNE_CORPUS_DIR);
+    if (!QDir(corpus).exists())
+        GTEST_SKIP() << "the corpus folder is absent";
+    const CorpusTable tables[] = {
+        {"ksmbank", "Kart.db", "Kart.XG3"},        // level 7, named composite indexes
+        {"kinodemo", "FILM.DB", "FILM.X07"},       // level 7, single-field indexes
+        {"locadora", "Movimentos.db", "Movimentos.X02"}, // level 4
+        {"pdx_mtdemo", "CUSTOMER.DB", nullptr},    // level 3
+    };
+    int cases = 0;
+    for (const CorpusTable& source : tables) {
+        const QString folder = corpus + QLatin1Char('/') + QLatin1String(source.folder);
+        QStringList files = {QLatin1String(source.table)};
+        if (source.index)
+            files << QLatin1String(source.index);
+        for (const QString& damaged : files) {
+            const QByteArray whole = readWhole(folder + QLatin1Char('/') + damaged);
+            ASSERT_FALSE(whole.isEmpty()) << damaged.toStdString();
+            for (const qsizetype cut : interestingCuts(whole)) {
+                TestDatabase db;
+                for (const QString& file : files)
+                    db.writeFile(file, file == damaged ? whole.left(cut) : readWhole(folder + QLatin1Char('/') + file));
+                TSession session;
+                try {
+                    readTable(session, db.path(), QLatin1String(source.table));
+                    ADD_FAILURE() << damaged.toStdString() << " cut at " << cut << " was read";
+                } catch (const EngineError& error) {
+                    EXPECT_TRUE(error.message().startsWith(QLatin1String(source.table) + QStringLiteral(": ")))
+                        << error.message().toStdString();
+                }
+                ++cases;
+            }
+        }
+    }
+    EXPECT_GT(cases, 40);
+}
+
+TEST(EngineDamage, IndexFileOfAnotherTableIsRefused)
+{
+    Table other = makeTable(QStringLiteral("U.DB"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}}, 1);
+    other.indexes = {{"ByWhen", {2}, 0, true}};
+    Files files = tableFiles(damagedTableBase());
+    files[QStringLiteral("T.XG0")] = tableFiles(other).at(QStringLiteral("U.XG0"));
+    TestDatabase db;
+    for (const auto& [name, bytes] : files)
+        db.writeFile(name, bytes);
+    TSession session;
+    try {
+        readTable(session, db.path(), QStringLiteral("T.DB"));
+        FAIL() << "a foreign index file was accepted";
+    } catch (const EngineError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("T.DB: index file T.XG0: "))) << error.message().toStdString();
+    }
+}
+
+TEST(EngineDamage, UnreadableFilesAndPipesFailWithoutBlocking)
+{
+    TestDatabase db({makeTable(QStringLiteral("Fine.DB"), {{"A", Type::Alpha, 1}})});
+    ASSERT_TRUE(QFile::link(db.path() + QStringLiteral("/nowhere"), db.path() + QStringLiteral("/Gone.DB")));
+#ifdef Q_OS_UNIX
+    ASSERT_EQ(::mkfifo(QFile::encodeName(db.path() + QStringLiteral("/Pipe.DB")).constData(), 0600), 0);
+#endif
+    TSession session;
+    try {
+        readTable(session, db.path(), QStringLiteral("Gone.DB"));
+        FAIL();
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Gone.DB: the file cannot be read: No such file or directory"));
+    }
+#ifdef Q_OS_UNIX
+    EXPECT_THROW(readTable(session, db.path(), QStringLiteral("Pipe.DB")), EngineError);
+    if (::geteuid() != 0) { // the superuser reads files whatever their permissions
+        db.add(makeTable(QStringLiteral("Locked.DB"), {{"A", Type::Alpha, 1}}));
+        QFile::setPermissions(db.path() + QStringLiteral("/Locked.DB"), QFileDevice::Permissions());
+        try {
+            readTable(session, db.path(), QStringLiteral("Locked.DB"));
+            FAIL();
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Locked.DB: the file cannot be read: Permission denied"));
+        }
+    }
+#endif
 }

@@ -5,6 +5,7 @@
 #include "catalogue/DefinitionTexts.h"
 #include "ui/HandlerSteps.h"
 #include "ui/Main.h"
+#include "ui/PasswordDialog.h"
 #include "ui/PlacementLayout.h"
 #include "ui/StartUp.h"
 
@@ -12,8 +13,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace fixture;
 
@@ -157,4 +161,26 @@ TEST(StartUp, WithoutArgumentsTheUserDataAliasIsInspected)
     EXPECT_EQ(createMainWindow({}, {}, [&](const QString& m) { reported << m; }), nullptr);
     ASSERT_EQ(reported.size(), 1);
     EXPECT_TRUE(reported.first().contains(QStringLiteral("\"UserData\" is not a known alias")));
+}
+
+TEST(PasswordPrompt, IsMaskedNamesTheTableAndCanBeCancelled)
+{
+    QString label;
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    const auto answer = [&](bool accept) {
+        QTimer::singleShot(0, [&, accept] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            label = dialog->labelText();
+            echo = dialog->textEchoMode();
+            dialog->setTextValue(QStringLiteral("s3cret"));
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(true);
+    EXPECT_EQ(askTablePassword(QStringLiteral("Payroll.DB")), QStringLiteral("s3cret"));
+    EXPECT_EQ(echo, QLineEdit::Password);
+    EXPECT_TRUE(label.contains(QStringLiteral("Payroll.DB")));
+    answer(false);
+    EXPECT_EQ(askTablePassword(QStringLiteral("Payroll.DB")), std::nullopt);
 }
