@@ -1,5 +1,6 @@
 // Start-up and click costs over large generated databases.
 #include "LargeDatabase.h"
+#include "ReadHeads.h"
 
 #include "catalogue/Catalogue.h"
 #include "ui/ListBox.h"
@@ -12,10 +13,7 @@
 #include <QGroupBox>
 #include <QLocale>
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,21 +39,7 @@ void BM_ReadFirst4KiBOfEveryFile(benchmark::State& state)
 {
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
-        // A plain program: list the folder, then open, read and close each file.
-        std::size_t total = 0;
-        char buffer[4096];
-        DIR* dir = ::opendir(QFile::encodeName(path).constData());
-        while (const dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            total += got > 0 ? std::size_t(got) : 0;
-            ::close(fd);
-        }
-        ::closedir(dir);
+        const std::uint64_t total = readFirst4KiBOfEveryFile(QFile::encodeName(path).constData());
         benchmark::DoNotOptimize(total);
     }
 }

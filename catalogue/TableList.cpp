@@ -37,6 +37,16 @@ const TTable* TableList::find(const QString& name) const
     return it == entries_.end() ? nullptr : it->table.get();
 }
 
+QStringList TableList::namesWhere(const std::function<bool(const TTable&)>& test) const
+{
+    QStringList result;
+    for (const Entry& entry : entries_) {
+        if (test(*entry.table))
+            result.append(entry.name);
+    }
+    return result;
+}
+
 const TFieldDef* findFieldDef(const TFieldDefs& fields, const QString& name)
 {
     return findByName(fields, name);

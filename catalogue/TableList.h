@@ -3,6 +3,7 @@
 #include "engine/TTable.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
 
     // The first table whose name equals the text without regard to case.
     const TTable* find(const QString& name) const;
+
+    // The names of the tables that pass the test, in list order.
+    QStringList namesWhere(const std::function<bool(const TTable&)>& test) const;
 
 private:
     std::vector<Entry> entries_;

@@ -68,7 +68,7 @@ const Damage kDamages[] = {
          put16(index, array, 7);
      },
      "field number 7"},
-    {"index file of another table",
+    {"index key out of step with the table",
      [](Files& f) {
          QByteArray& index = f["T.XG0"];
          index[0x78 + 1] = 30; // its key field is ten bytes wider than the table's
@@ -76,6 +76,13 @@ const Damage kDamages[] = {
      },
      "out of step"},
     {"index file cut short", [](Files& f) { f["T.XG0"].truncate(0x100); }, "index file T.XG0"},
+    {"index file of another table",
+     [](Files& f) {
+         Table other = makeTable(QStringLiteral("U.DB"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}}, 1);
+         other.indexes = {{"ByWhen", {2}, 0, true}};
+         f["T.XG0"] = tableFiles(other).at(QStringLiteral("U.XG0"));
+     },
+     "index file T.XG0: "},
 };
 
 } // namespace
@@ -190,24 +197,6 @@ TEST(EngineDamage, RealTablesCutShortFailWithTheirName)
         }
     }
     EXPECT_GT(cases, 40);
-}
-
-TEST(EngineDamage, IndexFileOfAnotherTableIsRefused)
-{
-    Table other = makeTable(QStringLiteral("U.DB"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}}, 1);
-    other.indexes = {{"ByWhen", {2}, 0, true}};
-    Files files = tableFiles(damagedTableBase());
-    files[QStringLiteral("T.XG0")] = tableFiles(other).at(QStringLiteral("U.XG0"));
-    TestDatabase db;
-    for (const auto& [name, bytes] : files)
-        db.writeFile(name, bytes);
-    TSession session;
-    try {
-        readTable(session, db.path(), QStringLiteral("T.DB"));
-        FAIL() << "a foreign index file was accepted";
-    } catch (const EngineError& error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("T.DB: index file T.XG0: "))) << error.message().toStdString();
-    }
 }
 
 TEST(EngineDamage, UnreadableFilesAndPipesFailWithoutBlocking)

@@ -29,12 +29,8 @@ void TfrmMain::lbxFldNamesClick()
                     const std::optional<QString> fieldName = lbxFldNames->selectedText();
                     if (!fieldName)
                         return;
-                    QStringList tables;
-                    for (const TableList::Entry& entry : FTables.entries()) {
-                        if (findFieldDef(entry.table->FieldDefs(), *fieldName))
-                            tables << entry.name;
-                    }
-                    lbxTblsForFldName->addEntries(tables);
+                    lbxTblsForFldName->addEntries(FTables.namesWhere(
+                        [&](const TTable& table) { return findFieldDef(table.FieldDefs(), *fieldName) != nullptr; }));
                 });
 }
 

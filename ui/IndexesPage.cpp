@@ -14,12 +14,8 @@ void TfrmMain::lbxIdxNamesClick()
                     if (!listedName)
                         return;
                     const QString indexName = indexLookupName(*listedName);
-                    QStringList tables;
-                    for (const TableList::Entry& entry : FTables.entries()) {
-                        if (findIndexDef(entry.table->IndexDefs(), indexName))
-                            tables << entry.name;
-                    }
-                    lbxTblsForIdxName->addEntries(tables);
+                    lbxTblsForIdxName->addEntries(FTables.namesWhere(
+                        [&](const TTable& table) { return findIndexDef(table.IndexDefs(), indexName) != nullptr; }));
                 });
 }
 
