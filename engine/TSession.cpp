@@ -1,6 +1,7 @@
 #include "TSession.h"
 
 #include "EngineError.h"
+#include "FileNames.h"
 #include "NameCollation.h"
 #include "PasswordChecksum.h"
 
@@ -12,18 +13,6 @@ bool namesDirectory(const QString& databaseName)
 {
     return databaseName.contains(QLatin1Char(':')) || databaseName.contains(QLatin1Char('\\'))
         || databaseName.contains(QLatin1Char('/'));
-}
-
-QString baseNameOf(const QString& fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return (dot < 0 ? fileName : fileName.left(dot)).toLower();
-}
-
-QString extensionOf(const QString& fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : fileName.mid(dot + 1);
 }
 
 } // namespace
@@ -50,7 +39,7 @@ const TSession::Listing& TSession::listing(const QString& databaseName)
     Listing fresh;
     fresh.directory = std::make_unique<DatabaseDirectory>(path);
     for (const QString& entry : fresh.directory->entries())
-        fresh.byBaseName[baseNameOf(entry)].append(entry);
+        fresh.byBaseName[lowerBaseNameOf(entry)].append(entry);
     listing_ = std::move(fresh);
     return *listing_;
 }
@@ -82,7 +71,7 @@ const QStringList& TSession::filesOfTable(const QString& databaseName, const QSt
 {
     static const QStringList none;
     const Listing& files = listing(databaseName);
-    const auto it = files.byBaseName.constFind(baseNameOf(tableName));
+    const auto it = files.byBaseName.constFind(lowerBaseNameOf(tableName));
     return it == files.byBaseName.cend() ? none : *it;
 }
 

@@ -1,17 +1,13 @@
 #include "TTable.h"
 
-#include "EngineError.h"
 #include "DatabaseDirectory.h"
+#include "EngineError.h"
+#include "FileNames.h"
 #include "TSession.h"
 
 namespace {
 
 constexpr qint64 kMaxValiditySize = 16 * 1024 * 1024;
-
-QString extensionOf(const QString& fileName)
-{
-    return fileName.section(QLatin1Char('.'), -1);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "TableDefinitionReader.h"
 
+#include "FileNames.h"
 #include "NameCollation.h"
 #include "NameDecoder.h"
 #include "SecondaryIndexFile.h"
@@ -59,7 +60,7 @@ std::vector<QString> uniqueNames(const std::vector<QString>& names)
 // Sort key of an index file: .Xnn by its number, then .XGn by its suffix.
 std::pair<int, int> indexFileOrder(const QString& fileName)
 {
-    const QString extension = fileName.section(QLatin1Char('.'), -1).toUpper();
+    const QString extension = extensionOf(fileName).toUpper();
     if (companionKind(extension) == CompanionKind::SingleFieldIndex)
         return {0, extension.mid(1).toInt(nullptr, 16)};
     return {1, extension.at(2).unicode()};
