@@ -6,6 +6,7 @@
 #include "SecondaryIndexFile.h"
 #include "ValidityFile.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 
@@ -46,12 +47,17 @@ std::pair<TFieldType, int> typeAndSize(const FieldInfo& field)
 std::vector<QString> uniqueNames(const std::vector<QString>& names)
 {
     NameSet taken(allPrintableAscii(names));
+    // Names are only ever added, so the counters an earlier repeat of the same
+    // name tried are still taken: go on from where it stopped.
+    QHash<QString, int> nextCounter;
     std::vector<QString> unique;
     unique.reserve(names.size());
     for (const QString& name : names) {
         QString candidate = name;
-        for (int counter = 1; !taken.insert(candidate); ++counter)
-            candidate = name + QLatin1Char('_') + QString::number(counter);
+        int counter = nextCounter.value(name, 1);
+        while (!taken.insert(candidate))
+            candidate = name + QLatin1Char('_') + QString::number(counter++);
+        nextCounter.insert(name, counter);
         unique.push_back(candidate);
     }
     return unique;
