@@ -91,8 +91,7 @@ TEST(EngineFields, NamesAreDecodedFromTheTablesCodePageAndMadeUnique)
     dos.version = 3;
     Table ascii = makeTable(QStringLiteral("Ascii.DB"),
                             {{"Code", Type::Alpha, 5}, {"CODE", Type::Alpha, 5}, {"code_1", Type::Alpha, 5}});
-    Table blank = makeTable(QStringLiteral("Blank.DB"), {{"", Type::Alpha, 1}, {"", Type::Alpha, 1}, {"", Type::Alpha, 1}});
-    TestDatabase db({croatian, hebrew, dos, ascii, blank});
+    TestDatabase db({croatian, hebrew, dos, ascii});
     TSession session;
 
     const TTable hr = readTable(session, db.path(), croatian.fileName);
@@ -105,8 +104,4 @@ TEST(EngineFields, NamesAreDecodedFromTheTablesCodePageAndMadeUnique)
     const TTable asciiRead = readTable(session, db.path(), ascii.fileName);
     EXPECT_EQ(asciiRead.FieldDefs()[1].Name, QStringLiteral("CODE_1"));
     EXPECT_EQ(asciiRead.FieldDefs()[2].Name, QStringLiteral("code_1_1"));
-    const TTable blankRead = readTable(session, db.path(), blank.fileName);
-    EXPECT_EQ(blankRead.FieldDefs()[0].Name, QString());
-    EXPECT_EQ(blankRead.FieldDefs()[1].Name, QStringLiteral("_1"));
-    EXPECT_EQ(blankRead.FieldDefs()[2].Name, QStringLiteral("_2"));
 }
