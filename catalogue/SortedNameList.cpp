@@ -21,10 +21,3 @@ SortedNameList::SortedNameList(const QStringList& namesInAddingOrder)
     const auto equal = [](const QString& a, const QString& b) { return compareNames(a, b) == 0; };
     names_.erase(std::unique(names_.begin(), names_.end(), equal), names_.end());
 }
-
-bool SortedNameList::contains(const QString& name) const
-{
-    const auto it = std::lower_bound(names_.begin(), names_.end(), name,
-                                     [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
-    return it != names_.end() && compareNames(*it, name) == 0;
-}

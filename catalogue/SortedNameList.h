@@ -11,7 +11,6 @@ public:
     explicit SortedNameList(const QStringList& namesInAddingOrder);
 
     const QStringList& names() const { return names_; }
-    bool contains(const QString& name) const;
 
 private:
     QStringList names_;

@@ -173,8 +173,7 @@ QByteArray validityFile(const Table& table)
     return body + footer;
 }
 
-} // namespace
-
+// The file name of the n-th secondary index of the table (.Xnn or .XGn).
 QString indexFileName(const Table& table, std::size_t index)
 {
     const SecondaryIndex& spec = table.indexes.at(index);
@@ -185,6 +184,8 @@ QString indexFileName(const Table& table, std::size_t index)
         named += table.indexes[i].name.isEmpty() ? 0 : 1;
     return baseName(table) + QStringLiteral(".XG%1").arg(named);
 }
+
+} // namespace
 
 std::map<QString, QByteArray> tableFiles(const Table& table)
 {

@@ -57,9 +57,6 @@ struct Table {
 // Every file of the table: file name -> contents.
 std::map<QString, QByteArray> tableFiles(const Table& table);
 
-// The file name of the n-th secondary index of the table (.Xnn or .XGn).
-QString indexFileName(const Table& table, std::size_t index);
-
 // Writes the table's files into a directory.
 void writeTable(const QString& directory, const Table& table);
 
