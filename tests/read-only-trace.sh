@@ -18,6 +18,9 @@ mkdir -p "$work/config/Tessarune"
 printf '[Passwords]\nTablePasswords=1234\n' > "$work/config/Tessarune/Tessarune.conf"
 chmod 600 "$work/config/Tessarune/Tessarune.conf"
 export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
+# The leak checker of a sanitizer build cannot run under a tracer; the other
+# tests check for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 trace() { # log file, command...
     local log=$1
