@@ -20,6 +20,7 @@ constexpr const char* kIsDirectory = "it is a directory, not a table file";
 
 // The fixed part every header starts with, read before the header size is known.
 constexpr qint64 kFixedHeaderPart = 0x78;
+constexpr qint64 kCommonHeaderSize = 2048;
 
 // A file opened for reading only. The start-up reads thousands of them, so on
 // Unix this goes straight to the system: one open relative to the directory,
@@ -150,6 +151,7 @@ paradox::FileHead DatabaseDirectory::readHeader(const QString& fileName) const
 {
     ReadOnlyFile file(handle_, path_, fileName);
     paradox::FileHead head;
+    head.bytes.reserve(kCommonHeaderSize); // one allocation for most headers
     if (file.error().empty())
         file.readMore(head.bytes, kFixedHeaderPart);
     if (head.bytes.size() >= 4) {

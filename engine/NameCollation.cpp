@@ -41,6 +41,19 @@ bool allPrintableAscii(const std::vector<QString>& names)
     });
 }
 
+bool hasAsciiRepeats(const std::vector<QString>& printableAsciiNames)
+{
+    std::vector<const QString*> sorted;
+    sorted.reserve(printableAsciiNames.size());
+    for (const QString& name : printableAsciiNames)
+        sorted.push_back(&name);
+    const auto order = [](const QString* a, const QString* b) { return a->compare(*b, Qt::CaseInsensitive) < 0; };
+    std::sort(sorted.begin(), sorted.end(), order);
+    return std::adjacent_find(sorted.begin(), sorted.end(), [](const QString* a, const QString* b) {
+               return a->compare(*b, Qt::CaseInsensitive) == 0;
+           }) != sorted.end();
+}
+
 bool NameSet::insert(const QString& name)
 {
     if (name.isEmpty()) {

@@ -16,6 +16,10 @@ bool sameName(const QString& a, const QString& b);
 // are the same exactly when they match ignoring ASCII letter case.
 bool allPrintableAscii(const std::vector<QString>& names);
 
+// Whether two names of printable ASCII are the same; cheaper than a set
+// where most lists have no repeats.
+bool hasAsciiRepeats(const std::vector<QString>& printableAsciiNames);
+
 // A set of names under the same comparison, for checking many at once
 // without comparing every pair.
 class NameSet {

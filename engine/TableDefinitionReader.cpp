@@ -46,7 +46,10 @@ std::pair<TFieldType, int> typeAndSize(const FieldInfo& field)
 // Within one table a repeated name is made unique as "name_1", "name_2", ...
 std::vector<QString> uniqueNames(const std::vector<QString>& names)
 {
-    NameSet taken(allPrintableAscii(names));
+    const bool ascii = allPrintableAscii(names);
+    if (ascii && !hasAsciiRepeats(names))
+        return names;
+    NameSet taken(ascii);
     // Names are only ever added, so the counters an earlier repeat of the same
     // name tried are still taken: go on from where it stopped.
     QHash<QString, int> nextCounter;
