@@ -56,12 +56,7 @@ void TfrmMain::lbxTblsForFldNameClick()
 
 void TfrmMain::lbxIdxsForTblForFldNameClick()
 {
-    listHandler({lbxIdxDefForIdxForTblForFldName}, [this] {
-        const std::optional<QString> indexName = lbxIdxsForTblForFldName->selectedText();
-        const TTable* table = indexName ? selectedTable(lbxTblsForFldName) : nullptr;
-        if (table)
-            showIndexDef(lbxIdxDefForIdxForTblForFldName, *table, *indexName);
-    });
+    definitionHandler(lbxIdxsForTblForFldName, lbxTblsForFldName, lbxIdxDefForIdxForTblForFldName, showIndexDef);
 }
 
 void TfrmMain::rgFldNameFltrClick()

@@ -37,10 +37,5 @@ void TfrmMain::lbxTblsForIdxNameClick()
 
 void TfrmMain::lbxFldsForTblForIdxNameClick()
 {
-    listHandler({lbxFldDefForFldForTblForIdxName}, [this] {
-        const std::optional<QString> fieldName = lbxFldsForTblForIdxName->selectedText();
-        const TTable* table = fieldName ? selectedTable(lbxTblsForIdxName) : nullptr;
-        if (table)
-            showFieldDef(lbxFldDefForFldForTblForIdxName, *table, *fieldName);
-    });
+    definitionHandler(lbxFldsForTblForIdxName, lbxTblsForIdxName, lbxFldDefForFldForTblForIdxName, showFieldDef);
 }

@@ -32,22 +32,12 @@ void TfrmMain::lbxTblNamesClick()
 
 void TfrmMain::lbxFldsForTblNameClick()
 {
-    listHandler({lbxFldDefForFldForTblName}, [this] {
-        const std::optional<QString> fieldName = lbxFldsForTblName->selectedText();
-        const TTable* table = fieldName ? selectedTable(lbxTblNames) : nullptr;
-        if (table)
-            showFieldDef(lbxFldDefForFldForTblName, *table, *fieldName);
-    });
+    definitionHandler(lbxFldsForTblName, lbxTblNames, lbxFldDefForFldForTblName, showFieldDef);
 }
 
 void TfrmMain::lbxIdxsForTblNameClick()
 {
-    listHandler({lbxIdxDefForIdxForTblName}, [this] {
-        const std::optional<QString> indexName = lbxIdxsForTblName->selectedText();
-        const TTable* table = indexName ? selectedTable(lbxTblNames) : nullptr;
-        if (table)
-            showIndexDef(lbxIdxDefForIdxForTblName, *table, *indexName);
-    });
+    definitionHandler(lbxIdxsForTblName, lbxTblNames, lbxIdxDefForIdxForTblName, showIndexDef);
 }
 
 void TfrmMain::pumFldsForTblNamePopup()

@@ -103,3 +103,13 @@ void TfrmMain::showIndexDef(ListBox* target, const TTable& table, const QString&
         target->addEntries(lines);
     }
 }
+
+void TfrmMain::definitionHandler(ListBox* entries, ListBox* tables, ListBox* target, ShowDefinition show)
+{
+    listHandler({target}, [&] {
+        const std::optional<QString> name = entries->selectedText();
+        const TTable* table = name ? selectedTable(tables) : nullptr;
+        if (table)
+            show(target, *table, *name);
+    });
+}

@@ -57,8 +57,12 @@ private:
     void listHandler(std::initializer_list<ListBox*> dependents, const std::function<void()>& body);
     // Lookups and fillers the three pages share.
     const TTable* selectedTable(const ListBox* list) const;
+    using ShowDefinition = void (*)(ListBox* target, const TTable& table, const QString& listedName);
     static void showFieldDef(ListBox* target, const TTable& table, const QString& fieldName);
     static void showIndexDef(ListBox* target, const TTable& table, const QString& listedIndexName);
+    // The handler of a list whose selected entry, in the table selected in
+    // tables, names the one definition to show in target.
+    void definitionHandler(ListBox* entries, ListBox* tables, ListBox* target, ShowDefinition show);
     void listTableFields(const TTable& table);
 
     TSession session_;
