@@ -20,6 +20,9 @@ void print(FILE* stream, const QString& line)
 
 int dump(const QString& databaseName)
 {
+    // Ten thousand tables print a hundred thousand lines: write them in large
+    // blocks rather than one small write per table.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     const Settings settings = loadSettings();
     TSession session(settings);
     const QStringList tableNames = session.GetTableNames(databaseName);
