@@ -44,7 +44,7 @@ seed_dir() {
 # Allocation stacks are not needed to find a fault and cost most of the time.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 for target in "${targets[@]}"; do
-    work=$build/work/$target
+    work=$build/corpus/$target
     mkdir -p "$work"
     echo "== $target: $runs runs"
     "$build/fuzz/$target" -runs="$runs" -max_total_time="${FUZZ_SECONDS:-0}" -max_len=16384 -print_final_stats=1 \
