@@ -30,7 +30,7 @@ void TfrmMain::lbxTblsForIdxNameClick()
         const TIndexDef* index = table ? findIndexDef(table->IndexDefs(), indexLookupName(*listedName)) : nullptr;
         if (!index)
             return;
-        showIndexDef(lbxIdxDefForTblForIdxName, *table, *listedName);
+        showIndexBlock(lbxIdxDefForTblForIdxName, *index);
         lbxFldsForTblForIdxName->setEntries(SplitIndexFields(index->Fields));
     });
 }

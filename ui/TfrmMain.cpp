@@ -97,11 +97,15 @@ void TfrmMain::showFieldDef(ListBox* target, const TTable& table, const QString&
 
 void TfrmMain::showIndexDef(ListBox* target, const TTable& table, const QString& listedIndexName)
 {
-    if (const TIndexDef* index = findIndexDef(table.IndexDefs(), indexLookupName(listedIndexName))) {
-        QStringList lines;
-        IndexDefLines(*index, lines);
-        target->addEntries(lines);
-    }
+    if (const TIndexDef* index = findIndexDef(table.IndexDefs(), indexLookupName(listedIndexName)))
+        showIndexBlock(target, *index);
+}
+
+void TfrmMain::showIndexBlock(ListBox* target, const TIndexDef& index)
+{
+    QStringList lines;
+    IndexDefLines(index, lines);
+    target->addEntries(lines);
 }
 
 void TfrmMain::definitionHandler(ListBox* entries, ListBox* tables, ListBox* target, ShowDefinition show)

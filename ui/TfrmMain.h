@@ -60,6 +60,7 @@ private:
     using ShowDefinition = void (*)(ListBox* target, const TTable& table, const QString& listedName);
     static void showFieldDef(ListBox* target, const TTable& table, const QString& fieldName);
     static void showIndexDef(ListBox* target, const TTable& table, const QString& listedIndexName);
+    static void showIndexBlock(ListBox* target, const TIndexDef& index);
     // The handler of a list whose selected entry, in the table selected in
     // tables, names the one definition to show in target.
     void definitionHandler(ListBox* entries, ListBox* tables, ListBox* target, ShowDefinition show);
