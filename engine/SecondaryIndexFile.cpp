@@ -22,16 +22,54 @@ bool looksLikeIndexFile(const ByteView& bytes, std::uint64_t fileSize)
     return indexType && version >= 3 && version <= 0x0C;
 }
 
+bool isField(const FieldInfo& field, const char* name, std::uint8_t type, std::uint8_t size)
+{
+    return field.type == type && field.size == size && field.name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The record locator that ends the records of an unkeyed table's index and
+// of every non-maintained index: record number, block number, offset.
+bool endsInRecordLocator(const TableHeader& index)
+{
+    const std::size_t n = index.fields.size();
+    return n >= 4 && isField(index.fields[n - 3], "Tup No", FieldCode::Long, 4)
+        && isField(index.fields[n - 2], "Blk Num", FieldCode::Short, 2)
+        && isField(index.fields[n - 1], "Tup Offset", FieldCode::Short, 2);
+}
+
+// The end of a maintained index record of a keyed table: the table's key
+// fields again, then a block number.
+bool endsInPrimaryKey(const TableHeader& index, const TableHeader& table)
+{
+    const std::size_t n = index.fields.size();
+    const std::size_t keyFields = std::size_t(table.primaryKeyFields);
+    if (keyFields == 0 || n < keyFields + 2 || !isField(index.fields[n - 1], "Blk Num", FieldCode::Short, 2))
+        return false;
+    for (std::size_t i = 0; i < keyFields; ++i) {
+        const FieldInfo& repeated = index.fields[n - 1 - keyFields + i];
+        if (repeated.type != table.fields[i].type || repeated.size != table.fields[i].size)
+            return false;
+    }
+    return true;
+}
+
+bool isNonMaintained(const TableHeader& index)
+{
+    return index.fileType == FileType::SecondaryIndex || index.fileType == FileType::NamedIndex;
+}
+
 int keyFieldCount(const TableHeader& index, const TableHeader& table)
 {
-    // After the key fields an index record repeats the table's primary key
-    // and a block number, or (unkeyed table) a record number, block and offset.
-    const int trailing = table.primaryKeyFields > 0 ? table.primaryKeyFields + 1 : 3;
-    const int count = int(index.fields.size()) - trailing;
-    if (count < 1)
-        throw FormatError("the index has " + std::to_string(index.fields.size())
-                          + " fields, too few for any key field");
-    return count;
+    // The file type and the table's key say which end the records have; the
+    // trailing fields' own names and types must confirm it.
+    const bool locatorExpected = isNonMaintained(index) || table.primaryKeyFields == 0;
+    const int fieldCount = int(index.fields.size());
+    if (locatorExpected ? endsInRecordLocator(index) : endsInPrimaryKey(index, table))
+        return locatorExpected ? fieldCount - 3 : fieldCount - table.primaryKeyFields - 1;
+    if (!locatorExpected && endsInRecordLocator(index))
+        return fieldCount - 3;
+    throw FormatError("the index is out of step with the table: its records end neither in the table's key "
+                      "nor in a record locator");
 }
 
 std::vector<int> keyPositions(const TableHeader& index, int keyCount)
@@ -73,7 +111,7 @@ TIndexOptions optionsOf(const TableHeader& index)
         options.insert(TIndexOption::ixDescending);
     if (index.indexOptionBits & kCaseInsensitiveBit)
         options.insert(TIndexOption::ixCaseInsensitive);
-    if (index.fileType == FileType::SecondaryIndex || index.fileType == FileType::NamedIndex)
+    if (isNonMaintained(index))
         options.insert(TIndexOption::ixNonMaintained);
     return options;
 }
@@ -91,6 +129,7 @@ std::optional<SecondaryIndex> decodeSecondaryIndex(const ByteView& bytes, std::u
     checkAgainstTable(index, result.keyPositions, table);
     result.storedName = index.indexName;
     result.options = optionsOf(index);
+    result.creationSequence = index.creationSequence;
     return result;
 }
 

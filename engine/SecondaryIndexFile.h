@@ -13,6 +13,7 @@ struct SecondaryIndex {
     QByteArray storedName; // empty for a single-field .Xnn index
     std::vector<int> keyPositions; // 1-based positions in the table, in key order
     TIndexOptions options;
+    std::uint16_t creationSequence = 0; // the engine lists the newest index first
 };
 
 // Decodes an index file that belongs to the table whose header is given.

@@ -145,23 +145,29 @@ TIndexDefs buildIndexDefs(const TableHeader& header, const TFieldDefs& fields,
     if (header.primaryKeyFields > 0)
         indexes.push_back(primaryIndex(header, fields));
 
-    std::vector<const IndexFileHead*> ordered;
+    std::vector<const IndexFileHead*> byFileName;
     for (const IndexFileHead& file : indexFiles)
-        ordered.push_back(&file);
-    std::sort(ordered.begin(), ordered.end(), [](const IndexFileHead* a, const IndexFileHead* b) {
+        byFileName.push_back(&file);
+    std::sort(byFileName.begin(), byFileName.end(), [](const IndexFileHead* a, const IndexFileHead* b) {
         return indexFileOrder(a->fileName) < indexFileOrder(b->fileName);
     });
 
     const NameDecoder decoder(header);
-    for (const IndexFileHead* file : ordered) {
+    std::vector<std::pair<std::uint16_t, TIndexDef>> secondaries;
+    for (const IndexFileHead* file : byFileName) {
         try {
             const auto index = decodeSecondaryIndex(ByteView(file->head.bytes), file->head.size, header);
             if (index)
-                indexes.push_back(secondaryIndex(*index, fields, decoder));
+                secondaries.emplace_back(index->creationSequence, secondaryIndex(*index, fields, decoder));
         } catch (const FormatError& error) {
             throw FormatError("index file " + file->fileName.toStdString() + ": " + error.what());
         }
     }
+    // The engine lists the newest index first; equal words keep file-name order.
+    std::stable_sort(secondaries.begin(), secondaries.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& secondary : secondaries)
+        indexes.push_back(std::move(secondary.second));
     return indexes;
 }
 

@@ -34,8 +34,9 @@ TableHeader readTableHeader(const FileHead& table);
 
 TFieldDefs buildFieldDefs(const TableHeader& header, const std::optional<QByteArray>& validity);
 
-// The primary index first, then .Xnn files by field number, then .XGn files by
-// suffix. Raises FormatError naming the index file that is damaged.
+// The primary index first, then the secondary indexes newest first, by the
+// creation sequence of their files (ties in file-name order: .Xnn by field
+// number, then .XGn by suffix). Raises FormatError naming the index file that is damaged.
 TIndexDefs buildIndexDefs(const TableHeader& header, const TFieldDefs& fields,
                           const std::vector<IndexFileHead>& indexFiles);
 

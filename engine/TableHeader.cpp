@@ -143,6 +143,7 @@ TableHeader parseHeader(const ByteView& bytes, std::uint64_t fileSize, HeaderKin
     if (fieldCount < 1 || fieldCount > 255)
         throw FormatError("field count " + std::to_string(fieldCount) + " is out of range");
     h.primaryKeyFields = header.s16(0x23, "primary key field count");
+    h.creationSequence = header.u16(0x12, "creation sequence");
     h.dataChangeCount = header.u8(0x2E, "change count");
     h.firstKeyField = header.u8(0x15, "first key field");
     h.indexOptionBits = header.u8(0x55, "index options");

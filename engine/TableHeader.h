@@ -40,6 +40,7 @@ struct TableHeader {
     std::uint32_t passwordKey = 0;
     std::uint16_t codePage = 0; // 0 where the header stores none
     QByteArray driverName;
+    std::uint16_t creationSequence = 0; // 0x12: grows as the table's family of files is created
     std::uint8_t dataChangeCount = 0;
     std::uint8_t firstKeyField = 0; // index files: position of the first key field
     std::uint8_t indexOptionBits = 0; // index files: byte 0x55

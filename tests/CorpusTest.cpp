@@ -157,3 +157,14 @@ TEST(Corpus, EveryTableOpensAndProtectedOnesNeedTheirPassword)
         }
     }
 }
+
+TEST(Corpus, NonMaintainedIndexOfAKeyedTableNamesItsKeyFieldOnce)
+{
+    if (!corpusPresent())
+        GTEST_SKIP() << "the corpus folder " << kCorpus.toStdString() << " is absent";
+    TSession session;
+    const TTable table = readTable(session, kCorpus + QStringLiteral("/ksmtree"), QStringLiteral("Tree.DB"));
+    EXPECT_EQ(definitionReport({}, table.IndexDefs()),
+              QStringList({"index: Name= Fields=ID Options=[ixPrimary,ixUnique]",
+                           "index: Name=Parent_ID_idx Fields=Parent_ID Options=[ixCaseInsensitive,ixNonMaintained]"}));
+}

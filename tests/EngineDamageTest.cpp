@@ -75,6 +75,11 @@ const Damage kDamages[] = {
          put16(index, 0, (quint8(index[0]) | quint8(index[1]) << 8) + 10);
      },
      "out of step"},
+    {"index records that end in neither the key nor a record locator",
+     [](Files& f) {
+         f["T.XG0"][0x78 + 2] = char(Type::Date); // the repeated key, a Long, becomes a Date of the same size
+     },
+     "neither in the table's key"},
     {"index file cut short", [](Files& f) { f["T.XG0"].truncate(0x100); }, "index file T.XG0"},
     {"index file of another table",
      [](Files& f) {

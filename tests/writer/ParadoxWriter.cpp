@@ -42,6 +42,7 @@ struct HeaderLayout {
     std::uint8_t optionBits = 0;
     QByteArray indexName;
     std::uint32_t passwordKey = 0;
+    std::uint16_t creationSequence = 0;
 };
 
 QByteArray header(const Table& table, const HeaderLayout& layout)
@@ -81,6 +82,7 @@ QByteArray header(const Table& table, const HeaderLayout& layout)
     put16(bytes, 0x02, std::uint16_t(headerSize));
     bytes[0x04] = char(layout.fileType);
     bytes[0x05] = 2;
+    put16(bytes, 0x12, layout.creationSequence);
     bytes[0x15] = char(layout.firstKeyField);
     put16(bytes, 0x21, std::uint16_t(n));
     put16(bytes, 0x23, std::uint16_t(layout.primaryKeyFields));
@@ -125,7 +127,9 @@ QByteArray indexHeader(const Table& table, const SecondaryIndex& index)
         layout.fields.push_back(table.fields.at(std::size_t(position - 1)));
         layout.fieldNumbers.push_back(std::uint16_t(position) | descending);
     }
-    if (table.primaryKeyFields > 0) {
+    // Maintained indexes of keyed tables end in the table's key; every other
+    // index ends in a record locator.
+    if (index.maintained && table.primaryKeyFields > 0) {
         for (int i = 0; i < table.primaryKeyFields; ++i)
             layout.fields.push_back(table.fields.at(std::size_t(i)));
         layout.fields.push_back({"Blk Num", Type::Short, 2});
@@ -140,6 +144,7 @@ QByteArray indexHeader(const Table& table, const SecondaryIndex& index)
     layout.firstKeyField = std::uint8_t(index.positions.at(0));
     layout.optionBits = index.optionBits;
     layout.indexName = index.name;
+    layout.creationSequence = index.creationSequence;
     return header(table, layout);
 }
 

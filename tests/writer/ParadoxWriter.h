@@ -33,6 +33,7 @@ struct SecondaryIndex {
     std::vector<int> positions; // 1-based table positions, in key order
     std::uint8_t optionBits = 0;
     bool maintained = true;
+    std::uint16_t creationSequence = 0; // the word at 0x12; the engine lists the highest first
 };
 
 struct ValidityCheck {
