@@ -1,44 +1,44 @@
-// tessarune-dump DATABASE: prints the field and index definitions of every
-// table of a database, for scripts and for checking the reader.
-#include "catalogue/TableFilter.h"
-#include "engine/DefinitionReport.h"
+// tessarune-dump: prints the structure of a Paradox database for scripts.
+#include "DumpArguments.h"
+
+#include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
 #include "engine/Settings.h"
 #include "engine/TSession.h"
-#include "engine/TTable.h"
+#include "report/ReportOutput.h"
+#include "report/TextReport.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-void print(FILE* stream, const QString& line)
+constexpr int kDatabaseFault = 1;
+constexpr int kUsageError = 2;
+
+// Faults of the database speak for themselves ("TABLE: what is wrong").
+void printError(const QString& message)
 {
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
 }
 
-int dump(const QString& databaseName)
+int dump(const DumpArguments& arguments)
 {
-    // Ten thousand tables print a hundred thousand lines: write them in large
-    // blocks rather than one small write per table.
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     const Settings settings = loadSettings();
     TSession session(settings);
-    const QStringList tableNames = session.GetTableNames(databaseName);
-    for (const QString& password : settings.TablePasswords)
-        session.AddPassword(password);
-    for (const QString& tableName : tableNames) {
-        if (isHiddenTableName(tableName))
-            continue;
-        TTable table(session);
-        table.DatabaseName = databaseName;
-        table.TableName = tableName;
-        table.updateFieldDefs();
-        table.updateIndexDefs();
-        QStringList lines = definitionReport(table.FieldDefs(), table.IndexDefs());
-        lines.prepend(QStringLiteral("table: ") + tableName);
-        print(stdout, lines.join(QLatin1Char('\n')));
+    const DatabaseModel model = readDatabase(session, arguments.database, {settings.TablePasswords, OnTableFailure::Stop,
+                                                                           arguments.tables});
+    for (const QString& note : model.notes)
+        printError(note);
+    // The output file is created only once the database has been read.
+    const auto out = arguments.outputFile.isEmpty() ? std::make_unique<ReportOutput>()
+                                                    : std::make_unique<ReportOutput>(arguments.outputFile);
+    writeTextReport(model, *out);
+    if (const auto failure = out->finish()) {
+        printError(QStringLiteral("tessarune-dump: cannot write the output: %1").arg(*failure));
+        return kDatabaseFault;
     }
     return 0;
 }
@@ -47,21 +47,33 @@ int dump(const QString& databaseName)
 
 int main(int argc, char* argv[])
 {
+#ifdef SIGPIPE
+    // A closed pipe is a write error to report, not a reason to die silently.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    if (arguments.size() < 2) {
-        print(stderr, QStringLiteral("usage: tessarune-dump DATABASE (a directory, or an alias of the settings file)"));
-        return 1;
+    DumpArguments arguments;
+    try {
+        arguments = parseDumpArguments(application.arguments().mid(1));
+    } catch (const UsageError& error) {
+        printError(QStringLiteral("tessarune-dump: ") + QString::fromStdString(error.what()));
+        std::fprintf(stderr, "Try 'tessarune-dump --help' for more information.\n");
+        return kUsageError;
+    }
+    if (arguments.help) {
+        std::fputs(kDumpUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : kDatabaseFault;
+    }
+    if (arguments.version) {
+        std::printf("tessarune-dump %s\n", TESSARUNE_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : kDatabaseFault;
     }
     try {
-        return dump(arguments.at(1));
+        return dump(arguments);
     } catch (const EngineError& error) {
-        std::fflush(stdout);
-        print(stderr, error.message());
-        return 1;
+        printError(error.message());
     } catch (const std::exception& error) {
-        std::fflush(stdout);
-        print(stderr, QString::fromStdString(error.what()));
-        return 1;
+        printError(QString::fromStdString(error.what()));
     }
+    return kDatabaseFault;
 }

@@ -3,7 +3,12 @@
 #include "ReadHeads.h"
 
 #include "catalogue/Catalogue.h"
+#include "engine/TSession.h"
+#include "engine/TableReader.h"
+#include "ui/FieldsPage.h"
+#include "ui/IndexesPage.h"
 #include "ui/ListBox.h"
+#include "ui/TablesPage.h"
 #include "ui/TfrmMain.h"
 
 #include <QAbstractButton>
@@ -50,14 +55,8 @@ void BM_ReadAllDefinitions(benchmark::State& state)
     for (auto _ : state) {
         TSession session;
         std::size_t fields = 0;
-        for (const QString& name : session.GetTableNames(path)) {
-            TTable table(session);
-            table.DatabaseName = path;
-            table.TableName = name;
-            table.updateFieldDefs();
-            table.updateIndexDefs();
-            fields += table.FieldDefs().size();
-        }
+        for (const QString& name : session.GetTableNames(path))
+            fields += readTable(session, path, name).FieldDefs().size();
         benchmark::DoNotOptimize(fields);
     }
 }
@@ -78,7 +77,7 @@ void BM_ConstructAndShowWindow(benchmark::State& state)
 {
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
-        TfrmMain window({path}, Settings{}, PasswordPrompt{});
+        TfrmMain window(path, Settings{}, PasswordPrompt{});
         window.show();
         QApplication::processEvents();
     }
@@ -88,7 +87,7 @@ void BM_ConstructAndShowWindow(benchmark::State& state)
 TfrmMain& largeWindow()
 {
     static TfrmMain* window = [] {
-        auto* w = new TfrmMain({database(10000)}, Settings{}, PasswordPrompt{});
+        auto* w = new TfrmMain(database(10000), Settings{}, PasswordPrompt{});
         w->show();
         QApplication::processEvents();
         return w;
@@ -112,7 +111,7 @@ void BM_lbxFldNamesClick(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         selectRow(names, row++ % names->count());
-        largeWindow().lbxFldNamesClick();
+        largeWindow().fieldsPage().lbxFldNamesClick();
     }
 }
 
@@ -122,7 +121,7 @@ void BM_lbxIdxNamesClick(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         selectRow(names, row++ % names->count());
-        largeWindow().lbxIdxNamesClick();
+        largeWindow().indexesPage().lbxIdxNamesClick();
     }
 }
 
@@ -143,7 +142,7 @@ void selectWidestTable()
     std::size_t most = 0;
     for (int row = 0; row < tables->count(); ++row) {
         selectRow(tables, row);
-        largeWindow().lbxTblNamesClick();
+        largeWindow().tablesPage().lbxTblNamesClick();
         const auto count = std::size_t(listNamed("lbxFldsForTblName")->count());
         if (count > most)
             most = count, widest = row;
@@ -157,21 +156,21 @@ void BM_lbxTblNamesClick_WidestTable(benchmark::State& state)
 {
     selectWidestTable();
     for (auto _ : state)
-        largeWindow().lbxTblNamesClick();
+        largeWindow().tablesPage().lbxTblNamesClick();
 }
 
 void BM_mniSortedClick(benchmark::State& state)
 {
     const bool toSorted = state.range(0) == 1;
     selectWidestTable();
-    largeWindow().lbxTblNamesClick();
+    largeWindow().tablesPage().lbxTblNamesClick();
     ListBox* fields = listNamed("lbxFldsForTblName");
     for (auto _ : state) {
         state.PauseTiming();
         if (fields->isSorted() == toSorted)
-            largeWindow().mniSortedClick();
+            largeWindow().tablesPage().mniSortedClick();
         state.ResumeTiming();
-        largeWindow().mniSortedClick();
+        largeWindow().tablesPage().mniSortedClick();
     }
 }
 

@@ -2,35 +2,14 @@
 
 #include "DefinitionTexts.h"
 #include "NameRules.h"
-#include "TableFilter.h"
-
-#include "engine/TSession.h"
 
 namespace {
-
-void readTables(Catalogue& catalogue, TSession& session, const QString& databaseName,
-                const QStringList& tablePasswords)
-{
-    QStringList names = session.GetTableNames(databaseName);
-    names.removeIf(isHiddenTableName);
-    for (const QString& password : tablePasswords)
-        session.AddPassword(password);
-    for (const QString& name : names) {
-        auto table = std::make_unique<TTable>(session);
-        table->DatabaseName = databaseName;
-        table->TableName = name;
-        table->updateFieldDefs();
-        table->updateIndexDefs();
-        catalogue.FTables.append(name, std::move(table));
-    }
-    session.closeDirectory();
-}
 
 void buildFieldNameLists(Catalogue& catalogue)
 {
     QStringList all, keyLike, other;
-    for (const TableList::Entry& entry : catalogue.FTables.entries()) {
-        for (const TFieldDef& field : entry.table->FieldDefs()) {
+    for (const TTable& table : catalogue.FTables.tables()) {
+        for (const TFieldDef& field : table.FieldDefs()) {
             const QString name = lowerAscii(field.Name);
             all << name;
             (isKeyLikeName(name) ? keyLike : other) << name;
@@ -44,22 +23,28 @@ void buildFieldNameLists(Catalogue& catalogue)
 void buildIndexNameList(Catalogue& catalogue)
 {
     QStringList names;
-    for (const TableList::Entry& entry : catalogue.FTables.entries()) {
-        for (const TIndexDef& index : entry.table->IndexDefs()) {
-            const bool primary = index.Options.contains(TIndexOption::ixPrimary);
-            names << (primary ? kPrimaryIndexMarker : lowerAscii(index.Name));
-        }
+    for (const TTable& table : catalogue.FTables.tables()) {
+        for (const TIndexDef& index : table.IndexDefs())
+            names << indexCatalogueName(index);
     }
     catalogue.FIdxNames = SortedNameList(names);
 }
 
 } // namespace
 
-Catalogue buildCatalogue(TSession& session, const QString& databaseName, const QStringList& tablePasswords)
+Catalogue buildCatalogue(DatabaseModel model)
 {
     Catalogue catalogue;
-    readTables(catalogue, session, databaseName, tablePasswords);
+    catalogue.FTables = TableList(std::move(model.tables));
+    catalogue.notes = std::move(model.notes);
     buildFieldNameLists(catalogue);
     buildIndexNameList(catalogue);
     return catalogue;
+}
+
+Catalogue buildCatalogue(TSession& session, const QString& databaseName, const QStringList& tablePasswords)
+{
+    ReadOptions options;
+    options.tablePasswords = tablePasswords;
+    return buildCatalogue(readDatabase(session, databaseName, options));
 }

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "DatabaseModel.h"
 #include "SortedNameList.h"
 #include "TableList.h"
 
-class TSession;
-
-// Everything the window knows about the database, read once at start-up.
+// Everything the window knows about the database, read once at start-up:
+// the tables in listing order and the four sorted name lists.
 struct Catalogue {
     TableList FTables;
     SortedNameList FAllFldNames;
     SortedNameList FKeyFldNames;
     SortedNameList FOtherFldNames;
     SortedNameList FIdxNames;
+    QStringList notes; // files of the database left out, and why
 };
 
-// Lists the tables, drops the hidden ones, hands the passwords to the session,
-// reads every table's field and index definitions and builds the name lists.
-// Any failure raises EngineError: no table is skipped.
+// The catalogue of a database read, whose tables it takes over.
+Catalogue buildCatalogue(DatabaseModel model);
+
+// Reads the database (every table; the first that cannot be read raises its
+// EngineError) and builds its catalogue.
 Catalogue buildCatalogue(TSession& session, const QString& databaseName, const QStringList& tablePasswords);

@@ -1,5 +1,7 @@
 #include "DefinitionTexts.h"
 
+#include "NameRules.h"
+
 void FieldDefLines(const TFieldDef& field, QStringList& lines)
 {
     lines << QStringLiteral("Name: ") + field.Name
@@ -11,8 +13,7 @@ void FieldDefLines(const TFieldDef& field, QStringList& lines)
 
 void IndexDefLines(const TIndexDef& index, QStringList& lines)
 {
-    const bool primary = index.Options.contains(TIndexOption::ixPrimary);
-    lines << QStringLiteral("Name: ") + (primary ? kPrimaryIndexMarker : index.Name)
+    lines << QStringLiteral("Name: ") + indexListName(index)
           << QStringLiteral("Fields:")
           << QStringLiteral("  ") + index.Fields
           << QStringLiteral("Options:")
@@ -45,9 +46,19 @@ QStringList SplitIndexFields(const QString& fields)
     return lines;
 }
 
+bool isPrimaryIndex(const TIndexDef& index)
+{
+    return index.Options.contains(TIndexOption::ixPrimary);
+}
+
 QString indexListName(const TIndexDef& index)
 {
-    return index.Options.contains(TIndexOption::ixPrimary) ? kPrimaryIndexMarker : index.Name;
+    return isPrimaryIndex(index) ? kPrimaryIndexMarker : index.Name;
+}
+
+QString indexCatalogueName(const TIndexDef& index)
+{
+    return isPrimaryIndex(index) ? kPrimaryIndexMarker : lowerAscii(index.Name);
 }
 
 QString indexLookupName(const QString& listedEntry)

@@ -17,8 +17,15 @@ void IndexDefLines(const TIndexDef& index, QStringList& lines);
 // empty last piece and an empty text give no line.
 QStringList SplitIndexFields(const QString& fields);
 
-// How an index is listed: the marker for a primary index, else its name.
+bool isPrimaryIndex(const TIndexDef& index);
+
+// How an index is listed on the pages: the marker for a primary index, else
+// its name as stored.
 QString indexListName(const TIndexDef& index);
+
+// How an index enters the catalogue's list of index names: the marker for a
+// primary index, else its name lower-cased.
+QString indexCatalogueName(const TIndexDef& index);
 
 // The name to look an index up by, from a listed entry: the marker (exactly,
 // letter case included) stands for the empty name.

@@ -16,33 +16,28 @@ auto findByName(const Definitions& definitions, const QString& name) -> decltype
 
 } // namespace
 
-void TableList::append(const QString& name, std::unique_ptr<TTable> table)
-{
-    entries_.push_back({name, std::move(table)});
-}
-
 QStringList TableList::names() const
 {
     QStringList result;
-    result.reserve(qsizetype(entries_.size()));
-    for (const Entry& entry : entries_)
-        result.append(entry.name);
+    result.reserve(qsizetype(tables_.size()));
+    for (const TTable& table : tables_)
+        result.append(table.TableName);
     return result;
 }
 
 const TTable* TableList::find(const QString& name) const
 {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [&](const Entry& entry) { return sameName(entry.name, name); });
-    return it == entries_.end() ? nullptr : it->table.get();
+    const auto it = std::find_if(tables_.begin(), tables_.end(),
+                                 [&](const TTable& table) { return sameName(table.TableName, name); });
+    return it == tables_.end() ? nullptr : &*it;
 }
 
 QStringList TableList::namesWhere(const std::function<bool(const TTable&)>& test) const
 {
     QStringList result;
-    for (const Entry& entry : entries_) {
-        if (test(*entry.table))
-            result.append(entry.name);
+    for (const TTable& table : tables_) {
+        if (test(table))
+            result.append(table.TableName);
     }
     return result;
 }

@@ -4,20 +4,15 @@
 
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <vector>
 
-// The database's tables in the engine's listing order, each name with the
-// table object that holds its definitions.
+// The database's tables in the engine's listing order, each found by its name.
 class TableList {
 public:
-    struct Entry {
-        QString name;
-        std::unique_ptr<TTable> table;
-    };
+    TableList() = default;
+    explicit TableList(std::vector<TTable> tables) : tables_(std::move(tables)) { }
 
-    void append(const QString& name, std::unique_ptr<TTable> table);
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<TTable>& tables() const { return tables_; }
     QStringList names() const;
 
     // The first table whose name equals the text without regard to case.
@@ -27,7 +22,7 @@ public:
     QStringList namesWhere(const std::function<bool(const TTable&)>& test) const;
 
 private:
-    std::vector<Entry> entries_;
+    std::vector<TTable> tables_;
 };
 
 // The first definition whose name equals the text without regard to case;

@@ -1,6 +1,8 @@
 #include "DatabaseDirectory.h"
 
+#include "ByteView.h"
 #include "EngineError.h"
+#include "FormatFacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -18,8 +21,7 @@ namespace {
 
 constexpr const char* kIsDirectory = "it is a directory, not a table file";
 
-// The fixed part every header starts with, read before the header size is known.
-constexpr qint64 kFixedHeaderPart = 0x78;
+// Most headers are 2048 bytes: one allocation for them.
 constexpr qint64 kCommonHeaderSize = 2048;
 
 // A file opened for reading only. The start-up reads thousands of them, so on
@@ -30,18 +32,27 @@ public:
     // On Unix the file is opened relative to the open directory stream (and
     // without waiting, so that a pipe named like a table cannot block the
     // start); elsewhere by its path.
-    ReadOnlyFile(void* directory, const QString& directoryPath, const QString& fileName)
+    ReadOnlyFile(void* directory, const QString& directoryPath, const DirectoryEntry& entry)
     {
 #ifdef Q_OS_UNIX
         Q_UNUSED(directoryPath);
-        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), QFile::encodeName(fileName).constData(),
+        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), entry.nativeName.constData(),
                                O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (descriptor_ < 0)
-            fail(std::strerror(errno));
+        if (descriptor_ < 0) {
+            const int openError = errno;
+            // A link to nothing is still listed; a removed file is not.
+            struct stat link {};
+            if (openError == ENOENT)
+                (::fstatat(::dirfd(static_cast<DIR*>(directory)), entry.nativeName.constData(), &link,
+                           AT_SYMLINK_NOFOLLOW) == 0 ? danglingLink_ : missing_) = true;
+            fail(std::strerror(openError));
+        }
 #else
         Q_UNUSED(directory);
-        const QString filePath = directoryPath + QLatin1Char('/') + fileName;
+        const QString filePath = directoryPath + QLatin1Char('/') + entry.name;
         file_.setFileName(filePath);
+        missing_ = !QFileInfo::exists(filePath) && !QFileInfo(filePath).isSymLink();
+        danglingLink_ = !QFileInfo::exists(filePath) && QFileInfo(filePath).isSymLink();
         if (QFileInfo(filePath).isDir())
             fail(kIsDirectory);
         else if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -58,8 +69,22 @@ public:
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    const std::string& error() const { return error_; }
     bool endReached() const { return endReached_; }
+
+    // Raises the fault met so far, if any.
+    void check() const
+    {
+        if (error_.empty())
+            return;
+        if (error_ == kIsDirectory)
+            throw NotARegularFile(kIsDirectory);
+        const std::string message = "the file cannot be read: " + error_;
+        if (missing_)
+            throw FileMissing(message);
+        if (danglingLink_)
+            throw NotARegularFile(message);
+        throw FormatError(message);
+    }
 
     // Appends up to count more bytes; fewer only where the file ends.
     void readMore(QByteArray& bytes, qint64 count)
@@ -97,6 +122,8 @@ private:
     void fail(const std::string& error) { error_ = error.empty() ? "unknown error" : error; }
 
     std::string error_;
+    bool missing_ = false;
+    bool danglingLink_ = false;
     bool endReached_ = false;
 #ifdef Q_OS_UNIX
     int descriptor_ = -1;
@@ -105,37 +132,47 @@ private:
 #endif
 };
 
-[[noreturn]] void unreadable(const QString& path)
+[[noreturn]] void cannotOpen(const QString& path, const QString& reason)
 {
-    throw EngineError(QStringLiteral("Cannot read the database directory \"%1\": permission denied.").arg(path));
+    throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": %2.").arg(path, reason));
 }
 
 } // namespace
 
 DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isDir())
-        throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": it does not exist or is "
-                                         "not a directory.").arg(path));
 #ifdef Q_OS_UNIX
+    const QByteArray nativePath = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(nativePath.constData(), &status) != 0)
+        cannotOpen(path, errno == ENOENT ? QStringLiteral("it does not exist") : QString::fromLocal8Bit(std::strerror(errno)).toLower());
+    if (!S_ISDIR(status.st_mode))
+        cannotOpen(path, QStringLiteral("it is not a directory"));
     // A large database holds tens of thousands of files: read the entries
     // directly rather than building file information for each.
-    DIR* dir = ::opendir(QFile::encodeName(path).constData());
+    DIR* dir = ::opendir(nativePath.constData());
     if (!dir)
-        unreadable(path);
+        cannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)).toLower());
     handle_ = dir;
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        entries_.append(QFile::decodeName(name));
+        const QByteArray nativeName(name);
+        entries_.push_back({QFile::decodeName(nativeName), nativeName});
     }
 #else
+    const QFileInfo info(path);
+    if (!info.exists())
+        cannotOpen(path, QStringLiteral("it does not exist"));
+    if (!info.isDir())
+        cannotOpen(path, QStringLiteral("it is not a directory"));
     const QDir dir(path);
     if (!dir.isReadable())
-        unreadable(path);
-    entries_ = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+        cannotOpen(path, QStringLiteral("permission denied"));
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
+        entries_.push_back({name, name.toUtf8()});
 #endif
 }
 
@@ -147,34 +184,34 @@ DatabaseDirectory::~DatabaseDirectory()
 #endif
 }
 
-paradox::FileHead DatabaseDirectory::readHeader(const QString& fileName) const
+paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) const
 {
-    ReadOnlyFile file(handle_, path_, fileName);
+    ReadOnlyFile input(handle_, path_, file);
+    input.check();
     paradox::FileHead head;
-    head.bytes.reserve(kCommonHeaderSize); // one allocation for most headers
-    if (file.error().empty())
-        file.readMore(head.bytes, kFixedHeaderPart);
-    if (head.bytes.size() >= 4) {
-        const qint64 headerSize = quint8(head.bytes[2]) | quint8(head.bytes[3]) << 8;
+    head.bytes.reserve(kCommonHeaderSize);
+    input.readMore(head.bytes, qint64(paradox::kExtendedBlockEnd));
+    const paradox::ByteView fixedPart(head.bytes);
+    if (fixedPart.size() >= paradox::HeaderOffset::HeaderSize + 2) {
+        const qint64 headerSize = fixedPart.u16(paradox::HeaderOffset::HeaderSize, "header size");
         if (headerSize > head.bytes.size())
-            file.readMore(head.bytes, headerSize - head.bytes.size());
+            input.readMore(head.bytes, headerSize - head.bytes.size());
     }
-    if (!file.error().empty()) {
-        if (file.error() == kIsDirectory)
-            throw FormatError(kIsDirectory);
-        throw FormatError("the file cannot be read: " + file.error());
-    }
-    head.size = std::uint64_t(head.bytes.size()) + (file.endReached() ? 0 : 1);
+    input.check();
+    head.size = std::uint64_t(head.bytes.size()) + (input.endReached() ? 0 : 1);
     return head;
 }
 
-std::optional<QByteArray> DatabaseDirectory::readSmallFile(const QString& fileName, qint64 maxSize) const
+QByteArray DatabaseDirectory::readWhole(const DirectoryEntry& file, qint64 maxSize) const
 {
-    ReadOnlyFile file(handle_, path_, fileName);
+    ReadOnlyFile input(handle_, path_, file);
+    input.check();
     QByteArray bytes;
-    while (file.error().empty() && !file.endReached() && bytes.size() <= maxSize)
-        file.readMore(bytes, 64 * 1024);
-    if (!file.error().empty() || bytes.size() > maxSize)
-        return std::nullopt;
+    while (!input.endReached() && bytes.size() <= maxSize) {
+        input.readMore(bytes, 64 * 1024);
+        input.check();
+    }
+    if (bytes.size() > maxSize)
+        throw FormatError("the file is more than " + std::to_string(maxSize) + " bytes long");
     return bytes;
 }

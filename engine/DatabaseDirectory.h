@@ -1,16 +1,25 @@
 #pragma once
 
-#include "TableDefinitionReader.h"
+#include "FileHead.h"
 
-#include <QStringList>
-#include <optional>
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// One entry of a directory: its name for display, and the name as the system
+// gave it, by which it is opened (the two differ where a name is not valid in
+// the file-name encoding).
+struct DirectoryEntry {
+    QString name;
+    QByteArray nativeName;
+};
 
 // One database directory, listed once and kept open for reading while the
 // definitions are read, so that each file is opened relative to it. Nothing
 // in it is ever opened for writing.
 class DatabaseDirectory {
 public:
-    // Raises EngineError when the directory does not exist or cannot be read.
+    // Raises EngineError when the directory cannot be opened or listed.
     explicit DatabaseDirectory(const QString& path);
     ~DatabaseDirectory();
     DatabaseDirectory(const DatabaseDirectory&) = delete;
@@ -18,17 +27,18 @@ public:
 
     const QString& path() const { return path_; }
     // Every entry (files and sub-directories, hidden ones too), in no order.
-    const QStringList& entries() const { return entries_; }
+    const std::vector<DirectoryEntry>& entries() const { return entries_; }
 
-    // The header bytes of a Paradox file in the directory; raises FormatError
-    // when the file cannot be opened or read.
-    paradox::FileHead readHeader(const QString& fileName) const;
+    // The header bytes of a Paradox file; raises FormatError when the file
+    // cannot be opened or read (FileMissing when it is no longer there).
+    paradox::FileHead readHeader(const DirectoryEntry& file) const;
 
-    // A whole small file; nothing when it cannot be read or is larger than maxSize.
-    std::optional<QByteArray> readSmallFile(const QString& fileName, qint64 maxSize) const;
+    // A whole file of at most maxSize bytes; raises FormatError when it
+    // cannot be read or is larger.
+    QByteArray readWhole(const DirectoryEntry& file, qint64 maxSize) const;
 
 private:
     QString path_;
-    QStringList entries_;
+    std::vector<DirectoryEntry> entries_;
     void* handle_ = nullptr; // the open directory stream, where the system has one
 };

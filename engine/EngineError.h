@@ -21,8 +21,28 @@ public:
     explicit PasswordRequired(const QString& tableName);
 };
 
+// A listed *.db file that is not a table to read: another program's file
+// under the same extension, or a table removed after the listing. The
+// message names the file and says which.
+class NotATable : public EngineError {
+public:
+    using EngineError::EngineError;
+};
+
 // A fault found in the bytes of one file; the caller adds which table it is.
 class FormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A file that was listed but is no longer there.
+class FileMissing : public FormatError {
+public:
+    using FormatError::FormatError;
+};
+
+// A directory, or another entry that is no file, under a table file's name.
+class NotARegularFile : public FormatError {
+public:
+    using FormatError::FormatError;
 };

@@ -9,10 +9,16 @@ inline QString extensionOf(const QString& fileName)
     return dot < 0 ? QString() : fileName.mid(dot + 1);
 }
 
+// The part before the last dot.
+inline QString baseNameOf(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
 // The part before the last dot, lower-cased: what a table and its companion
 // files share whatever their letter case.
 inline QString lowerBaseNameOf(const QString& fileName)
 {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return (dot < 0 ? fileName : fileName.left(dot)).toLower();
+    return baseNameOf(fileName).toLower();
 }

@@ -11,15 +11,15 @@ constexpr std::uint8_t kCaseInsensitiveBit = 0x01;
 constexpr std::uint8_t kDescendingBit = 0x10;
 constexpr std::uint8_t kUniqueBit = 0x20;
 
-bool looksLikeIndexFile(const ByteView& bytes, std::uint64_t fileSize)
+// The fixed block of an index file names its kind; another program's file
+// that shares the name pattern does not. A file too short to tell is taken
+// for a damaged index.
+bool isIndexFile(const ByteView& bytes)
 {
-    if (fileSize < 0x58 || bytes.size() < 0x58)
-        return true; // too short to tell: let the parser report the damage
-    const std::uint8_t fileType = bytes.u8(0x04, "file type");
-    const std::uint8_t version = bytes.u8(0x39, "file version");
-    const bool indexType = fileType == FileType::SecondaryIndex || fileType == FileType::MaintainedSecondaryIndex
-        || fileType == FileType::NamedIndex || fileType == FileType::MaintainedNamedIndex;
-    return indexType && version >= 3 && version <= 0x0C;
+    if (bytes.size() < kFixedBlockEnd)
+        return true;
+    return isSecondaryIndexFileType(bytes.u8(HeaderOffset::FileType, "file type"))
+        && isParadoxVersion(bytes.u8(HeaderOffset::Version, "file version"));
 }
 
 bool isField(const FieldInfo& field, const char* name, std::uint8_t type, std::uint8_t size)
@@ -53,16 +53,11 @@ bool endsInPrimaryKey(const TableHeader& index, const TableHeader& table)
     return true;
 }
 
-bool isNonMaintained(const TableHeader& index)
-{
-    return index.fileType == FileType::SecondaryIndex || index.fileType == FileType::NamedIndex;
-}
-
 int keyFieldCount(const TableHeader& index, const TableHeader& table)
 {
     // The file type and the table's key say which end the records have; the
     // trailing fields' own names and types must confirm it.
-    const bool locatorExpected = isNonMaintained(index) || table.primaryKeyFields == 0;
+    const bool locatorExpected = isNonMaintainedIndexFileType(index.fileType) || table.primaryKeyFields == 0;
     const int fieldCount = int(index.fields.size());
     if (locatorExpected ? endsInRecordLocator(index) : endsInPrimaryKey(index, table))
         return locatorExpected ? fieldCount - 3 : fieldCount - table.primaryKeyFields - 1;
@@ -111,7 +106,7 @@ TIndexOptions optionsOf(const TableHeader& index)
         options.insert(TIndexOption::ixDescending);
     if (index.indexOptionBits & kCaseInsensitiveBit)
         options.insert(TIndexOption::ixCaseInsensitive);
-    if (isNonMaintained(index))
+    if (isNonMaintainedIndexFileType(index.fileType))
         options.insert(TIndexOption::ixNonMaintained);
     return options;
 }
@@ -121,7 +116,7 @@ TIndexOptions optionsOf(const TableHeader& index)
 std::optional<SecondaryIndex> decodeSecondaryIndex(const ByteView& bytes, std::uint64_t fileSize,
                                                    const TableHeader& table)
 {
-    if (!looksLikeIndexFile(bytes, fileSize))
+    if (!isIndexFile(bytes))
         return std::nullopt;
     const TableHeader index = parseHeader(bytes, fileSize, HeaderKind::SecondaryIndex);
     SecondaryIndex result;

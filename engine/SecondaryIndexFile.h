@@ -19,7 +19,8 @@ struct SecondaryIndex {
 // Decodes an index file that belongs to the table whose header is given.
 // Gives nothing when the file is not a Paradox index file at all (another
 // program's file that happens to share the name pattern); raises FormatError
-// when it is one but is damaged or out of step with the table.
+// when it is one, or too short to say, but is damaged or out of step with the
+// table.
 std::optional<SecondaryIndex> decodeSecondaryIndex(const ByteView& bytes, std::uint64_t fileSize,
                                                    const TableHeader& table);
 

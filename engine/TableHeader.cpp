@@ -5,17 +5,9 @@
 namespace paradox {
 namespace {
 
-constexpr std::size_t kFixedBlockEnd = 0x58;
-constexpr std::size_t kExtendedBlockEnd = 0x78;
-constexpr std::size_t kMaxNameLength = 260;
-constexpr std::uint32_t kKeyMovedMarker = 0xFF00FF00;
-
 bool isAcceptedFileType(std::uint8_t fileType, HeaderKind kind)
 {
-    if (kind == HeaderKind::Table)
-        return fileType == FileType::KeyedTable || fileType == FileType::UnkeyedTable;
-    return fileType == FileType::SecondaryIndex || fileType == FileType::MaintainedSecondaryIndex
-        || fileType == FileType::NamedIndex || fileType == FileType::MaintainedNamedIndex;
+    return kind == HeaderKind::Table ? isTableFileType(fileType) : isSecondaryIndexFileType(fileType);
 }
 
 std::string number(std::uint64_t value) { return std::to_string(value); }
@@ -24,30 +16,30 @@ void checkFixedBlock(const ByteView& bytes, std::uint64_t fileSize, HeaderKind k
 {
     if (fileSize < kFixedBlockEnd)
         throw FormatError("the file is " + number(fileSize) + " bytes long, too short for a Paradox header");
-    h.recordSize = bytes.u16(0x00, "record size");
-    h.headerSize = bytes.u16(0x02, "header size");
-    h.fileType = bytes.u8(0x04, "file type");
-    h.version = bytes.u8(0x39, "file version");
+    h.recordSize = bytes.u16(HeaderOffset::RecordSize, "record size");
+    h.headerSize = bytes.u16(HeaderOffset::HeaderSize, "header size");
+    h.fileType = bytes.u8(HeaderOffset::FileType, "file type");
+    h.version = bytes.u8(HeaderOffset::Version, "file version");
     if (!isAcceptedFileType(h.fileType, kind))
         throw FormatError("file type " + number(h.fileType) + " is not that of a Paradox "
                           + (kind == HeaderKind::Table ? "table" : "secondary index"));
-    if (h.version < 3 || h.version > 0x0C)
+    if (!isParadoxVersion(h.version))
         throw FormatError("file version " + number(h.version) + " is not a Paradox version");
-    const std::uint8_t blockSize = bytes.u8(0x05, "block size");
-    if (blockSize < 1 || blockSize > 32)
-        throw FormatError("block size code " + number(blockSize) + " is out of range");
+    h.blockSizeKiB = bytes.u8(HeaderOffset::BlockSize, "block size");
+    if (h.blockSizeKiB < 1 || h.blockSizeKiB > 32)
+        throw FormatError("block size code " + number(h.blockSizeKiB) + " is out of range");
     if (h.headerSize < kFixedBlockEnd)
         throw FormatError("header size " + number(h.headerSize) + " is too small");
     if (fileSize < h.headerSize)
         throw FormatError("the file is " + number(fileSize) + " bytes long but its header claims "
-                          + number(h.headerSize));
+                          + number(h.headerSize) + " bytes");
     if (h.recordSize < 1)
         throw FormatError("record size is 0");
 }
 
 std::size_t variablePartStart(const TableHeader& h)
 {
-    return h.version >= 5 ? kExtendedBlockEnd : kFixedBlockEnd;
+    return hasExtendedBlock(h.version) ? kExtendedBlockEnd : kFixedBlockEnd;
 }
 
 void readFieldInfo(const ByteView& header, TableHeader& h, int count)
@@ -60,27 +52,28 @@ void readFieldInfo(const ByteView& header, TableHeader& h, int count)
     for (int i = 0; i < count; ++i) {
         h.fields[i].type = header.u8(start + 2 * i, "field type");
         h.fields[i].size = header.u8(start + 2 * i + 1, "field size");
-        if (isBlobType(h.fields[i].type) && h.fields[i].size < 10)
+        if (isBlobType(h.fields[i].type) && h.fields[i].size < kBlobLocatorSize)
             throw FormatError("field " + number(i + 1) + " is a blob of size " + number(h.fields[i].size)
-                              + ", less than the 10 bytes of its locator");
+                              + ", less than the " + number(kBlobLocatorSize) + " bytes of its locator");
     }
 }
 
 void readFieldNames(const ByteView& header, TableHeader& h)
 {
     const std::size_t count = h.fields.size();
-    const std::size_t tableNameArea = h.version >= 0x0C ? 261 : 79;
-    std::size_t offset = variablePartStart(h) + 6 * count + 4 + tableNameArea;
+    // After the field information: a saved pointer to the table name, one per
+    // field name, then the stored table name.
+    std::size_t offset = variablePartStart(h) + 6 * count + 4 + storedTableNameArea(h.version);
     for (std::size_t i = 0; i < count; ++i) {
         h.fields[i].name = header.cString(offset, kMaxNameLength, "the name of field " + number(i + 1));
         offset += std::size_t(h.fields[i].name.size()) + 1;
     }
 }
 
-void readLevel4Trailer(const ByteView& header, TableHeader& h, HeaderKind kind)
+void readExtendedTrailer(const ByteView& header, TableHeader& h, HeaderKind kind)
 {
-    h.codePage = header.u16(0x6A, "code page");
-    const std::size_t arrayStart = kFixedBlockEnd + header.u16(0x66, "field-number array offset");
+    h.codePage = header.u16(HeaderOffset::CodePage, "code page");
+    const std::size_t arrayStart = kFixedBlockEnd + header.u16(HeaderOffset::FieldNumberArray, "field-number array offset");
     const std::size_t count = h.fields.size();
     header.require(arrayStart, 2 * count, "the field-number array");
     h.fieldNumbers.resize(count);
@@ -88,7 +81,7 @@ void readLevel4Trailer(const ByteView& header, TableHeader& h, HeaderKind kind)
         h.fieldNumbers[i] = header.u16(arrayStart + 2 * i, "field number");
     h.driverName = header.cString(arrayStart + 2 * count, kMaxNameLength, "the language driver name");
     if (kind == HeaderKind::SecondaryIndex) {
-        const std::uint16_t nameOffset = header.u16(0x68, "index name offset");
+        const std::uint16_t nameOffset = header.u16(HeaderOffset::IndexName, "index name offset");
         if (nameOffset != 0)
             h.indexName = header.cString(kFixedBlockEnd + nameOffset, kMaxNameLength, "the index name");
     }
@@ -116,17 +109,6 @@ void checkPrimaryKey(const TableHeader& h)
 
 } // namespace
 
-bool isBlobType(std::uint8_t type)
-{
-    return type == FieldCode::Memo || type == FieldCode::Blob || type == FieldCode::FmtMemo
-        || type == FieldCode::Ole || type == FieldCode::Graphic;
-}
-
-int recordBytes(std::uint8_t type, std::uint8_t size)
-{
-    return type == FieldCode::Bcd ? 17 : size;
-}
-
 TableHeader parseHeader(const ByteView& bytes, std::uint64_t fileSize, HeaderKind kind)
 {
     TableHeader h;
@@ -139,22 +121,24 @@ TableHeader parseHeader(const ByteView& bytes, std::uint64_t fileSize, HeaderKin
         throw FormatError("header size " + number(h.headerSize) + " is too small for file version "
                           + number(h.version));
 
-    const int fieldCount = header.s16(0x21, "field count");
+    const int fieldCount = header.s16(HeaderOffset::FieldCount, "field count");
     if (fieldCount < 1 || fieldCount > 255)
         throw FormatError("field count " + std::to_string(fieldCount) + " is out of range");
-    h.primaryKeyFields = header.s16(0x23, "primary key field count");
-    h.creationSequence = header.u16(0x12, "creation sequence");
-    h.dataChangeCount = header.u8(0x2E, "change count");
-    h.firstKeyField = header.u8(0x15, "first key field");
-    h.indexOptionBits = header.u8(0x55, "index options");
-    h.passwordKey = header.u32(0x25, "password key");
-    if (h.version >= 5 && h.passwordKey == kKeyMovedMarker)
-        h.passwordKey = header.u32(0x5C, "password key");
+    h.primaryKeyFields = header.s16(HeaderOffset::PrimaryKeyFields, "primary key field count");
+    h.recordCount = header.u32(HeaderOffset::RecordCount, "record count");
+    h.creationSequence = header.u16(HeaderOffset::CreationSequence, "creation sequence");
+    h.dataChangeCount = header.u8(HeaderOffset::DataChangeCount, "change count");
+    h.firstKeyField = header.u8(HeaderOffset::FirstKeyField, "first key field");
+    h.autoIncrement = header.u32(HeaderOffset::AutoIncrement, "autoincrement value");
+    h.indexOptionBits = header.u8(HeaderOffset::IndexOptions, "index options");
+    h.passwordKey = header.u32(HeaderOffset::EarlyPasswordKey, "password key");
+    if (hasExtendedBlock(h.version) && h.passwordKey == kPasswordKeyMovedMarker)
+        h.passwordKey = header.u32(HeaderOffset::PasswordKey, "password key");
 
     readFieldInfo(header, h, fieldCount);
     readFieldNames(header, h);
-    if (h.version >= 5)
-        readLevel4Trailer(header, h, kind);
+    if (hasExtendedBlock(h.version))
+        readExtendedTrailer(header, h, kind);
     checkRecordSize(h);
     if (kind == HeaderKind::Table)
         checkPrimaryKey(h);

@@ -4,6 +4,9 @@
 
 #include "engine/TableHeader.h"
 
+#include <QString>
+#include <vector>
+
 #include <QByteArray>
 
 namespace fuzz {

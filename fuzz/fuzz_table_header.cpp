@@ -1,12 +1,12 @@
 // Fuzzes the .DB header parser and the field definitions built from it.
-#include "engine/TableDefinitionReader.h"
+#include "engine/TableDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     try {
         const paradox::TableHeader header = paradox::parseHeader(
             paradox::ByteView(std::span(data, size)), size, paradox::HeaderKind::Table);
-        paradox::buildFieldDefs(header, std::nullopt);
+        paradox::decodeTable(QStringLiteral("F.DB"), header, std::nullopt, {});
     } catch (const FormatError&) {
     }
     return 0;

@@ -1,10 +1,11 @@
 // Real Paradox databases: every table opens, and where the original engine's
 // own report of a table is known, the reader gives the same lines.
+#include "Corpus.h"
 #include "TestDatabase.h"
 
 #include "catalogue/TableFilter.h"
-#include "engine/DefinitionReport.h"
 #include "engine/EngineError.h"
+#include "report/TextReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,7 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral(TESSARUNE_CORPUS_DIR);
-
-bool corpusPresent()
-{
-    return QDir(kCorpus).exists();
-}
+const QString kCorpus = corpusDir();
 
 QStringList corpusFolders()
 {
@@ -105,8 +101,7 @@ QStringList applyDivergences(const QString& table, QStringList reference)
 
 TEST(Corpus, EveryReferenceReportMatchesLineForLine)
 {
-    if (!corpusPresent())
-        GTEST_SKIP() << "the corpus folder " << kCorpus.toStdString() << " is absent";
+    REQUIRE_CORPUS();
     int compared = 0;
     for (const QString& folder : corpusFolders()) {
         const QDir expected(kCorpus + QLatin1Char('/') + folder + QStringLiteral("/expected"));
@@ -132,8 +127,7 @@ TEST(Corpus, EveryReferenceReportMatchesLineForLine)
 
 TEST(Corpus, EveryTableOpensAndProtectedOnesNeedTheirPassword)
 {
-    if (!corpusPresent())
-        GTEST_SKIP() << "the corpus folder " << kCorpus.toStdString() << " is absent";
+    REQUIRE_CORPUS();
     for (const QString& folder : corpusFolders()) {
         const QString path = kCorpus + QLatin1Char('/') + folder;
         const bool encrypted = folder == QLatin1String("pdx_encrypt");
@@ -160,8 +154,7 @@ TEST(Corpus, EveryTableOpensAndProtectedOnesNeedTheirPassword)
 
 TEST(Corpus, NonMaintainedIndexOfAKeyedTableNamesItsKeyFieldOnce)
 {
-    if (!corpusPresent())
-        GTEST_SKIP() << "the corpus folder " << kCorpus.toStdString() << " is absent";
+    REQUIRE_CORPUS();
     TSession session;
     const TTable table = readTable(session, kCorpus + QStringLiteral("/ksmtree"), QStringLiteral("Tree.DB"));
     EXPECT_EQ(definitionReport({}, table.IndexDefs()),

@@ -1,4 +1,5 @@
 // tessarune-dump as scripts use it: output, exit codes, settings, secrets.
+#include "Corpus.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -108,9 +109,8 @@ TEST(DumpTool, PasswordsComeFromAPrivateSettingsFileAndAreNeverShown)
 
 TEST(DumpTool, CorpusProtectedTablesOpenWithTheirPasswordFromSettings)
 {
-    const QString folder = QStringLiteral(TESSARUNE_CORPUS_DIR "/pdx_encrypt");
-    if (!QDir(folder).exists())
-        GTEST_SKIP() << "the corpus folder is absent";
+    REQUIRE_CORPUS();
+    const QString folder = corpusFolder("pdx_encrypt");
     QTemporaryDir config;
     writeSettings(config.path(), QStringLiteral("123"), kOwnerOnly);
     const DumpRun run = runDump(folder, config.path());

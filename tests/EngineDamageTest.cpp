@@ -1,5 +1,6 @@
 // Damaged tables: every fault fails the read with a message that names the
 // table and the fault, and nothing crashes or reads past its buffer.
+#include "Corpus.h"
 #include "TestDatabase.h"
 
 #include "engine/EngineError.h"
@@ -148,11 +149,13 @@ QByteArray readWhole(const QString& path)
 
 // Offsets where a cut leaves a header in a telling state: inside and at the
 // ends of the fixed blocks, inside the field information, just short of the
-// header's end.
-std::vector<qsizetype> interestingCuts(const QByteArray& file)
+// header's end. (An index file cut to nothing is no index at all: it is left
+// out, see the contaminated-folder cases.)
+std::vector<qsizetype> interestingCuts(const QByteArray& file, bool isTable)
 {
     const qsizetype headerSize = file.size() >= 4 ? (quint8(file[2]) | quint8(file[3]) << 8) : 0;
-    std::vector<qsizetype> cuts = {0, 1, 0x20, 0x57, 0x58, 0x77, 0x78, 0x79, 0x90, headerSize / 2, headerSize - 1};
+    std::vector<qsizetype> cuts = {isTable ? 0 : 2, 1, 0x20, 0x57, 0x58, 0x77, 0x78, 0x79, 0x90, headerSize / 2,
+                                   headerSize - 1};
     std::erase_if(cuts, [&](qsizetype cut) { return cut < 0 || cut >= std::min(headerSize, file.size()); });
     return cuts;
 }
@@ -167,9 +170,8 @@ struct CorpusTable {
 
 TEST(EngineDamage, RealTablesCutShortFailWithTheirName)
 {
-    const QString corpus = QStringLiteral(TESSARUNE_CORPUS_DIR);
-    if (!QDir(corpus).exists())
-        GTEST_SKIP() << "the corpus folder is absent";
+    REQUIRE_CORPUS();
+    const QString corpus = corpusDir();
     const CorpusTable tables[] = {
         {"ksmbank", "Kart.db", "Kart.XG3"},        // level 7, named composite indexes
         {"kinodemo", "FILM.DB", "FILM.X07"},       // level 7, single-field indexes
@@ -185,7 +187,7 @@ TEST(EngineDamage, RealTablesCutShortFailWithTheirName)
         for (const QString& damaged : files) {
             const QByteArray whole = readWhole(folder + QLatin1Char('/') + damaged);
             ASSERT_FALSE(whole.isEmpty()) << damaged.toStdString();
-            for (const qsizetype cut : interestingCuts(whole)) {
+            for (const qsizetype cut : interestingCuts(whole, damaged == QLatin1String(source.table))) {
                 TestDatabase db;
                 for (const QString& file : files)
                     db.writeFile(file, file == damaged ? whole.left(cut) : readWhole(folder + QLatin1Char('/') + file));

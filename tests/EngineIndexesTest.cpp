@@ -1,7 +1,7 @@
 // Index definitions read from fixture tables: names, fields, options, order.
 #include "TestDatabase.h"
 
-#include "engine/DefinitionReport.h"
+#include "report/TextReport.h"
 
 #include <gtest/gtest.h>
 

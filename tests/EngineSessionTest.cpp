@@ -77,7 +77,7 @@ TEST(EngineSession, PromptIsAskedUntilThePasswordFitsOrIsCancelled)
     QStringList asked;
     QStringList answers = {"wrong", "sesame"};
     TSession session;
-    session.setPasswordPrompt([&](const QString& table) -> std::optional<QString> {
+    session.setPasswordPrompt([&](const QString& table, bool) -> std::optional<QString> {
         asked << table;
         return answers.takeFirst();
     });
@@ -85,7 +85,7 @@ TEST(EngineSession, PromptIsAskedUntilThePasswordFitsOrIsCancelled)
     EXPECT_EQ(asked, QStringList({"Secret.DB", "Secret.DB"}));
 
     TSession cancelling;
-    cancelling.setPasswordPrompt([](const QString&) { return std::nullopt; });
+    cancelling.setPasswordPrompt([](const QString&, bool) { return std::nullopt; });
     try {
         readTable(cancelling, db.path(), QStringLiteral("Secret.DB"));
         FAIL() << "a cancelled prompt must fail the read";

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-using FieldsPage = WindowFixture;
+using FieldsPageTest = WindowFixture;
 
 namespace {
 
@@ -15,7 +15,7 @@ const QStringList kCustomerPrimaryBlock = {"Name: <Primary Index>", "Fields:", "
 
 } // namespace
 
-TEST_F(FieldsPage, FieldNameLeadsToItsTablesDefinitionAndCoveringIndexes)
+TEST_F(FieldsPageTest, FieldNameLeadsToItsTablesDefinitionAndCoveringIndexes)
 {
     open(shopTables());
     click("lbxFldNames", "custno");
@@ -40,7 +40,7 @@ TEST_F(FieldsPage, FieldNameLeadsToItsTablesDefinitionAndCoveringIndexes)
     EXPECT_TRUE(entries("lbxIdxDefForIdxForTblForFldName").isEmpty());
 }
 
-TEST_F(FieldsPage, IndexFieldsAreComparedAsWholeNames)
+TEST_F(FieldsPageTest, IndexFieldsAreComparedAsWholeNames)
 {
     open(shopTables());
     click("lbxFldNames", "orderno");
@@ -61,7 +61,7 @@ TEST_F(FieldsPage, IndexFieldsAreComparedAsWholeNames)
               QStringList({"Name: BYCOMPANY", "Fields:", "  Company", "Options:", "  []"}));
 }
 
-TEST_F(FieldsPage, FilterReplacesTheMasterListAndEmptiesTheChain)
+TEST_F(FieldsPageTest, FilterReplacesTheMasterListAndEmptiesTheChain)
 {
     open(shopTables());
     click("lbxFldNames", "custno");
@@ -89,7 +89,7 @@ TEST_F(FieldsPage, FilterReplacesTheMasterListAndEmptiesTheChain)
     EXPECT_EQ(entries("lbxFldNames").size(), 12);
 }
 
-TEST_F(FieldsPage, KeyboardSelectionRunsTheHandlerToo)
+TEST_F(FieldsPageTest, KeyboardSelectionRunsTheHandlerToo)
 {
     open(shopTables());
     click("lbxFldNames", "address");

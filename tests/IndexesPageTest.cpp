@@ -3,9 +3,9 @@
 
 #include "catalogue/DefinitionTexts.h"
 
-using IndexesPage = WindowFixture;
+using IndexesPageTest = WindowFixture;
 
-TEST_F(IndexesPage, IndexNameLeadsToEachTablesOwnIndex)
+TEST_F(IndexesPageTest, IndexNameLeadsToEachTablesOwnIndex)
 {
     open(shopTables());
     click("lbxIdxNames", "bycompany");
@@ -27,7 +27,7 @@ TEST_F(IndexesPage, IndexNameLeadsToEachTablesOwnIndex)
     EXPECT_TRUE(entries("lbxFldDefForFldForTblForIdxName").isEmpty());
 }
 
-TEST_F(IndexesPage, PrimaryMarkerListsEveryKeyedTable)
+TEST_F(IndexesPageTest, PrimaryMarkerListsEveryKeyedTable)
 {
     open(shopTables());
     click("lbxIdxNames", kPrimaryIndexMarker);
@@ -38,7 +38,7 @@ TEST_F(IndexesPage, PrimaryMarkerListsEveryKeyedTable)
     EXPECT_EQ(entries("lbxFldsForTblForIdxName"), QStringList({"VendorNo"}));
 }
 
-TEST_F(IndexesPage, CompositeIndexListsItsFieldsInStoredCase)
+TEST_F(IndexesPageTest, CompositeIndexListsItsFieldsInStoredCase)
 {
     open(shopTables());
     click("lbxIdxNames", "bycustorder");
@@ -48,7 +48,7 @@ TEST_F(IndexesPage, CompositeIndexListsItsFieldsInStoredCase)
     EXPECT_EQ(entries("lbxFldDefForFldForTblForIdxName").last(), QStringLiteral("FieldNo: 4"));
 }
 
-TEST_F(IndexesPage, AFieldEntryThatNamesNoFieldShowsNothing)
+TEST_F(IndexesPageTest, AFieldEntryThatNamesNoFieldShowsNothing)
 {
     open(shopTables());
     // A field whose stored name holds ";" splits into names the table lacks.

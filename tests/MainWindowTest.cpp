@@ -4,7 +4,6 @@
 
 #include "catalogue/DefinitionTexts.h"
 #include "ui/HandlerSteps.h"
-#include "ui/Main.h"
 #include "ui/PasswordDialog.h"
 #include "ui/PlacementLayout.h"
 #include "ui/StartUp.h"
@@ -27,7 +26,7 @@ TEST_F(MainWindow, OpensWithTheMasterListsFilledAndNothingElse)
 {
     open(shopTables());
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tessarune (%1)").arg(db_->path()));
-    EXPECT_EQ(DBName, db_->path());
+    EXPECT_EQ(window_->DBName(), db_->path());
     EXPECT_EQ(window_->findChild<QTabWidget*>(QStringLiteral("pgctrlMetaData"))->currentWidget()->objectName(),
               QStringLiteral("tsFlds"));
     EXPECT_EQ(entries("lbxTblNames"), QStringList({"Customer.DB", "Items.DB", "Log.DB", "Vendors.DB"}));
@@ -130,7 +129,7 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
     TestDatabase hiddenFaults({makeTable(QStringLiteral("Ok.DB"), {{"A", Type::Alpha, 1}})});
     hiddenFaults.writeFile(QStringLiteral("~Broken.DB"), QByteArray(10, '\0'));
 
-    const auto cancel = [](const QString&) { return std::optional<QString>(); };
+    const auto cancel = [](const QString&, bool) { return std::optional<QString>(); };
     struct Case {
         QStringList arguments;
         const char* message;
@@ -156,7 +155,6 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
 TEST(StartUp, WithoutArgumentsTheUserDataAliasIsInspected)
 {
     TestDatabase db;
-    DBName = QStringLiteral("UserData");
     QStringList reported;
     EXPECT_EQ(createMainWindow({}, {}, [&](const QString& m) { reported << m; }), nullptr);
     ASSERT_EQ(reported.size(), 1);
@@ -178,9 +176,13 @@ TEST(PasswordPrompt, IsMaskedNamesTheTableAndCanBeCancelled)
         });
     };
     answer(true);
-    EXPECT_EQ(askTablePassword(QStringLiteral("Payroll.DB")), QStringLiteral("s3cret"));
+    EXPECT_EQ(askTablePassword(QStringLiteral("Payroll.DB"), false), QStringLiteral("s3cret"));
     EXPECT_EQ(echo, QLineEdit::Password);
     EXPECT_TRUE(label.contains(QStringLiteral("Payroll.DB")));
+    EXPECT_FALSE(label.contains(QStringLiteral("wrong")));
+    answer(true);
+    askTablePassword(QStringLiteral("Payroll.DB"), true);
+    EXPECT_TRUE(label.contains(QStringLiteral("That password is wrong."))) << label.toStdString();
     answer(false);
-    EXPECT_EQ(askTablePassword(QStringLiteral("Payroll.DB")), std::nullopt);
+    EXPECT_EQ(askTablePassword(QStringLiteral("Payroll.DB"), false), std::nullopt);
 }

@@ -1,5 +1,6 @@
 // The program reads definitions only: a full start-up, clicks and a dump
 // leave every file of the database exactly as it was, and add none.
+#include "Corpus.h"
 #include "WindowFixture.h"
 
 #include "tests/sample/SampleDatabase.h"
@@ -49,10 +50,9 @@ void copyFolder(const QString& from, const QString& to)
 TEST(ReadOnly, StartUpClicksAndDumpChangeNothing)
 {
     TestDatabase db(sampleTables());
-    const QString corpusFolder = QStringLiteral(TESSARUNE_CORPUS_DIR "/kinodemo");
     QTemporaryDir corpusCopy;
-    if (QDir(corpusFolder).exists())
-        copyFolder(corpusFolder, corpusCopy.path() + QStringLiteral("/kinodemo"));
+    if (QDir(corpusFolder("kinodemo")).exists())
+        copyFolder(corpusFolder("kinodemo"), corpusCopy.path() + QStringLiteral("/kinodemo"));
 
     for (const QString& folder : {db.path(), corpusCopy.path() + QStringLiteral("/kinodemo")}) {
         if (!QDir(folder).exists())
@@ -60,7 +60,7 @@ TEST(ReadOnly, StartUpClicksAndDumpChangeNothing)
         const QStringList before = snapshot(folder);
         ASSERT_FALSE(before.isEmpty());
         {
-            const auto prompt = [](const QString&) { return std::optional<QString>(QString::fromLatin1(kSamplePassword)); };
+            const auto prompt = [](const QString&, bool) { return std::optional<QString>(QString::fromLatin1(kSamplePassword)); };
             const auto window = createMainWindow({folder}, prompt, [](const QString& message) {
                 ADD_FAILURE() << message.toStdString();
             });

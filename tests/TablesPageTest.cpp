@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-using TablesPage = WindowFixture;
+using TablesPageTest = WindowFixture;
 
 namespace {
 
@@ -14,7 +14,7 @@ const QStringList kVendorFieldsSorted = {"Address", "Company", "VendorNo", "Zone
 
 } // namespace
 
-TEST_F(TablesPage, TableShowsItsFieldsAndIndexesWithTheirBlocks)
+TEST_F(TablesPageTest, TableShowsItsFieldsAndIndexesWithTheirBlocks)
 {
     open(shopTables());
     click("lbxTblNames", "Items.DB");
@@ -35,7 +35,7 @@ TEST_F(TablesPage, TableShowsItsFieldsAndIndexesWithTheirBlocks)
     EXPECT_TRUE(entries("lbxIdxDefForIdxForTblName").isEmpty());
 }
 
-TEST_F(TablesPage, SortedResetsTheFieldSideOnlyAndSurvivesATableChange)
+TEST_F(TablesPageTest, SortedResetsTheFieldSideOnlyAndSurvivesATableChange)
 {
     open(shopTables());
     click("lbxTblNames", "Vendors.DB");
@@ -67,7 +67,7 @@ TEST_F(TablesPage, SortedResetsTheFieldSideOnlyAndSurvivesATableChange)
     EXPECT_FALSE(chooseSorted());
 }
 
-TEST_F(TablesPage, SortedWithoutATableOnlySwitchesTheMode)
+TEST_F(TablesPageTest, SortedWithoutATableOnlySwitchesTheMode)
 {
     open(shopTables());
     EXPECT_FALSE(chooseSorted());

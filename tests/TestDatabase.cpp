@@ -25,16 +25,6 @@ QByteArray TestDatabase::readFile(const QString& name) const
     return file.readAll();
 }
 
-TTable readTable(TSession& session, const QString& databasePath, const QString& tableName)
-{
-    TTable table(session);
-    table.DatabaseName = databasePath;
-    table.TableName = tableName;
-    table.updateFieldDefs();
-    table.updateIndexDefs();
-    return table;
-}
-
 fixture::Table makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields)
 {
     fixture::Table table;

@@ -4,7 +4,7 @@
 #include "tests/writer/ParadoxWriter.h"
 
 #include "engine/TSession.h"
-#include "engine/TTable.h"
+#include "engine/TableReader.h"
 
 #include <QTemporaryDir>
 
@@ -22,9 +22,6 @@ public:
 private:
     QTemporaryDir directory_;
 };
-
-// Reads one table's definitions the way the catalogue does.
-TTable readTable(TSession& session, const QString& databasePath, const QString& tableName);
 
 // A table of the given fields, keyed on the first keyFields of them.
 fixture::Table makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields = 0);

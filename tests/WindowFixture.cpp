@@ -36,7 +36,7 @@ std::vector<Table> shopTables()
 void WindowFixture::open(const std::vector<Table>& tables)
 {
     db_ = std::make_unique<TestDatabase>(tables);
-    window_ = std::make_unique<TfrmMain>(QStringList{db_->path()}, Settings{}, PasswordPrompt{});
+    window_ = std::make_unique<TfrmMain>(db_->path(), Settings{}, PasswordPrompt{});
     window_->setFailureReport([this](const QString& message) { failures_ << message; });
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -71,7 +71,7 @@ bool WindowFixture::chooseSorted()
     pages->setCurrentIndex(2);
     auto* menu = window_->findChild<QMenu*>(QStringLiteral("pumFldsForTblName"));
     auto* sorted = window_->findChild<QAction*>(QStringLiteral("mniSorted"));
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), fields->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(fields->viewport(), &rightClick);
     EXPECT_TRUE(menu->isVisible());
     const bool checked = sorted->isChecked();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Traces the program's start-up and a dump over a database folder and fails
 # if anything under that folder is opened for writing, created, renamed or
-# removed. Usage: read-only-trace.sh TESSARUNE TESSARUNE_DUMP SAMPLE_DB_DIR
+# removed, or if the trace does not show the program's own process reading
+# the tables and its window appearing.
+# Usage: read-only-trace.sh TESSARUNE TESSARUNE_DUMP SAMPLE_DB_DIR
 set -euo pipefail
 program=$1 dump=$2 sample=$3
 
@@ -22,33 +24,41 @@ export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
 # tests check for leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-trace() { # log file, command...
-    local log=$1
-    shift
-    strace -f -y -qq -o "$log" -e trace=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate,ftruncate "$@" > /dev/null
+trace() { # log file, output file, command...
+    local log=$1 output=$2
+    shift 2
+    strace -f -y -qq -o "$log" -e trace=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate,ftruncate "$@" > "$output"
 }
 
-trace "$work/dump.log" "$dump" "$database"
-# The window stays open until closed: give the start-up time, then end it.
-set +e
-trace "$work/window.log" timeout 10 "$program" "$database"
-status=$?
-set -e
-if [ "$status" -ne 124 ]; then
-    echo "the program ended by itself (exit $status) instead of showing its window" >&2
+# The program is traced itself, not through a wrapper: once its window is
+# shown it prints its caption and tables and quits on its own.
+trace "$work/dump.log" "$work/dump.out" "$dump" "$database"
+TESSARUNE_EXIT_AFTER_SHOW=1 trace "$work/window.log" "$work/window.out" "$program" "$database"
+
+if [ "$(head -n 1 "$work/window.out")" != "Tessarune ($database)" ]; then
+    echo "the window did not appear: its output was" >&2
+    cat "$work/window.out" >&2
     exit 1
 fi
 
 violations=$(grep -h -F "$database" "$work/dump.log" "$work/window.log" \
     | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|rename|unlink|mkdir|truncate' || true)
-opened=$(grep -h -F "$database" "$work/dump.log" "$work/window.log" | grep -c 'O_RDONLY' || true)
 if [ -n "$violations" ]; then
     echo "written to the database folder:" >&2
     echo "$violations" >&2
     exit 1
 fi
-if [ "$opened" -lt 10 ]; then
-    echo "the trace shows too few reads of the database ($opened): it did not see the program's opens" >&2
-    exit 1
-fi
-echo "read-only: $opened opens for reading under the database folder, none for writing"
+# The first process of each trace is the program itself.
+own_reads() { # log file
+    local pid
+    pid=$(head -n 1 "$1" | cut -d ' ' -f 1)
+    grep -F "$database" "$1" | grep -E "^$pid " | grep -c 'O_RDONLY' || true
+}
+for log in "$work/dump.log" "$work/window.log"; do
+    reads=$(own_reads "$log")
+    if [ "$reads" -lt 10 ]; then
+        echo "$(basename "$log"): the program's own process read the database only $reads times" >&2
+        exit 1
+    fi
+done
+echo "read-only: $(own_reads "$work/window.log") reads by the window, $(own_reads "$work/dump.log") by the dump, no write"

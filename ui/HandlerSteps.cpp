@@ -28,13 +28,24 @@ void emptyLists(std::initializer_list<ListBox*> lists)
         list->clear();
 }
 
-void runGuarded(const std::function<void()>& body, const FailureReport& report)
+void HandlerBoundary::run(const std::function<void()>& body) const
 {
     try {
         body();
     } catch (const std::exception& error) {
-        report(QString::fromStdString(error.what()));
+        report_(QString::fromStdString(error.what()));
     } catch (...) {
-        report(QStringLiteral("An unexpected error occurred."));
+        report_(QStringLiteral("An unexpected error occurred."));
     }
+}
+
+void HandlerBoundary::runListHandler(std::initializer_list<ListBox*> dependents,
+                                     const std::function<void()>& body) const
+{
+    run([&] {
+        BusyCursor busy;
+        emptyLists(dependents);
+        repaintStep();
+        body();
+    });
 }

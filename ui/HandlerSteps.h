@@ -25,6 +25,17 @@ void repaintStep();
 // Empties the lists, in the order given (the deepest first).
 void emptyLists(std::initializer_list<ListBox*> lists);
 
-// Runs a handler body; a failure inside it is shown by the report and the
-// program runs on. No exception ever leaves this function.
-void runGuarded(const std::function<void()>& body, const FailureReport& report);
+// The error boundary every handler runs behind: a failure inside a handler
+// is shown by the report and the program runs on. No exception leaves run().
+class HandlerBoundary {
+public:
+    void setReport(FailureReport report) { report_ = std::move(report); }
+    void run(const std::function<void()>& body) const;
+
+    // The handler pattern: busy cursor, guarded region, emptying of the
+    // dependent lists (deepest first), repaint step, then the body.
+    void runListHandler(std::initializer_list<ListBox*> dependents, const std::function<void()>& body) const;
+
+private:
+    FailureReport report_;
+};

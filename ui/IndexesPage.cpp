@@ -1,32 +1,64 @@
-// The "Indexes" page: from an index name to the tables that have it, its
-// definition in one of them, its fields and their definitions.
+#include "IndexesPage.h"
+
+#include "Controls.h"
 #include "ListBox.h"
-#include "TfrmMain.h"
+#include "PlacementLayout.h"
 
 #include "catalogue/DefinitionTexts.h"
 
-void TfrmMain::lbxIdxNamesClick()
+IndexesPage::IndexesPage(const Catalogue& catalogue, const HandlerBoundary& boundary)
+    : CataloguePage(catalogue, boundary, "tsIdxs")
 {
-    listHandler({lbxFldDefForFldForTblForIdxName, lbxFldsForTblForIdxName, lbxIdxDefForTblForIdxName,
-                 lbxTblsForIdxName},
-                [this] {
-                    const std::optional<QString> listedName = lbxIdxNames->selectedText();
-                    if (!listedName)
-                        return;
-                    const QString indexName = indexLookupName(*listedName);
-                    lbxTblsForIdxName->addEntries(FTables.namesWhere(
-                        [&](const TTable& table) { return findIndexDef(table.IndexDefs(), indexName) != nullptr; }));
-                });
+    lbxIdxNames = makeList(this, "lbxIdxNames", "Index name(s) in database", ListColour::List);
+    lbxTblsForIdxName = makeList(this, "lbxTblsForIdxName", "Table(s) using selected index name", ListColour::List);
+    lbxIdxDefForTblForIdxName =
+        makeList(this, "lbxIdxDefForTblForIdxName", "Definition for selected index", ListColour::Face);
+    lbxFldsForTblForIdxName = makeList(this, "lbxFldsForTblForIdxName", "Field(s) in selected index", ListColour::List);
+    lbxFldDefForFldForTblForIdxName =
+        makeList(this, "lbxFldDefForFldForTblForIdxName", "Definition for selected field", ListColour::Face);
+
+    auto* layout = new PlacementLayout(this, kPageSize);
+    layout->addWidget(lbxIdxNames, Placement::DockLeft, {0, 0, 121, 425});
+    layout->addWidget(lbxTblsForIdxName, Placement::DockRight, {503, 0, 121, 425});
+    layout->addWidget(lbxIdxDefForTblForIdxName, Placement::Floating, {228, 0, 169, 97});
+    layout->addWidget(lbxFldsForTblForIdxName, Placement::Floating, {251, 104, 121, 121});
+    layout->addWidget(lbxFldDefForFldForTblForIdxName, Placement::Floating, {251, 232, 121, 97});
+    chainTabOrder({lbxIdxNames, lbxTblsForIdxName, lbxIdxDefForTblForIdxName, lbxFldsForTblForIdxName,
+                   lbxFldDefForFldForTblForIdxName});
+
+    connect(lbxIdxNames, &ListBox::userSelected, this, &IndexesPage::lbxIdxNamesClick);
+    connect(lbxTblsForIdxName, &ListBox::userSelected, this, &IndexesPage::lbxTblsForIdxNameClick);
+    connect(lbxFldsForTblForIdxName, &ListBox::userSelected, this, &IndexesPage::lbxFldsForTblForIdxNameClick);
 }
 
-void TfrmMain::lbxTblsForIdxNameClick()
+void IndexesPage::showAllIndexNames()
 {
-    listHandler({lbxFldDefForFldForTblForIdxName, lbxFldsForTblForIdxName, lbxIdxDefForTblForIdxName}, [this] {
+    lbxIdxNames->setEntries(catalogue().FIdxNames.names());
+}
+
+void IndexesPage::lbxIdxNamesClick()
+{
+    const auto dependents = {lbxFldDefForFldForTblForIdxName, lbxFldsForTblForIdxName, lbxIdxDefForTblForIdxName,
+                             lbxTblsForIdxName};
+    boundary().runListHandler(dependents, [this] {
+        const std::optional<QString> listedName = lbxIdxNames->selectedText();
+        if (!listedName)
+            return;
+        const QString indexName = indexLookupName(*listedName);
+        lbxTblsForIdxName->addEntries(catalogue().FTables.namesWhere(
+            [&](const TTable& table) { return findIndexDef(table.IndexDefs(), indexName) != nullptr; }));
+    });
+}
+
+void IndexesPage::lbxTblsForIdxNameClick()
+{
+    const auto dependents = {lbxFldDefForFldForTblForIdxName, lbxFldsForTblForIdxName, lbxIdxDefForTblForIdxName};
+    boundary().runListHandler(dependents, [this] {
         const std::optional<QString> tableName = lbxTblsForIdxName->selectedText();
         const std::optional<QString> listedName = tableName ? lbxIdxNames->selectedText() : std::nullopt;
         if (!listedName)
             return;
-        const TTable* table = FTables.find(*tableName);
+        const TTable* table = catalogue().FTables.find(*tableName);
         const TIndexDef* index = table ? findIndexDef(table->IndexDefs(), indexLookupName(*listedName)) : nullptr;
         if (!index)
             return;
@@ -35,7 +67,7 @@ void TfrmMain::lbxTblsForIdxNameClick()
     });
 }
 
-void TfrmMain::lbxFldsForTblForIdxNameClick()
+void IndexesPage::lbxFldsForTblForIdxNameClick()
 {
     definitionHandler(lbxFldsForTblForIdxName, lbxTblsForIdxName, lbxFldDefForFldForTblForIdxName, showFieldDef);
 }

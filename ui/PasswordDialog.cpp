@@ -1,16 +1,20 @@
 #include "PasswordDialog.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 
-std::optional<QString> askTablePassword(const QString& tableName)
+std::optional<QString> askTablePassword(const QString& tableName, bool retry)
 {
-    bool accepted = false;
-    const QString password = QInputDialog::getText(
-        nullptr, QStringLiteral("Tessarune"),
-        QStringLiteral("The table %1 is password protected.\nPassword:").arg(tableName), QLineEdit::Password,
-        QString(), &accepted);
-    if (!accepted)
+    QInputDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Tessarune"));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    const QString wrong = retry ? QStringLiteral("That password is wrong.\n") : QString();
+    dialog.setLabelText(wrong + QStringLiteral("The table %1 is password protected.\nPassword:").arg(tableName));
+    // The table name comes from a file name: never let it be read as markup.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return password;
+    return dialog.textValue();
 }

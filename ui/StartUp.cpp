@@ -2,11 +2,16 @@
 
 #include "engine/EngineError.h"
 
+QString databaseNameFromArguments(const QStringList& arguments)
+{
+    return arguments.isEmpty() ? QStringLiteral("UserData") : arguments.first();
+}
+
 std::unique_ptr<TfrmMain> createMainWindow(const QStringList& arguments, PasswordPrompt prompt,
                                            const FailureReport& report)
 {
     try {
-        return std::make_unique<TfrmMain>(arguments, loadSettings(), std::move(prompt));
+        return std::make_unique<TfrmMain>(databaseNameFromArguments(arguments), loadSettings(), std::move(prompt));
     } catch (const EngineError& error) {
         report(error.message());
     } catch (const std::exception& error) {

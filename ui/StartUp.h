@@ -4,6 +4,10 @@
 
 #include <memory>
 
+// The database the command line names: its first argument, "UserData"
+// without one; further arguments are ignored.
+QString databaseNameFromArguments(const QStringList& arguments);
+
 // Reads the settings and builds the main window with its catalogue for the
 // given command-line arguments (the program's name excluded). On failure the
 // report gets the message and nothing is returned: no window is shown.

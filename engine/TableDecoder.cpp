@@ -1,5 +1,6 @@
-#include "TableDefinitionReader.h"
+#include "TableDecoder.h"
 
+#include "CompanionFiles.h"
 #include "FileNames.h"
 #include "NameCollation.h"
 #include "NameDecoder.h"
@@ -12,11 +13,6 @@
 
 namespace paradox {
 namespace {
-
-bool isHexDigit(QChar c)
-{
-    return c.isDigit() || (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F'));
-}
 
 std::pair<TFieldType, int> typeAndSize(const FieldInfo& field)
 {
@@ -34,11 +30,11 @@ std::pair<TFieldType, int> typeAndSize(const FieldInfo& field)
     case FieldCode::Timestamp: return {ftDateTime, 0};
     case FieldCode::AutoInc: return {ftAutoInc, 0};
     case FieldCode::Bcd: return {ftBCD, int(field.size)};
-    case FieldCode::Memo: return {ftMemo, field.size - 10};
-    case FieldCode::Blob: return {ftBlob, field.size - 10};
-    case FieldCode::FmtMemo: return {ftFmtMemo, field.size - 10};
-    case FieldCode::Ole: return {ftParadoxOle, field.size - 10};
-    case FieldCode::Graphic: return {ftGraphic, field.size - 10};
+    case FieldCode::Memo: return {ftMemo, field.size - kBlobLocatorSize};
+    case FieldCode::Blob: return {ftBlob, field.size - kBlobLocatorSize};
+    case FieldCode::FmtMemo: return {ftFmtMemo, field.size - kBlobLocatorSize};
+    case FieldCode::Ole: return {ftParadoxOle, field.size - kBlobLocatorSize};
+    case FieldCode::Graphic: return {ftGraphic, field.size - kBlobLocatorSize};
     default: return {ftUnknown, 0};
     }
 }
@@ -93,27 +89,7 @@ TIndexDef secondaryIndex(const SecondaryIndex& index, const TFieldDefs& fields, 
     return TIndexDef{name, keyNames.join(QLatin1Char(';')), index.options};
 }
 
-} // namespace
-
-CompanionKind companionKind(const QString& extension)
-{
-    const QString upper = extension.toUpper();
-    if (upper == QLatin1String("VAL"))
-        return CompanionKind::ValidityChecks;
-    if (upper.size() == 3 && upper.startsWith(QLatin1String("XG")) && upper.at(2).isLetterOrNumber()
-        && upper.at(2).unicode() < 0x80)
-        return CompanionKind::NamedIndex;
-    if (upper.size() == 3 && upper.at(0) == QLatin1Char('X') && isHexDigit(upper.at(1)) && isHexDigit(upper.at(2)))
-        return CompanionKind::SingleFieldIndex;
-    return CompanionKind::None;
-}
-
-TableHeader readTableHeader(const FileHead& table)
-{
-    return parseHeader(ByteView(table.bytes), table.size, HeaderKind::Table);
-}
-
-TFieldDefs buildFieldDefs(const TableHeader& header, const std::optional<QByteArray>& validity)
+TFieldDefs fieldDefs(const TableHeader& header, const std::optional<QByteArray>& validity)
 {
     const std::vector<bool> required = validity ? requiredFields(ByteView(*validity), header) : std::vector<bool>{};
     const NameDecoder decoder(header);
@@ -138,27 +114,29 @@ TFieldDefs buildFieldDefs(const TableHeader& header, const std::optional<QByteAr
     return fields;
 }
 
-TIndexDefs buildIndexDefs(const TableHeader& header, const TFieldDefs& fields,
-                          const std::vector<IndexFileHead>& indexFiles)
+TIndexDefs indexDefs(const TableHeader& header, const TFieldDefs& fields, const std::vector<NamedFileHead>& indexFiles,
+                     QStringList& notes)
 {
     TIndexDefs indexes;
     if (header.primaryKeyFields > 0)
         indexes.push_back(primaryIndex(header, fields));
 
-    std::vector<const IndexFileHead*> byFileName;
-    for (const IndexFileHead& file : indexFiles)
+    std::vector<const NamedFileHead*> byFileName;
+    for (const NamedFileHead& file : indexFiles)
         byFileName.push_back(&file);
-    std::sort(byFileName.begin(), byFileName.end(), [](const IndexFileHead* a, const IndexFileHead* b) {
+    std::sort(byFileName.begin(), byFileName.end(), [](const NamedFileHead* a, const NamedFileHead* b) {
         return indexFileOrder(a->fileName) < indexFileOrder(b->fileName);
     });
 
     const NameDecoder decoder(header);
     std::vector<std::pair<std::uint16_t, TIndexDef>> secondaries;
-    for (const IndexFileHead* file : byFileName) {
+    for (const NamedFileHead* file : byFileName) {
         try {
             const auto index = decodeSecondaryIndex(ByteView(file->head.bytes), file->head.size, header);
             if (index)
                 secondaries.emplace_back(index->creationSequence, secondaryIndex(*index, fields, decoder));
+            else
+                notes << file->fileName + QStringLiteral(": not a Paradox index file; left out");
         } catch (const FormatError& error) {
             throw FormatError("index file " + file->fileName.toStdString() + ": " + error.what());
         }
@@ -169,6 +147,23 @@ TIndexDefs buildIndexDefs(const TableHeader& header, const TFieldDefs& fields,
     for (auto& secondary : secondaries)
         indexes.push_back(std::move(secondary.second));
     return indexes;
+}
+
+} // namespace
+
+TableHeader decodeTableHeader(const FileHead& table)
+{
+    return parseHeader(ByteView(table.bytes), table.size, HeaderKind::Table);
+}
+
+TTable decodeTable(const QString& tableName, const TableHeader& header, const std::optional<QByteArray>& validity,
+                   const std::vector<NamedFileHead>& indexFiles)
+{
+    TTable table;
+    table.TableName = tableName;
+    table.fields = fieldDefs(header, validity);
+    table.indexes = indexDefs(header, table.fields, indexFiles, table.notes);
+    return table;
 }
 
 } // namespace paradox

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/EngineError.h"
+#include "engine/TTable.h"
+
+#include <QStringList>
+#include <vector>
+
+class TSession;
+
+// A table that could not be read, and why.
+struct TableFailure {
+    QString tableName;
+    QString message;
+};
+
+// Everything read from one database, in one walk over its visible tables:
+// what the window's catalogue and every report are built from.
+struct DatabaseModel {
+    QString name;   // as given: a directory or an alias
+    QString folder; // the directory it stands for
+    std::vector<TTable> tables; // in listing order
+    std::vector<TableFailure> failures; // only when reading went on past them
+    QStringList notes; // files left out, and why
+};
+
+enum class OnTableFailure { Stop, GoOn };
+
+struct ReadOptions {
+    QStringList tablePasswords;
+    OnTableFailure onFailure = OnTableFailure::Stop;
+    QStringList onlyTables; // names with or without their extension; empty: every table
+};
+
+// Lists the tables of the database, leaves out the engine's temporary ones
+// (names beginning with "~" or "`") before anything of theirs is read, hands
+// the passwords to the session and reads every other table (or only those
+// asked for) in listing order. With Stop the first table that cannot be read
+// raises its EngineError; with GoOn it is noted in failures and the walk goes
+// on. Another program's file under a table's name, or a table removed since
+// the listing, is left out with a note either way. A table asked for that the
+// database does not have raises EngineError.
+DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options = {});

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace paradox {
+
+enum class CompanionKind { None, SingleFieldIndex, NamedIndex, ValidityChecks };
+
+// What a file beside a table is, from the extension that follows the table's
+// base name (compared without regard to case).
+CompanionKind companionKind(const QString& extension);
+
+} // namespace paradox

@@ -1,0 +1,16 @@
+#include "DatabaseListing.h"
+
+DatabaseListing::DatabaseListing(const QString& directoryPath)
+    : directory_(std::make_unique<DatabaseDirectory>(directoryPath)), tables_(listTables(directory_->entries()))
+{
+    for (std::size_t i = 0; i < tables_.size(); ++i) {
+        if (!byName_.contains(tables_[i].table.name))
+            byName_.insert(tables_[i].table.name, i);
+    }
+}
+
+const TableFiles* DatabaseListing::find(const QString& tableName) const
+{
+    const auto it = byName_.constFind(tableName);
+    return it == byName_.cend() ? nullptr : &tables_[*it];
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "DatabaseDirectory.h"
+#include "TableListing.h"
+
+#include <QHash>
+#include <memory>
+
+// A database directory as listed once: kept open while its tables are read,
+// with every table's files found in that one listing.
+class DatabaseListing {
+public:
+    explicit DatabaseListing(const QString& directoryPath);
+
+    const DatabaseDirectory& directory() const { return *directory_; }
+    const std::vector<TableFiles>& tables() const { return tables_; }
+    // The files of the table listed under that name; nothing when none is.
+    const TableFiles* find(const QString& tableName) const;
+
+private:
+    std::unique_ptr<DatabaseDirectory> directory_;
+    std::vector<TableFiles> tables_;
+    QHash<QString, std::size_t> byName_;
+};

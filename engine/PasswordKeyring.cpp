@@ -1,0 +1,23 @@
+#include "PasswordKeyring.h"
+
+#include "EngineError.h"
+#include "PasswordChecksum.h"
+
+void PasswordKeyring::add(const QString& password)
+{
+    if (!password.isEmpty())
+        keys_.insert(paradox::passwordChecksum(password.toLatin1()));
+}
+
+void PasswordKeyring::unlock(const QString& tableName, std::uint32_t key)
+{
+    for (bool retry = false; !keys_.contains(key); retry = true) {
+        if (!prompt_)
+            throw PasswordRequired(tableName);
+        const std::optional<QString> password = prompt_(tableName, retry);
+        if (!password)
+            throw EngineError(QStringLiteral("%1: the password prompt was cancelled, so the table cannot be read.")
+                                  .arg(tableName));
+        add(*password);
+    }
+}

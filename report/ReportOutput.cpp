@@ -1,0 +1,63 @@
+#include "ReportOutput.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 20;
+
+} // namespace
+
+ReportOutput::ReportOutput() : stream_(stdout), ownsStream_(false)
+{
+    std::setvbuf(stream_, nullptr, _IOFBF, kBlockSize);
+}
+
+ReportOutput::ReportOutput(const QString& path) : stream_(std::fopen(QFile::encodeName(path).constData(), "wb")), ownsStream_(true)
+{
+    if (!stream_)
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + std::strerror(errno));
+    std::setvbuf(stream_, nullptr, _IOFBF, kBlockSize);
+}
+
+ReportOutput::~ReportOutput()
+{
+    if (ownsStream_ && stream_)
+        std::fclose(stream_);
+}
+
+void ReportOutput::fail(int error)
+{
+    if (!failure_)
+        failure_ = QString::fromLocal8Bit(std::strerror(error));
+}
+
+void ReportOutput::write(QStringView text)
+{
+    if (failure_)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream_) != std::size_t(bytes.size()))
+        fail(errno);
+}
+
+void ReportOutput::writeLine(QStringView text)
+{
+    write(text);
+    write(u"\n");
+}
+
+std::optional<QString> ReportOutput::finish()
+{
+    if (std::fflush(stream_) != 0 || std::ferror(stream_))
+        fail(errno);
+    if (ownsStream_) {
+        if (std::fclose(stream_) != 0)
+            fail(errno);
+        stream_ = nullptr;
+    }
+    return failure_;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdio>
+#include <optional>
+
+// Where a report goes: standard output or a file, written as UTF-8 in large
+// blocks. A failed write (a full disk, a closed pipe, a closed descriptor) is
+// remembered and reported by finish(), never lost.
+class ReportOutput {
+public:
+    // Standard output.
+    ReportOutput();
+    // A file, created or truncated; raises std::runtime_error when it cannot
+    // be opened.
+    explicit ReportOutput(const QString& path);
+    ~ReportOutput();
+    ReportOutput(const ReportOutput&) = delete;
+    ReportOutput& operator=(const ReportOutput&) = delete;
+
+    void write(QStringView text);
+    void writeLine(QStringView text);
+
+    // Writes out what is buffered and closes a file; the reason when any
+    // write failed.
+    std::optional<QString> finish();
+
+private:
+    void fail(int error);
+
+    FILE* stream_;
+    bool ownsStream_;
+    std::optional<QString> failure_;
+};

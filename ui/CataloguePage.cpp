@@ -1,0 +1,49 @@
+#include "CataloguePage.h"
+
+#include "ListBox.h"
+
+#include "catalogue/DefinitionTexts.h"
+
+CataloguePage::CataloguePage(const Catalogue& catalogue, const HandlerBoundary& boundary, const char* objectName)
+    : catalogue_(catalogue), boundary_(boundary)
+{
+    setObjectName(QLatin1String(objectName));
+}
+
+const TTable* CataloguePage::selectedTable(const ListBox* list) const
+{
+    const std::optional<QString> tableName = list->selectedText();
+    return tableName ? catalogue_.FTables.find(*tableName) : nullptr;
+}
+
+void CataloguePage::showFieldDef(ListBox* target, const TTable& table, const QString& fieldName)
+{
+    if (const TFieldDef* field = findFieldDef(table.FieldDefs(), fieldName)) {
+        QStringList lines;
+        FieldDefLines(*field, lines);
+        target->addEntries(lines);
+    }
+}
+
+void CataloguePage::showIndexDef(ListBox* target, const TTable& table, const QString& listedIndexName)
+{
+    if (const TIndexDef* index = findIndexDef(table.IndexDefs(), indexLookupName(listedIndexName)))
+        showIndexBlock(target, *index);
+}
+
+void CataloguePage::showIndexBlock(ListBox* target, const TIndexDef& index)
+{
+    QStringList lines;
+    IndexDefLines(index, lines);
+    target->addEntries(lines);
+}
+
+void CataloguePage::definitionHandler(ListBox* entries, ListBox* tables, ListBox* target, ShowDefinition showDefinition) const
+{
+    boundary_.runListHandler({target}, [&] {
+        const std::optional<QString> name = entries->selectedText();
+        const TTable* table = name ? selectedTable(tables) : nullptr;
+        if (table)
+            showDefinition(target, *table, *name);
+    });
+}

@@ -1,3 +1,0 @@
-#include "Main.h"
-
-QString DBName = QStringLiteral("UserData");
