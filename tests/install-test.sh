@@ -88,6 +88,25 @@ mime_cases=(
     "$work/x.db|no|SQLite database named *.db"
     "$corpus/kinodemo/FILM.PX|no|primary index of a table"
 )
+# Each header field just inside and just outside its range, patched into a
+# copy of a level-3 table (type 0, block size 1, header size 348).
+# name | offset | bytes written there | Paradox table?
+limit_cases=(
+    'type-1|4|\x01|no' 'type-2|4|\x02|yes' 'type-3|4|\x03|no'
+    'block-size-0|5|\x00|no' 'block-size-32|5|\x20|yes' 'block-size-33|5|\x21|no'
+    'level-2|57|\x02|no' 'level-12|57|\x0c|yes' 'level-13|57|\x0d|no'
+    'header-size-0x7f|2|\x7f\x00|no' 'header-size-0x80|2|\x80\x00|yes' 'header-size-0x8000|2|\x00\x80|yes'
+)
+mkdir "$work/limits"
+for case in "${limit_cases[@]}"; do
+    IFS='|' read -r name offset bytes expected <<< "$case"
+    cp "$corpus/pdx_mtdemo/CUSTOMER.DB" "$work/limits/$name.DB"
+    chmod u+w "$work/limits/$name.DB"
+    # shellcheck disable=SC2059 # the format is the bytes, as \xNN escapes
+    printf "$bytes" | dd of="$work/limits/$name.DB" bs=1 seek="$offset" conv=notrunc status=none
+    mime_cases+=("$work/limits/$name.DB|$expected|header field at its limit: $name")
+done
+
 wrong=0
 for case in "${mime_cases[@]}"; do
     IFS='|' read -r file expected why <<< "$case"
@@ -95,7 +114,7 @@ for case in "${mime_cases[@]}"; do
     type=$("${mime_env[@]}" xdg-mime query filetype "$file") || fail "xdg-mime query filetype $file"
     if { [ "$expected" = yes ] && [ "$type" != "$paradox_type" ]; } ||
         { [ "$expected" = no ] && [ "$type" = "$paradox_type" ]; }; then
-        echo "FAIL: xdg-mime query filetype ${file#"$corpus"/} ($why) says $type" >&2
+        echo "FAIL: xdg-mime query filetype $(basename "$file") ($why) says $type" >&2
         wrong=1
     fi
 done
