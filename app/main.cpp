@@ -1,10 +1,11 @@
 // Tessarune: shows the structure of a Paradox database in one window.
+#include "NativeArguments.h"
+
 #include "ui/ListBox.h"
 #include "ui/PasswordDialog.h"
 #include "ui/StartUp.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -28,14 +29,6 @@ void printLine(FILE* stream, const QString& line)
     std::fprintf(stream, "%s\n", line.toUtf8().constData());
 }
 
-void reportStartUpFailure(const QString& message)
-{
-    printLine(stderr, message);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tessarune"), message);
-    box.setTextFormat(Qt::PlainText); // the message quotes file names: never markup
-    box.exec();
-}
-
 // For tests of a real start: once the window is shown, print its caption and
 // its tables, one per line, and quit.
 void exitAfterShow(const TfrmMain& window)
@@ -56,7 +49,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarune"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARUNE_VERSION));
-    const QStringList arguments = application.arguments().mid(1);
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSARUNE_APP_ID));
+    const QStringList arguments = nativeArguments(argc, argv);
     if (arguments.value(0) == QLatin1String("--help") || arguments.value(0) == QLatin1String("-h")) {
         std::fputs(kUsage, stdout);
         return 0;

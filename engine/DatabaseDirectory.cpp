@@ -3,6 +3,7 @@
 #include "ByteView.h"
 #include "EngineError.h"
 #include "FormatFacts.h"
+#include "NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,7 +143,7 @@ private:
 DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
 {
 #ifdef Q_OS_UNIX
-    const QByteArray nativePath = QFile::encodeName(path);
+    const QByteArray nativePath = nativePathOf(path);
     struct stat status {};
     if (::stat(nativePath.constData(), &status) != 0)
         cannotOpen(path, errno == ENOENT ? QStringLiteral("it does not exist") : QString::fromLocal8Bit(std::strerror(errno)).toLower());

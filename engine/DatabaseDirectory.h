@@ -19,7 +19,8 @@ struct DirectoryEntry {
 // in it is ever opened for writing.
 class DatabaseDirectory {
 public:
-    // Raises EngineError when the directory cannot be opened or listed.
+    // Opens the directory by the bytes the path was given as (NativePath.h).
+    // Raises EngineError when it cannot be opened or listed.
     explicit DatabaseDirectory(const QString& path);
     ~DatabaseDirectory();
     DatabaseDirectory(const DatabaseDirectory&) = delete;

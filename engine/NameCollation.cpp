@@ -3,17 +3,29 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <list>
+#include <utility>
 
 namespace {
 
+// The collator of the current default locale, which QLocale::setDefault may
+// change at any time; one is kept per locale, so switching back is cheap.
 const QCollator& nameCollator()
 {
-    static const QCollator collator = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
+    static std::list<std::pair<QLocale, QCollator>> byLocale;
+    static const std::pair<QLocale, QCollator>* last = nullptr;
+    const QLocale locale;
+    if (!last || last->first != locale) {
+        auto it = std::find_if(byLocale.begin(), byLocale.end(),
+                               [&](const auto& kept) { return kept.first == locale; });
+        if (it == byLocale.end()) {
+            QCollator collator{locale};
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            it = byLocale.emplace(byLocale.end(), locale, std::move(collator));
+        }
+        last = &*it;
+    }
+    return last->second;
 }
 
 } // namespace
@@ -31,7 +43,10 @@ bool sameName(const QString& a, const QString& b)
     // collation would ignore every character of the other.
     if (a.isEmpty() || b.isEmpty())
         return false;
-    return compareNames(a, b) == 0;
+    // Where the locale has its own case rules (Turkish and Azerbaijani
+    // dotted and dotless i), "ID" and "id" differ in its collation; names
+    // that are equal under Unicode case folding are still the same name.
+    return a.compare(b, Qt::CaseInsensitive) == 0 || compareNames(a, b) == 0;
 }
 
 bool allPrintableAscii(const std::vector<QString>& names)
@@ -61,12 +76,13 @@ bool NameSet::insert(const QString& name)
         hasEmpty_ = true;
         return added;
     }
-    if (asciiOnly_) {
-        const QString lower = name.toLower();
-        if (lowered_.contains(lower))
-            return false;
-        lowered_.insert(lower);
-        return true;
-    }
-    return keys_.insert(nameCollator().sortKey(name)).second;
+    // Unicode case folding, which sameName also accepts (for printable
+    // ASCII, lower case is its folding and the collation adds nothing).
+    const QString folded = name.toCaseFolded();
+    if (folded_.contains(folded))
+        return false;
+    if (!asciiOnly_ && !keys_.insert(nameCollator().sortKey(name)).second)
+        return false;
+    folded_.insert(folded);
+    return true;
 }

@@ -6,10 +6,13 @@
 #include <set>
 #include <vector>
 
-// The one comparison of names used everywhere: locale-aware, letter case
-// ignored, under the user's locale. The empty name is the same only as the
-// empty name.
+// The order of names: locale-aware, letter case ignored, under the current
+// default locale (QLocale::setDefault, else the user's locale).
 int compareNames(const QString& a, const QString& b);
+
+// Whether two names are the same name: when that order puts them together,
+// or when they are equal under Unicode case folding, so that a lookup finds
+// a name in every locale. The empty name is the same only as the empty name.
 bool sameName(const QString& a, const QString& b);
 
 // Printable ASCII has no characters the comparison ignores: there two names
@@ -36,6 +39,6 @@ private:
     };
     bool asciiOnly_;
     bool hasEmpty_ = false;
-    QSet<QString> lowered_;
+    QSet<QString> folded_;
     std::set<QCollatorSortKey, KeyOrder> keys_;
 };

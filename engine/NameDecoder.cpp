@@ -77,10 +77,12 @@ QStringDecoder& decoderFor(const char* codecName)
 
 NameDecoder::NameDecoder(const TableHeader& header)
 {
-    const std::uint16_t codePage = header.codePage != 0 ? header.codePage : codePageFromDriver(header.driverName);
-    codecName_ = codecNameFor(codePage);
-    if (!codecName_)
-        codecName_ = codecNameFor(codePageFromDriver(header.driverName));
+    codePage_ = header.codePage != 0 ? header.codePage : codePageFromDriver(header.driverName);
+    codecName_ = codecNameFor(codePage_);
+    if (!codecName_) {
+        codePage_ = codePageFromDriver(header.driverName);
+        codecName_ = codecNameFor(codePage_);
+    }
 }
 
 QString NameDecoder::decode(const QByteArray& bytes) const

@@ -12,8 +12,11 @@ class NameDecoder {
 public:
     explicit NameDecoder(const TableHeader& header);
     QString decode(const QByteArray& bytes) const;
+    // The code page names are decoded with.
+    std::uint16_t codePage() const { return codePage_; }
 
 private:
+    std::uint16_t codePage_;
     const char* codecName_;
 };
 

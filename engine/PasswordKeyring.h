@@ -16,6 +16,8 @@ class PasswordKeyring {
 public:
     // Remembers a password for every later table; an empty one is ignored.
     void add(const QString& password);
+    // Remembers a password by the checksum protected tables store for it.
+    void addKey(std::uint32_t key) { keys_.insert(key); }
     void setPrompt(PasswordPrompt prompt) { prompt_ = std::move(prompt); }
 
     // Returns once a held password fits the key; asks the prompt while none

@@ -2,32 +2,95 @@
 
 #include "EngineError.h"
 #include "NameCollation.h"
+#include "NativePath.h"
+#include "PasswordChecksum.h"
+#include "SettingsFile.h"
+#include "SettingsSyntax.h"
 
-#include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace {
 
 const QString kRelativePath = QStringLiteral("Tessarune/Tessarune.conf");
-const QString kPasswordsKey = QStringLiteral("Passwords/TablePasswords");
 
-void requirePrivate(const QString& file)
+// What one file says; the first file that says something wins.
+struct FileSettings {
+    QMap<QString, QString> aliases;
+    std::optional<std::vector<std::uint32_t>> passwordKeys;
+};
+
+// The folder a relative alias directory is taken from, as bytes.
+QByteArray nativeFolderOf(const QString& file)
 {
-    const auto permissions = QFileInfo(file).permissions();
-    if (permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
-        throw EngineError(QStringLiteral("The settings file %1 holds TablePasswords but other users can "
-                                         "read it. Make it readable by its owner alone (chmod 600 %1).")
-                              .arg(file));
-    }
+    const QByteArray native = nativePathOf(file);
+    const qsizetype slash = native.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : native.left(slash);
 }
 
-QStringList passwordList(const QVariant& value)
+QString aliasDirectory(const SettingsEntry& entry, const QByteArray& settingsFolder)
 {
-    QStringList passwords = value.toStringList();
-    for (QString& password : passwords)
-        password = password.trimmed();
-    return passwords;
+    std::optional<QByteArray> directory;
+    forEachListItem(entry, [&](QByteArrayView item) {
+        if (directory)
+            throw SettingsSyntaxError(entry.line, "an alias names one directory (quote a path that holds a comma)");
+        directory = item.toByteArray();
+    });
+    if (directory->isEmpty() || directory->startsWith('/'))
+        return pathFromNative(*directory);
+    return pathFromNative(settingsFolder + '/' + *directory);
+}
+
+// The checksum of each item's Latin-1 bytes, as QString::toLatin1 gives them
+// from the UTF-8 text ("?" for a character beyond Latin-1). Both steps work
+// in buffers that are wiped afterwards. Empty items name no password.
+std::vector<std::uint32_t> passwordKeysOf(const SettingsEntry& entry)
+{
+    std::vector<std::uint32_t> keys;
+    forEachListItem(entry, [&](QByteArrayView item) {
+        if (item.isEmpty())
+            return;
+        QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        SecretBuffer utf16(std::size_t(fromUtf8.requiredSpace(item.size())) * sizeof(QChar));
+        auto* const begin = reinterpret_cast<QChar*>(utf16.data());
+        const QChar* const end = fromUtf8.appendToBuffer(begin, item);
+        SecretBuffer latin1(std::size_t(end - begin));
+        latin1.resize(latin1.capacity());
+        for (qsizetype i = 0; i < end - begin; ++i)
+            latin1.data()[i] = begin[i].unicode() <= 0xFF ? char(begin[i].unicode()) : '?';
+        keys.push_back(paradox::passwordChecksum(QByteArray::fromRawData(latin1.data(), qsizetype(latin1.size()))));
+    });
+    return keys;
+}
+
+FileSettings parseSettings(QByteArrayView text, const QByteArray& settingsFolder)
+{
+    FileSettings settings;
+    for (const SettingsEntry& entry : settingsEntries(text)) {
+        if (sameSettingsName(entry.section, "Aliases")) {
+            const QString alias = QString::fromUtf8(entry.key);
+            settings.aliases.removeIf([&](auto defined) { return sameName(defined.key(), alias); });
+            settings.aliases.insert(alias, aliasDirectory(entry, settingsFolder));
+        } else if (sameSettingsName(entry.section, "Passwords") && sameSettingsName(entry.key, "TablePasswords")) {
+            settings.passwordKeys = passwordKeysOf(entry);
+        }
+    }
+    return settings;
+}
+
+FileSettings readFileSettings(const QString& file)
+{
+    const std::optional<SecretBuffer> text = readSettingsFile(file);
+    if (!text)
+        return {};
+    try {
+        return parseSettings(text->view(), nativeFolderOf(file));
+    } catch (const SettingsSyntaxError& error) {
+        throw EngineError(QStringLiteral("The settings file %1, line %2: %3.")
+                              .arg(file)
+                              .arg(error.line())
+                              .arg(QString::fromUtf8(error.what())));
+    }
 }
 
 } // namespace
@@ -47,18 +110,13 @@ Settings loadSettingsFrom(const QStringList& files)
     settings.sourceFile = files.value(0);
     bool passwordsFound = false;
     for (const QString& file : files) {
-        if (!QFileInfo::exists(file))
-            continue;
-        QSettings ini(file, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("Aliases"));
-        for (const QString& alias : ini.childKeys()) {
-            if (!settings.aliases.contains(alias))
-                settings.aliases.insert(alias, ini.value(alias).toString());
+        FileSettings fileSettings = readFileSettings(file);
+        for (auto it = fileSettings.aliases.cbegin(); it != fileSettings.aliases.cend(); ++it) {
+            if (!settings.directoryOfAlias(it.key()))
+                settings.aliases.insert(it.key(), it.value());
         }
-        ini.endGroup();
-        if (!passwordsFound && ini.contains(kPasswordsKey)) {
-            requirePrivate(file);
-            settings.TablePasswords = passwordList(ini.value(kPasswordsKey));
+        if (!passwordsFound && fileSettings.passwordKeys) {
+            settings.passwordKeys = std::move(*fileSettings.passwordKeys);
             passwordsFound = true;
         }
     }

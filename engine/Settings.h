@@ -3,16 +3,27 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 // The program's settings: aliases that name database directories, and the
 // passwords of protected tables. They live in one INI file in the user's
 // configuration folder (Tessarune/Tessarune.conf), with the system folders as
-// fallback.
+// fallback; the README gives its syntax.
 struct Settings {
-    QMap<QString, QString> aliases; // alias name -> directory
-    QStringList TablePasswords;
+    // Alias name -> directory; a relative directory is taken from the folder
+    // of the settings file that defines it.
+    QMap<QString, QString> aliases;
+    // The checksums of TablePasswords, as protected tables store them. The
+    // passwords themselves are never held: each one is turned into its
+    // checksum as the file is read, and the file's bytes are wiped.
+    std::vector<std::uint32_t> passwordKeys;
     QString sourceFile; // the user's settings file, for messages
+
+    // No plain password is kept in the settings; this list stays empty and
+    // remains only for callers that still hand it on to the session.
+    static inline const QStringList TablePasswords;
 
     std::optional<QString> directoryOfAlias(const QString& alias) const;
 };
@@ -20,7 +31,8 @@ struct Settings {
 // Reads the settings from the standard configuration folders.
 Settings loadSettings();
 
-// Reads the settings from the given files, the first one taking precedence.
-// Raises EngineError when a file holding TablePasswords can be read by
-// anyone but its owner.
+// Reads the settings from the given files, the first one taking precedence;
+// a file that does not exist is passed over. Raises EngineError naming the
+// file when one is not a regular file, cannot be read, can be read by anyone
+// but its owner, or breaks the syntax.
 Settings loadSettingsFrom(const QStringList& files);

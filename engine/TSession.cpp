@@ -12,7 +12,11 @@ bool namesDirectory(const QString& databaseName)
 
 } // namespace
 
-TSession::TSession(Settings settings) : settings_(std::move(settings)) { }
+TSession::TSession(Settings settings) : settings_(std::move(settings))
+{
+    for (const std::uint32_t key : settings_.passwordKeys)
+        keyring_.addKey(key);
+}
 
 QString TSession::directoryOf(const QString& databaseName) const
 {

@@ -11,6 +11,7 @@
 // and holds the passwords of protected tables.
 class TSession {
 public:
+    // The passwords of the settings open protected tables from the start.
     explicit TSession(Settings settings = {});
 
     // The tables of a database ("*.DB", any letter case), names as listed with

@@ -1,45 +1,21 @@
 // tessarune-dump as scripts use it: output, exit codes, settings, secrets.
 #include "Corpus.h"
+#include "DumpProcess.h"
 #include "TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace fixture;
 
 namespace {
-
-struct DumpRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-DumpRun runDump(const QString& database, const QString& configHome)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSARUNE_DUMP_PATH), {database});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-// A settings file with the given passwords and permissions.
-void writeSettings(const QString& configHome, const QString& passwords, QFileDevice::Permissions permissions)
-{
-    QDir().mkpath(configHome + QStringLiteral("/Tessarune"));
-    QFile file(configHome + QStringLiteral("/Tessarune/Tessarune.conf"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Passwords]\nTablePasswords=" + passwords.toUtf8() + "\n");
-    file.close();
-    file.setPermissions(permissions);
-}
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -59,9 +35,9 @@ TEST(DumpTool, PrintsEveryVisibleTableInListingOrder)
     TestDatabase db({orders, makeTable(QStringLiteral("~Temp.DB"), {{"X", Type::Alpha, 1}}),
                      makeTable(QStringLiteral("Árvore.db"), {{"N\xf3", Type::Alpha, 4}})});
     QTemporaryDir config;
-    const DumpRun run = runDump(db.path(), config.path());
+    const DumpRun run = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QString::fromUtf8("table: Orders.DB\n"
+    EXPECT_EQ(run.text(), QString::fromUtf8("table: Orders.DB\n"
                                          "field: Name=OrderNo DataType=ftInteger Size=0 Required=False\n"
                                          "field: Name=Note DataType=ftMemo Size=20 Required=False\n"
                                          "index: Name= Fields=OrderNo Options=[ixPrimary,ixUnique]\n"
@@ -75,11 +51,11 @@ TEST(DumpTool, FailureGoesToStandardErrorWithExitCodeOne)
     TestDatabase db({makeTable(QStringLiteral("Good.DB"), {{"A", Type::Alpha, 1}})});
     db.writeFile(QStringLiteral("Thumbs.db"), QByteArray(300, '\xa1'));
     QTemporaryDir config;
-    const DumpRun run = runDump(db.path(), config.path());
+    const DumpRun run = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("Thumbs.db: file type 161"))) << run.err.toStdString();
 
-    const DumpRun alias = runDump(QStringLiteral("NoSuchAlias"), config.path());
+    const DumpRun alias = runDumpWith({QStringLiteral("NoSuchAlias")}, config.path());
     EXPECT_EQ(alias.exitCode, 1);
     EXPECT_TRUE(alias.err.contains(QStringLiteral("\"NoSuchAlias\" is not a known alias")));
 }
@@ -89,22 +65,22 @@ TEST(DumpTool, PasswordsComeFromAPrivateSettingsFileAndAreNeverShown)
     TestDatabase db({lockedTable()});
     QTemporaryDir config;
 
-    const DumpRun without = runDump(db.path(), config.path());
+    const DumpRun without = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(without.exitCode, 1);
     EXPECT_TRUE(without.err.contains(QStringLiteral("Vault.DB: the table is password protected")));
 
-    writeSettings(config.path(), QStringLiteral("1111, Zebra42"), kOwnerOnly);
-    const DumpRun with = runDump(db.path(), config.path());
+    writePasswordSettings(config.path(), QStringLiteral("1111, Zebra42"), kOwnerOnly);
+    const DumpRun with = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(with.exitCode, 0) << with.err.toStdString();
-    EXPECT_TRUE(with.out.startsWith(QStringLiteral("table: Vault.DB\n")));
+    EXPECT_TRUE(with.text().startsWith(QStringLiteral("table: Vault.DB\n")));
 
-    writeSettings(config.path(), QStringLiteral("1111, Zebra42"), kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    const DumpRun exposed = runDump(db.path(), config.path());
+    writePasswordSettings(config.path(), QStringLiteral("1111, Zebra42"), kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const DumpRun exposed = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(exposed.exitCode, 1);
     EXPECT_TRUE(exposed.err.contains(QStringLiteral("chmod 600"))) << exposed.err.toStdString();
 
     for (const DumpRun& run : {without, with, exposed})
-        EXPECT_FALSE((run.out + run.err).contains(QStringLiteral("Zebra42")));
+        EXPECT_FALSE((run.text() + run.err).contains(QStringLiteral("Zebra42")));
 }
 
 TEST(DumpTool, CorpusProtectedTablesOpenWithTheirPasswordFromSettings)
@@ -112,8 +88,116 @@ TEST(DumpTool, CorpusProtectedTablesOpenWithTheirPasswordFromSettings)
     REQUIRE_CORPUS();
     const QString folder = corpusFolder("pdx_encrypt");
     QTemporaryDir config;
-    writeSettings(config.path(), QStringLiteral("123"), kOwnerOnly);
-    const DumpRun run = runDump(folder, config.path());
+    writePasswordSettings(config.path(), QStringLiteral("123"), kOwnerOnly);
+    const DumpRun run = runDumpWith({folder}, config.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.count(QStringLiteral("table: ")), 3);
+    EXPECT_EQ(run.text().count(QStringLiteral("table: ")), 3);
+}
+
+namespace {
+
+// A pipe whose reader is gone before the dump starts: every write to it fails.
+class ReaderlessPipe {
+public:
+    ReaderlessPipe()
+    {
+        EXPECT_EQ(::pipe2(ends_, O_CLOEXEC), 0);
+        ::close(ends_[0]);
+    }
+    ~ReaderlessPipe() { ::close(ends_[1]); }
+    ReaderlessPipe(const ReaderlessPipe&) = delete;
+    ReaderlessPipe& operator=(const ReaderlessPipe&) = delete;
+    int writeEnd() const { return ends_[1]; }
+
+private:
+    int ends_[2] = {-1, -1};
+};
+
+// Where the dump's report goes in one case of a failed output.
+struct OutputCase {
+    const char* what;
+    std::function<QStringList(const QString& scratchFolder)> outputOption; // -o FILE, or nothing
+    std::function<void(QProcess&, const ReaderlessPipe&)> redirect;         // standard output, or nothing
+    const char* reason; // the system's words for the fault, or nullptr where they may vary
+};
+
+const OutputCase kOutputCases[] = {
+    {"standard output on a full device", nullptr,
+     [](QProcess& process, const ReaderlessPipe&) { process.setStandardOutputFile(QStringLiteral("/dev/full")); },
+     "No space left on device"},
+    // The descriptor may be taken again by a file the dump opens, so the
+    // system's words depend on what took it.
+    {"standard output closed", nullptr,
+     [](QProcess& process, const ReaderlessPipe&) {
+         process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+     },
+     nullptr},
+    {"standard output a pipe whose reader has gone", nullptr,
+     [](QProcess& process, const ReaderlessPipe& pipe) {
+         process.setChildProcessModifier([end = pipe.writeEnd()] { ::dup2(end, STDOUT_FILENO); });
+     },
+     "Broken pipe"},
+    {"an output file on a full device", [](const QString&) { return QStringList{"-o", "/dev/full"}; }, nullptr,
+     "No space left on device"},
+    {"an output file in a folder that is gone",
+     [](const QString& scratch) {
+         const QString folder = scratch + QStringLiteral("/gone");
+         QDir().mkpath(folder);
+         QDir(folder).removeRecursively();
+         return QStringList{"-o", folder + QStringLiteral("/report.txt")};
+     },
+     nullptr, "No such file or directory"},
+};
+
+} // namespace
+
+TEST(DumpTool, OutputThatCannotBeWrittenFailsWithExitCodeOneAndSaysWhy)
+{
+    TestDatabase db({makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}}, 1)});
+    QTemporaryDir config;
+    for (const OutputCase& output : kOutputCases) {
+        QTemporaryDir scratch;
+        QStringList arguments = output.outputOption ? output.outputOption(scratch.path()) : QStringList();
+        arguments << db.path();
+        const ReaderlessPipe pipe;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        process.setProcessEnvironment(environment);
+        if (output.redirect)
+            output.redirect(process, pipe);
+        process.start(QStringLiteral(TESSARUNE_DUMP_PATH), arguments);
+        ASSERT_TRUE(process.waitForFinished(30000)) << output.what;
+        const std::string err = process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.what;
+        EXPECT_EQ(process.exitCode(), 1) << output.what << ": " << err;
+        EXPECT_NE(err.find("cannot write"), std::string::npos) << output.what << ": " << err;
+        if (output.reason) {
+            EXPECT_NE(err.find(output.reason), std::string::npos) << output.what << ": " << err;
+        }
+    }
+}
+
+TEST(DumpTool, NamesCannotForgeReportLinesOrReachTheTerminal)
+{
+    Table forged = makeTable(QStringLiteral("Forged.DB"),
+                             {{"Id", Type::Long, 4}, {"x\ntable: Injected.DB\nfield: Name=Fake\x1b[2J", Type::Alpha, 10}}, 1);
+    forged.indexes = {{"By\nName", {2}, 0, true}};
+    TestDatabase db({forged, makeTable(QStringLiteral("Plain.DB"), {{"A", Type::Alpha, 1}})});
+    QTemporaryDir config;
+    const DumpRun run = runDumpWith({db.path()}, config.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.text(), QStringLiteral("table: Forged.DB\n"
+                                      "field: Name=Id DataType=ftInteger Size=0 Required=False\n"
+                                      "field: Name=x\\ntable: Injected.DB\\nfield: Name=Fake\\x1b[2J DataType=ftString "
+                                      "Size=10 Required=False\n"
+                                      "index: Name= Fields=Id Options=[ixPrimary,ixUnique]\n"
+                                      "index: Name=By\\nName Fields=x\\ntable: Injected.DB\\nfield: Name=Fake\\x1b[2J "
+                                      "Options=[]\n"
+                                      "table: Plain.DB\n"
+                                      "field: Name=A DataType=ftString Size=1 Required=False\n"));
+    const QStringList lines = run.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^table: "))).size(), 2);
+    for (const QChar c : run.text())
+        EXPECT_TRUE(c == QLatin1Char('\n') || c.unicode() >= 0x20) << "control character " << int(c.unicode());
 }

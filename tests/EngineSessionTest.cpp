@@ -4,6 +4,7 @@
 #include "engine/EngineError.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace fixture;
@@ -93,5 +94,28 @@ TEST(EngineSession, PromptIsAskedUntilThePasswordFitsOrIsCancelled)
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Secret.DB: ")));
         EXPECT_TRUE(error.message().contains(QStringLiteral("cancelled")));
         EXPECT_FALSE(error.message().contains(QStringLiteral("sesame")));
+    }
+}
+
+TEST(EngineSession, CompanionsBelongToTheTableOfTheSameNameBeforeOneThatDiffersInCase)
+{
+    Table upper = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    upper.indexes = {{"", {2}, 0, true}};
+    Table lower = makeTable(QStringLiteral("t.db"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}}, 1);
+    lower.indexes = {{"", {2}, 0, true}};
+    Table kart = makeTable(QStringLiteral("Kart.db"), {{"No", Type::Long, 4}, {"Sum", Type::Money, 8}}, 1);
+    kart.indexes = {{"", {2}, 0, true}};
+    TestDatabase db({upper, lower, kart});
+    ASSERT_TRUE(QFile::exists(db.path() + QStringLiteral("/T.X02")));
+    ASSERT_TRUE(QFile::exists(db.path() + QStringLiteral("/t.X02")));
+    // A companion whose name matches its table only ignoring case.
+    ASSERT_TRUE(QFile::rename(db.path() + QStringLiteral("/Kart.X02"), db.path() + QStringLiteral("/KART.x02")));
+
+    const std::pair<const char*, const char*> indexedFields[] = {{"T.DB", "Name"}, {"t.db", "When"}, {"Kart.db", "Sum"}};
+    TSession session;
+    for (const auto& [tableName, field] : indexedFields) {
+        const TTable table = readTable(session, db.path(), QLatin1String(tableName));
+        ASSERT_EQ(table.IndexDefs().size(), 2u) << tableName;
+        EXPECT_EQ(table.IndexDefs().at(1).Fields, QLatin1String(field)) << tableName;
     }
 }

@@ -1,6 +1,10 @@
 #include "StartUp.h"
 
+#include "ErrorBox.h"
+
 #include "engine/EngineError.h"
+
+#include <cstdio>
 
 QString databaseNameFromArguments(const QStringList& arguments)
 {
@@ -18,4 +22,10 @@ std::unique_ptr<TfrmMain> createMainWindow(const QStringList& arguments, Passwor
         report(QString::fromStdString(error.what()));
     }
     return nullptr;
+}
+
+void reportStartUpFailure(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    showErrorBox(message);
 }

@@ -13,3 +13,7 @@ QString databaseNameFromArguments(const QStringList& arguments);
 // report gets the message and nothing is returned: no window is shown.
 std::unique_ptr<TfrmMain> createMainWindow(const QStringList& arguments, PasswordPrompt prompt,
                                            const FailureReport& report);
+
+// How a failed start is reported: the message on standard error and in an
+// error box.
+void reportStartUpFailure(const QString& message);

@@ -1,0 +1,44 @@
+#include "NativePath.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+
+namespace {
+
+// Only paths whose decoded form loses bytes are here: a handful at most.
+struct RememberedPaths {
+    QMutex mutex;
+    QHash<QString, QByteArray> bytesByPath;
+};
+
+RememberedPaths& rememberedPaths()
+{
+    static RememberedPaths paths;
+    return paths;
+}
+
+} // namespace
+
+QString pathFromNative(const QByteArray& nativePath)
+{
+    const QString path = QFile::decodeName(nativePath);
+    if (QFile::encodeName(path) != nativePath) {
+        RememberedPaths& remembered = rememberedPaths();
+        const QMutexLocker lock(&remembered.mutex);
+        remembered.bytesByPath.insert(path, nativePath);
+    }
+    return path;
+}
+
+QByteArray nativePathOf(const QString& path)
+{
+    RememberedPaths& remembered = rememberedPaths();
+    {
+        const QMutexLocker lock(&remembered.mutex);
+        const auto it = remembered.bytesByPath.constFind(path);
+        if (it != remembered.bytesByPath.cend())
+            return *it;
+    }
+    return QFile::encodeName(path);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// To the system a path is bytes; to Qt it is text. Qt decodes file names as
+// UTF-8 and puts U+FFFD for every byte that is not, and such a name, decoded,
+// no longer encodes to the bytes it came from: it would name another file. A
+// path that comes in as bytes (a command-line argument, a directory in the
+// settings file) is therefore remembered here with its bytes, for the whole
+// run: its decoded form serves captions and messages, and opening it uses the
+// bytes again. Of two paths that decode alike, the later one is remembered.
+
+// The decoded form of the path; where it cannot be encoded back, the bytes
+// are remembered for it.
+QString pathFromNative(const QByteArray& nativePath);
+
+// The bytes that open the path: those it was decoded from where they were
+// remembered, else its ordinary encoding.
+QByteArray nativePathOf(const QString& path);

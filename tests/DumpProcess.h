@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+
+// One run of the real tessarune-dump program, as a script runs it.
+struct DumpRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+    QString text() const { return QString::fromUtf8(out); }
+};
+
+// Runs tessarune-dump with the arguments, its settings taken from the
+// configuration folder given (XDG_CONFIG_HOME).
+DumpRun runDumpWith(const QStringList& arguments, const QString& configHome);
+
+// Writes a settings file with these passwords, readable by its owner alone
+// unless other permissions are given.
+void writePasswordSettings(const QString& configHome, const QString& passwords,
+                           QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);

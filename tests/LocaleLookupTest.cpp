@@ -1,0 +1,149 @@
+// Names are found in every locale, also where the locale has case rules of
+// its own (Turkish and Azerbaijani dotted and dotless i), while the order of
+// names follows the locale.
+#include "Corpus.h"
+#include "WindowFixture.h"
+
+#include "catalogue/DefinitionTexts.h"
+#include "catalogue/NameRules.h"
+#include "engine/NameCollation.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+
+// Switches the default locale for as long as it lives, then restores the
+// one the tests run under.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QLatin1String(name))); }
+    ~DefaultLocale() { QLocale::setDefault(previous_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    const QLocale previous_;
+};
+
+const char* const kLocalesWithTheirOwnCaseRules[] = {"tr_TR", "az_AZ"};
+
+// How many names of the list the locale's own case-insensitive collation
+// tells apart from their spelling in the tables: a lookup by collation
+// alone would miss them.
+int namesTheCollationMisses(const SortedNameList& names, const TableList& tables, const char* locale)
+{
+    QCollator collation{QLocale(QLatin1String(locale))};
+    collation.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto spelledSo = [&](const QString& name) {
+        return std::any_of(tables.tables().begin(), tables.tables().end(), [&](const TTable& table) {
+            return std::any_of(table.FieldDefs().begin(), table.FieldDefs().end(),
+                               [&](const TFieldDef& field) { return collation.compare(field.Name, name) == 0; });
+        });
+    };
+    return int(std::count_if(names.names().begin(), names.names().end(),
+                             [&](const QString& name) { return !spelledSo(name); }));
+}
+
+} // namespace
+
+TEST(NameLookup, SameNameAcceptsTheLocalesCollationAndUnicodeCaseFolding)
+{
+    struct Case {
+        const char* locale;
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"en_US", "ID", "id", true},
+        {"en_US", "\xC4nderung", "\xE4NDERUNG", true},
+        {"en_US", "\xC4\xB1" "d", "ID", false}, // dotless i
+        {"en_US", "\xC4\xB0" "D", "id", false}, // dotted capital I
+        {"en_US", "", "", true},
+        {"en_US", "", "\xC2\xAD", false}, // a soft hyphen, which the collation ignores
+        {"en_US", "CustNo", "CustNos", false},
+        {"tr_TR", "ID", "id", true},
+        {"tr_TR", "\xC4\xB1" "d", "ID", true},
+        {"tr_TR", "\xC4\xB0" "D", "id", true},
+        {"tr_TR", "\xC4\xB1" "d", "id", false},
+        {"tr_TR", "", "\xC2\xAD", false},
+        {"az_AZ", "FILM_ID", "film_id", true},
+        {"az_AZ", "\xC4\xB0" "D", "id", true},
+        {"az_AZ", "KIND", "kind", true},
+        {"az_AZ", "KIND", "kinds", false},
+    };
+    for (const Case& c : cases) {
+        DefaultLocale locale(c.locale);
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(sameName(a, b), c.same) << c.locale << ": " << c.a << " / " << c.b;
+        EXPECT_EQ(sameName(b, a), c.same) << c.locale << ": " << c.b << " / " << c.a;
+    }
+}
+
+TEST(NameLookup, TheOrderOfNamesFollowsTheDefaultLocaleAsItChanges)
+{
+    // Turkish puts dotless i before i; the root order puts it after.
+    const QString dotless = QString::fromUtf8("\xC4\xB1" "d"), dotted = QStringLiteral("id");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_GT(compareNames(dotless, dotted), 0);
+        {
+            DefaultLocale turkish("tr_TR");
+            EXPECT_LT(compareNames(dotless, dotted), 0);
+        }
+        EXPECT_GT(compareNames(dotless, dotted), 0) << "back under the tests' own locale";
+    }
+}
+
+TEST(NameLookup, EveryListedNameFindsItsTablesInLocalesWithTheirOwnCaseRules)
+{
+    REQUIRE_CORPUS();
+    for (const char* database : {"kinodemo", "ratarske"}) {
+        for (const char* localeName : kLocalesWithTheirOwnCaseRules) {
+            SCOPED_TRACE(std::string(database) + " under " + localeName);
+            DefaultLocale locale(localeName);
+            TSession session;
+            const Catalogue catalogue = buildCatalogue(session, corpusFolder(database), {});
+            const TableList& tables = catalogue.FTables;
+            // Not a vacuous check: the locale's collation alone misses names here.
+            EXPECT_GT(namesTheCollationMisses(catalogue.FAllFldNames, tables, localeName), 0);
+
+            for (const QString& fieldName : catalogue.FAllFldNames.names()) {
+                EXPECT_FALSE(tables.namesWhere([&](const TTable& table) {
+                                       return findFieldDef(table.FieldDefs(), fieldName) != nullptr;
+                                   }).isEmpty())
+                    << "no table for the field name " << fieldName.toStdString();
+            }
+            for (const QString& indexName : catalogue.FIdxNames.names()) {
+                EXPECT_FALSE(tables.namesWhere([&](const TTable& table) {
+                                       return findIndexDef(table.IndexDefs(), indexLookupName(indexName)) != nullptr;
+                                   }).isEmpty())
+                    << "no table for the index name " << indexName.toStdString();
+            }
+            for (const TTable& table : tables.tables()) {
+                EXPECT_EQ(tables.find(table.TableName.toUpper()), tables.find(table.TableName))
+                    << table.TableName.toStdString();
+            }
+        }
+    }
+}
+
+using TurkishWindow = WindowFixture;
+
+TEST_F(TurkishWindow, EveryFieldAndIndexNameOfTheMasterListsListsItsTables)
+{
+    REQUIRE_CORPUS();
+    DefaultLocale turkish("tr_TR");
+    openFolder(corpusFolder("kinodemo"));
+    for (const auto& [master, tablesFor] : {std::pair{"lbxFldNames", "lbxTblsForFldName"},
+                                            std::pair{"lbxIdxNames", "lbxTblsForIdxName"}}) {
+        const QStringList names = entries(master);
+        ASSERT_FALSE(names.isEmpty());
+        for (const QString& name : names) {
+            click(master, name);
+            EXPECT_FALSE(entries(tablesFor).isEmpty()) << master << ": no table for " << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(pagesAgreeWithCatalogue());
+}

@@ -1,0 +1,164 @@
+// Files and folders whose names are not UTF-8 (copied from Windows or out of
+// a zip archive): opened by their own bytes, shown with U+FFFD in place of
+// the bytes that do not decode.
+#include "DumpProcess.h"
+#include "TestDatabase.h"
+
+#include "engine/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace fixture;
+
+namespace {
+
+const QString kReplacement = QString(QChar(QChar::ReplacementCharacter));
+
+// Gives an entry of a folder a name that is not UTF-8 while it lives, and its
+// own name back afterwards: Qt could not name the entry to remove it.
+class NonUtf8Name {
+public:
+    NonUtf8Name(const QString& folder, const QString& name, const QByteArray& nativeName)
+        : own_(QFile::encodeName(folder + QLatin1Char('/') + name)),
+          native_(QFile::encodeName(folder) + '/' + nativeName)
+    {
+        EXPECT_EQ(std::rename(own_.constData(), native_.constData()), 0) << native_.toStdString();
+    }
+    ~NonUtf8Name() { std::rename(native_.constData(), own_.constData()); }
+    NonUtf8Name(const NonUtf8Name&) = delete;
+    NonUtf8Name& operator=(const NonUtf8Name&) = delete;
+
+    const QByteArray& nativePath() const { return native_; }
+
+private:
+    QByteArray own_;
+    QByteArray native_;
+};
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program with arguments given as bytes, which QProcess would pass
+// only as UTF-8: through bash, every byte spelled out in ANSI-C quoting.
+ProgramRun runWithNativeArgument(const QString& program, const QByteArray& argument,
+                                 const QProcessEnvironment& environment)
+{
+    QString script = QStringLiteral("exec \"$0\" $'");
+    for (const char byte : argument)
+        script += QStringLiteral("\\x%1").arg(quint8(byte), 2, 16, QLatin1Char('0'));
+    script += QLatin1Char('\'');
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, program});
+    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QProcessEnvironment environmentWithSettingsIn(const QString& configHome)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// A table with an index file, a validity file and a primary index, so that
+// every kind of companion has to be found under the same bytes.
+Table cafeTable()
+{
+    Table table = makeTable(QStringLiteral("Cafe.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    table.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
+    table.validity = {{1, true, false}};
+    table.writeValidity = true;
+    return table;
+}
+
+} // namespace
+
+TEST(NativeNames, ATableNamedInAnotherEncodingOpensWithItsCompanions)
+{
+    TestDatabase plain({cafeTable(), makeTable(QStringLiteral("Plain.DB"), {{"A", Type::Alpha, 1}})});
+    QTemporaryDir config;
+    const DumpRun reference = runDumpWith({plain.path()}, config.path());
+    ASSERT_EQ(reference.exitCode, 0) << reference.err.toStdString();
+    ASSERT_TRUE(reference.text().contains(QStringLiteral("Required=True")));
+    ASSERT_TRUE(reference.text().contains(QStringLiteral("index: Name=ByName")));
+
+    TestDatabase db({cafeTable(), makeTable(QStringLiteral("Plain.DB"), {{"A", Type::Alpha, 1}})});
+    std::vector<std::unique_ptr<NonUtf8Name>> renamed;
+    for (const QString& file : QDir(db.path()).entryList({QStringLiteral("Cafe.*")}, QDir::Files)) {
+        const QByteArray latin1 = "Caf\xE9" + QFile::encodeName(file.mid(4));
+        renamed.push_back(std::make_unique<NonUtf8Name>(db.path(), file, latin1));
+    }
+    ASSERT_EQ(renamed.size(), 3u); // .DB, .XG0, .VAL
+
+    TSession session;
+    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({QStringLiteral("Caf") + kReplacement + QStringLiteral(".DB"),
+                                                             QStringLiteral("Plain.DB")}));
+    const DumpRun run = runDumpWith({db.path()}, config.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+    QString expected = reference.text();
+    expected.replace(QStringLiteral("table: Cafe.DB"), QStringLiteral("table: Caf") + kReplacement + QStringLiteral(".DB"));
+    EXPECT_EQ(run.text(), expected);
+}
+
+TEST(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
+{
+    QTemporaryDir base, config;
+    const QString folder = base.path() + QStringLiteral("/Daten");
+    QDir().mkpath(folder);
+    writeTable(folder, makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}}, 1));
+    const DumpRun reference = runDumpWith({folder}, config.path());
+    ASSERT_EQ(reference.exitCode, 0) << reference.err.toStdString();
+
+    const NonUtf8Name renamed(base.path(), QStringLiteral("Daten"), "Daten\xE9");
+    const QString shown = folder + kReplacement;
+    const QProcessEnvironment environment = environmentWithSettingsIn(config.path());
+
+    const ProgramRun dump = runWithNativeArgument(QStringLiteral(TESSARUNE_DUMP_PATH), renamed.nativePath(), environment);
+    EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    EXPECT_EQ(dump.out, reference.text());
+
+    QProcessEnvironment windowEnvironment = environment;
+    windowEnvironment.insert(QStringLiteral("TESSARUNE_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+    const ProgramRun window = runWithNativeArgument(QStringLiteral(TESSARUNE_WINDOW_PATH), renamed.nativePath(),
+                                                    windowEnvironment);
+    EXPECT_EQ(window.exitCode, 0) << window.err.toStdString();
+    EXPECT_EQ(window.out, QStringLiteral("Tessarune (%1)\nOrders.DB\n").arg(shown));
+
+    const ProgramRun missing = runWithNativeArgument(QStringLiteral(TESSARUNE_DUMP_PATH),
+                                                     QFile::encodeName(base.path()) + "/Nirgends\xE9", environment);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, QStringLiteral("Cannot open the database directory \"%1/Nirgends%2\": it does not exist.\n")
+                               .arg(base.path(), kReplacement));
+}
+
+TEST(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
+{
+    QTemporaryDir base, config;
+    const QString folder = base.path() + QStringLiteral("/Daten");
+    QDir().mkpath(folder);
+    writeTable(folder, makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}}, 1));
+    const NonUtf8Name renamed(base.path(), QStringLiteral("Daten"), "Daten\xE9");
+
+    const QString settingsFile = config.path() + QStringLiteral("/Tessarune.conf");
+    QFile file(settingsFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Aliases]\nDaten=" + renamed.nativePath() + "\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const Settings settings = loadSettingsFrom({settingsFile});
+    EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("Daten")), folder + kReplacement);
+    TSession session(settings);
+    EXPECT_EQ(session.GetTableNames(QStringLiteral("Daten")), QStringList({"Orders.DB"}));
+}

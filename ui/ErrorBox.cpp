@@ -1,0 +1,63 @@
+#include "ErrorBox.h"
+
+#include <QLabel>
+#include <QLayout>
+
+namespace {
+
+// About sixty characters a line, in the label's font.
+constexpr int kLineLengthInCharacters = 60;
+
+QLabel* messageLabel(const QMessageBox& box)
+{
+    return box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+}
+
+} // namespace
+
+ErrorBox::ErrorBox(const QString& message, QWidget* parent)
+    : QMessageBox(QMessageBox::Critical, QStringLiteral("Tessarune"), QString(), QMessageBox::Ok, parent)
+{
+    setTextFormat(Qt::PlainText);
+    const QFontMetrics metrics(messageLabel(*this)->font());
+    setText(breakAtSpaces(message, metrics, kLineLengthInCharacters * metrics.averageCharWidth()));
+}
+
+void ErrorBox::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event);
+    // Qt turns word wrapping on for a long text, and it would break a path
+    // after any "/"; the text is broken at spaces already.
+    QLabel* label = messageLabel(*this);
+    if (label->wordWrap()) {
+        label->setWordWrap(false);
+        layout()->activate();
+        setFixedSize(sizeHint());
+    }
+}
+
+void showErrorBox(const QString& message, QWidget* parent)
+{
+    ErrorBox box(message, parent);
+    box.exec();
+}
+
+QString breakAtSpaces(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        const QStringList words = paragraph.split(QLatin1Char(' '));
+        QString line = words.first();
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QString longer = line + QLatin1Char(' ') + words[i];
+            if (metrics.horizontalAdvance(longer) <= width) {
+                line = longer;
+            } else {
+                lines << line;
+                line = words[i];
+            }
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
