@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "catalogue/DefinitionTexts.h"
+#include "ui/ErrorBox.h"
 #include "ui/HandlerSteps.h"
 #include "ui/PasswordDialog.h"
 #include "ui/PlacementLayout.h"
@@ -13,8 +14,10 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -71,29 +74,189 @@ TEST_F(MainWindow, ControlsCarryTheirHints)
 
 TEST_F(MainWindow, ControlsFollowTheirPlacementWhenResized)
 {
-    open(shopTables());
-    window_->resize(900, 700);
-    QApplication::processEvents();
-    const QWidget* page = window_->findChild<QWidget*>(QStringLiteral("tsFlds"));
-    const int w = page->width(), h = page->height();
-    ASSERT_GT(w, 624);
-    EXPECT_EQ(list("lbxFldNames")->geometry(), QRect(0, 0, 121, h));
-    EXPECT_EQ(list("lbxTblsForFldName")->geometry(), QRect(w - 121, 0, 121, h));
-    const auto floating = [&](int x, int y, int width, int height) {
-        const int cx = int(std::lround(double(x + width / 2) * w / 624));
-        const int cy = int(std::lround(double(y + height / 2) * h / 425));
-        return QRect(cx - width / 2, cy - height / 2, width, height);
+    // Rectangles in the control's parent, worked out by hand from the control
+    // tables: the page area is the window less a 4-pixel border and a 24-pixel
+    // tab row; docked controls take their strip, floating ones keep their size
+    // with their centre at the same fraction of the page.
+    struct Placed {
+        const char* control;
+        QRect geometry;
     };
-    EXPECT_EQ(list("lbxIdxsForTblForFldName")->geometry(), floating(251, 104, 121, 121));
-    EXPECT_EQ(window_->findChild<QWidget*>(QStringLiteral("rgFldNameFltr"))->geometry(), floating(220, 320, 185, 105));
+    struct WindowSize {
+        QSize window;
+        QRect pageArea; // in the window
+        std::vector<Placed> controls;
+    };
+    const WindowSize sizes[] = {
+        {{632, 453},
+         {4, 24, 624, 425},
+         {{"lbxFldNames", {0, 0, 121, 425}},
+          {"lbxTblsForFldName", {503, 0, 121, 425}},
+          {"lbxFldDefForTblForFldName", {251, 0, 121, 97}},
+          {"lbxIdxsForTblForFldName", {251, 104, 121, 121}},
+          {"lbxIdxDefForIdxForTblForFldName", {227, 232, 169, 88}},
+          {"rgFldNameFltr", {220, 320, 185, 105}},
+          {"lbxIdxNames", {0, 0, 121, 425}},
+          {"lbxTblsForIdxName", {503, 0, 121, 425}},
+          {"lbxIdxDefForTblForIdxName", {228, 0, 169, 97}},
+          {"lbxFldsForTblForIdxName", {251, 104, 121, 121}},
+          {"lbxFldDefForFldForTblForIdxName", {251, 232, 121, 97}},
+          {"lbxTblNames", {251, 0, 121, 425}},
+          {"pnlFldPlatform", {0, 0, 121, 425}},
+          {"pnlFldDef", {0, 328, 121, 97}},
+          {"lbxFldDefForFldForTblName", {0, 0, 121, 97}},
+          {"pnlFldList", {0, 0, 121, 328}},
+          {"lbxFldsForTblName", {0, 0, 121, 328}},
+          {"pnlIdxPlatform", {455, 0, 169, 425}},
+          {"pnlIdxDef", {0, 328, 169, 97}},
+          {"lbxIdxDefForIdxForTblName", {0, 0, 169, 97}},
+          {"pnlIdxList", {0, 0, 169, 328}},
+          {"lbxIdxsForTblName", {24, 0, 121, 328}}}},
+        {{900, 700},
+         {4, 24, 892, 672},
+         {{"lbxFldNames", {0, 0, 121, 672}},
+          {"lbxTblsForFldName", {771, 0, 121, 672}},
+          {"lbxFldDefForTblForFldName", {385, 28, 121, 97}},
+          {"lbxIdxsForTblForFldName", {385, 199, 121, 121}},
+          {"lbxIdxDefForIdxForTblForFldName", {361, 392, 169, 88}},
+          {"rgFldNameFltr", {354, 536, 185, 105}},
+          {"lbxIdxNames", {0, 0, 121, 672}},
+          {"lbxTblsForIdxName", {771, 0, 121, 672}},
+          {"lbxIdxDefForTblForIdxName", {362, 28, 169, 97}},
+          {"lbxFldsForTblForIdxName", {385, 199, 121, 121}},
+          {"lbxFldDefForFldForTblForIdxName", {385, 395, 121, 97}},
+          {"lbxTblNames", {385, 0, 121, 672}},
+          {"pnlFldPlatform", {0, 0, 121, 672}},
+          {"pnlFldDef", {0, 575, 121, 97}},
+          {"lbxFldDefForFldForTblName", {0, 0, 121, 97}},
+          {"pnlFldList", {0, 0, 121, 575}},
+          {"lbxFldsForTblName", {0, 0, 121, 575}},
+          {"pnlIdxPlatform", {723, 0, 169, 672}},
+          {"pnlIdxDef", {0, 575, 169, 97}},
+          {"lbxIdxDefForIdxForTblName", {0, 0, 169, 97}},
+          {"pnlIdxList", {0, 0, 169, 575}},
+          {"lbxIdxsForTblName", {24, 0, 121, 575}}}},
+        // Smaller than at the start: the floating boxes keep their size, and
+        // the page cuts off what reaches past its top.
+        {{400, 300},
+         {4, 24, 392, 272},
+         {{"lbxFldNames", {0, 0, 121, 272}},
+          {"lbxTblsForFldName", {271, 0, 121, 272}},
+          {"lbxFldDefForTblForFldName", {135, -17, 121, 97}},
+          {"lbxIdxsForTblForFldName", {135, 45, 121, 121}},
+          {"lbxIdxDefForIdxForTblForFldName", {111, 133, 169, 88}},
+          {"rgFldNameFltr", {104, 186, 185, 105}},
+          {"lbxIdxNames", {0, 0, 121, 272}},
+          {"lbxTblsForIdxName", {271, 0, 121, 272}},
+          {"lbxIdxDefForTblForIdxName", {112, -17, 169, 97}},
+          {"lbxFldsForTblForIdxName", {135, 45, 121, 121}},
+          {"lbxFldDefForFldForTblForIdxName", {135, 131, 121, 97}},
+          {"lbxTblNames", {135, 0, 121, 272}},
+          {"pnlFldPlatform", {0, 0, 121, 272}},
+          {"pnlFldDef", {0, 175, 121, 97}},
+          {"lbxFldDefForFldForTblName", {0, 0, 121, 97}},
+          {"pnlFldList", {0, 0, 121, 175}},
+          {"lbxFldsForTblName", {0, 0, 121, 175}},
+          {"pnlIdxPlatform", {223, 0, 169, 272}},
+          {"pnlIdxDef", {0, 175, 169, 97}},
+          {"lbxIdxDefForIdxForTblName", {0, 0, 169, 97}},
+          {"pnlIdxList", {0, 0, 169, 175}},
+          {"lbxIdxsForTblName", {24, 0, 121, 175}}}},
+    };
+    open(shopTables());
+    for (const WindowSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.window.width()) + " x " + std::to_string(size.window.height()));
+        window_->resize(size.window);
+        QApplication::processEvents();
+        ASSERT_EQ(window_->size(), size.window);
+        for (int page = 0; page < pages()->count(); ++page) {
+            QWidget* pageWidget = pages()->widget(page);
+            showPageOf(pageWidget->findChild<ListBox*>());
+            EXPECT_EQ(QRect(pageWidget->mapTo(window_.get(), QPoint(0, 0)), pageWidget->size()), size.pageArea)
+                << pageWidget->objectName().toStdString();
+        }
+        for (const Placed& placed : size.controls) {
+            const auto* control = window_->findChild<QWidget*>(QLatin1String(placed.control));
+            showPageOf(control);
+            EXPECT_EQ(control->geometry(), placed.geometry) << placed.control;
+        }
+    }
+}
 
-    window_->findChild<QTabWidget*>(QStringLiteral("pgctrlMetaData"))->setCurrentIndex(2);
-    QApplication::processEvents();
-    EXPECT_EQ(list("lbxTblNames")->geometry(), QRect(floating(251, 0, 121, 425).x(), 0, 121, h));
-    EXPECT_EQ(window_->findChild<QWidget*>(QStringLiteral("pnlIdxPlatform"))->geometry(), QRect(w - 169, 0, 169, h));
-    EXPECT_EQ(window_->findChild<QWidget*>(QStringLiteral("pnlFldDef"))->geometry(), QRect(0, h - 97, 121, 97));
-    EXPECT_EQ(list("lbxFldsForTblName")->geometry(), QRect(0, 0, 121, h - 97));
-    EXPECT_EQ(list("lbxIdxsForTblName")->geometry(), QRect(24, 0, 121, h - 97));
+TEST_F(MainWindow, DefinitionBoxesTakeTheColourOfThePageTheyStandOn)
+{
+    open(shopTables());
+    // Where each page shows itself: a point no control covers.
+    const std::pair<const char*, QPoint> pageSurfaces[] = {
+        {"tsFlds", {180, 20}}, {"tsIdxs", {180, 20}}, {"tsTbls", {180, 20}}};
+    const std::pair<const char*, const char*> boxes[] = {
+        {"tsFlds", "lbxFldDefForTblForFldName"},       {"tsFlds", "lbxIdxDefForIdxForTblForFldName"},
+        {"tsIdxs", "lbxIdxDefForTblForIdxName"},       {"tsIdxs", "lbxFldDefForFldForTblForIdxName"},
+        {"tsTbls", "lbxFldDefForFldForTblName"},       {"tsTbls", "lbxIdxDefForIdxForTblName"}};
+    const std::pair<const char*, const char*> lists[] = {
+        {"tsFlds", "lbxIdxsForTblForFldName"}, {"tsIdxs", "lbxFldsForTblForIdxName"}, {"tsTbls", "lbxTblNames"}};
+    const auto colourAt = [&](const char* pageName, const QWidget* widget, QPoint point) {
+        auto* page = window_->findChild<QWidget*>(QLatin1String(pageName));
+        showPageOf(page->findChild<ListBox*>());
+        const QImage image = window_->grab().toImage();
+        return image.pixelColor(widget->mapTo(window_.get(), point) * image.devicePixelRatio());
+    };
+    for (const auto& [pageName, surface] : pageSurfaces) {
+        auto* page = window_->findChild<QWidget*>(QLatin1String(pageName));
+        const QColor pageColour = colourAt(pageName, page, surface);
+        for (const auto& [boxPage, box] : boxes) {
+            if (QLatin1String(boxPage) == QLatin1String(pageName)) {
+                ListBox* definitionBox = list(box);
+                EXPECT_EQ(colourAt(pageName, definitionBox->viewport(), definitionBox->viewport()->rect().center()),
+                          pageColour)
+                    << box;
+            }
+        }
+        for (const auto& [listPage, name] : lists) {
+            if (QLatin1String(listPage) == QLatin1String(pageName)) {
+                ListBox* ordinary = list(name);
+                const QPoint emptyPart(5, ordinary->viewport()->height() - 5);
+                EXPECT_NE(colourAt(pageName, ordinary->viewport(), emptyPart), pageColour) << name;
+            }
+        }
+    }
+}
+
+TEST_F(MainWindow, EntriesAndDefinitionLinesAreShownWholeAndScrollSideways)
+{
+    // Names far wider than their lists, after short ones: every row must be
+    // as wide as the widest, not as the first.
+    Table contracts = makeTable(QStringLiteral("Contract_registry_2024.DB"),
+                                {{"Id", Type::Long, 4}, {"broj_ugovora_popravka_xy", Type::Alpha, 40},
+                                 {"broj_ugovora_pop", Type::Alpha, 40}},
+                                1);
+    contracts.indexes = {{"by_broj_ugovora_popravka", {2, 3}, 0, true}};
+    open({makeTable(QStringLiteral("A.DB"), {{"Id", Type::Long, 4}}), contracts});
+    click("lbxFldNames", "broj_ugovora_popravka_xy");
+    click("lbxTblsForFldName", "Contract_registry_2024.DB");
+    click("lbxIdxsForTblForFldName", "by_broj_ugovora_popravka");
+    click("lbxIdxNames", "by_broj_ugovora_popravka");
+    click("lbxTblsForIdxName", "Contract_registry_2024.DB");
+    click("lbxFldsForTblForIdxName", "broj_ugovora_popravka_xy");
+    click("lbxTblNames", "Contract_registry_2024.DB");
+    click("lbxFldsForTblName", "broj_ugovora_popravka_xy");
+    click("lbxIdxsForTblName", "by_broj_ugovora_popravka");
+
+    for (const char* name : allListNames()) {
+        ListBox* shown = list(name);
+        showPageOf(shown);
+        ASSERT_GT(shown->count(), 0) << name;
+        EXPECT_EQ(shown->textElideMode(), Qt::ElideNone) << name;
+        int widest = 0;
+        for (int row = 0; row < shown->count(); ++row) {
+            const QString text = shown->item(row)->text();
+            const int width = shown->fontMetrics().horizontalAdvance(text);
+            widest = std::max(widest, width);
+            EXPECT_GE(shown->visualItemRect(shown->item(row)).width(), width) << name << ": " << text.toStdString();
+        }
+        ASSERT_GT(widest, shown->viewport()->width()) << name << " holds no entry wider than itself";
+        EXPECT_GE(shown->horizontalScrollBar()->maximum(), widest - shown->viewport()->width()) << name;
+    }
 }
 
 TEST(Placement, InitialGeometryIsKeptAtTheInitialSize)
@@ -185,4 +348,47 @@ TEST(PasswordPrompt, IsMaskedNamesTheTableAndCanBeCancelled)
     EXPECT_TRUE(label.contains(QStringLiteral("That password is wrong."))) << label.toStdString();
     answer(false);
     EXPECT_EQ(askTablePassword(QStringLiteral("Payroll.DB"), false), std::nullopt);
+}
+
+TEST(StartUp, TheUnknownAliasBoxKeepsPathsWholeOnTheirLines)
+{
+    const QString settingsFile = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tessarune/Tessarune.conf");
+    QStringList lines;
+    bool wraps = true;
+    Qt::TextFormat format = Qt::AutoText;
+    whenModal([&](QWidget* modal) {
+        auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        lines = label->text().split(QLatin1Char('\n'));
+        wraps = label->wordWrap();
+        format = label->textFormat();
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    EXPECT_EQ(createMainWindow({QStringLiteral("NoSuchAlias")}, {}, reportStartUpFailure), nullptr);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_FALSE(wraps) << "the label would break lines after any \"/\"";
+    ASSERT_GT(lines.size(), 1) << "a long message is broken into lines";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(settingsFile); }))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.join(QLatin1Char(' ')).contains(QStringLiteral("\"NoSuchAlias\" is not a known alias.")));
+}
+
+TEST(ErrorBox, BreaksLinesAtSpacesOnlyAndKeepsLongWordsWhole)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = QStringLiteral("/srv/paradox/a/folder/name/far/wider/than/one/line/of/the/box/Tessarune.conf");
+    const QString text = QStringLiteral("Define it in the [Aliases] section of %1 or give the directory that holds the "
+                                        "tables instead.\nA second paragraph stays one.")
+                             .arg(path);
+    const int width = metrics.horizontalAdvance(QStringLiteral("Define it in the [Aliases] section"));
+    const QStringList lines = breakAtSpaces(text, metrics, width).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    EXPECT_TRUE(lines.contains(path)) << "the path stands whole on a line of its own";
+    EXPECT_TRUE(lines.contains(QStringLiteral("A second paragraph stays one.")));
+    for (const QString& line : lines) {
+        if (line.contains(QLatin1Char(' '))) {
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        }
+    }
+    EXPECT_GT(lines.size(), 4);
 }

@@ -8,6 +8,10 @@ CataloguePage::CataloguePage(const Catalogue& catalogue, const HandlerBoundary& 
     : catalogue_(catalogue), boundary_(boundary)
 {
     setObjectName(QLatin1String(objectName));
+    // The page shows the window's face colour whatever the style draws
+    // behind it; its definition boxes take the same colour.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
 }
 
 const TTable* CataloguePage::selectedTable(const ListBox* list) const

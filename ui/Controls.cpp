@@ -9,11 +9,10 @@ ListBox* makeList(QWidget* parent, const char* name, const char* hint, ListColou
     auto* list = new ListBox(parent);
     list->setObjectName(QLatin1String(name));
     list->setToolTip(QLatin1String(hint));
-    if (colour == ListColour::Face) {
-        QPalette palette = list->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        list->setPalette(palette);
-    }
+    // The page paints itself in the window's colour (see CataloguePage); a
+    // definition box takes that same role, so both follow the palette alike.
+    if (colour == ListColour::Face)
+        list->viewport()->setBackgroundRole(QPalette::Window);
     return list;
 }
 

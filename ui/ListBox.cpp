@@ -2,14 +2,64 @@
 
 #include "engine/NameCollation.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <algorithm>
+
+namespace {
+
+// Every row is as wide as the widest entry, so no entry is elided: where
+// the list is narrower, it scrolls sideways. Rows keep one size, which
+// keeps long lists cheap to lay out.
+class WholeEntryDelegate : public QStyledItemDelegate {
+public:
+    WholeEntryDelegate(const QString& widestEntry, QObject* parent)
+        : QStyledItemDelegate(parent), widestEntry_(widestEntry)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem widest = option;
+        initStyleOption(&widest, index);
+        widest.text = widestEntry_;
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), widget);
+    }
+
+private:
+    const QString& widestEntry_;
+};
+
+// Keys that, while nothing is selected, select the first entry: the
+// selection starts before the first entry, not at the focused one.
+bool startsAtTheFirstEntry(int key)
+{
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new WholeEntryDelegate(widestEntry_, this));
 }
 
 void ListBox::addEntry(const QString& text)
@@ -55,10 +105,10 @@ QStringList ListBox::entries() const
 
 std::optional<QString> ListBox::selectedText() const
 {
-    const QListWidgetItem* current = currentItem();
-    if (!current || !current->isSelected())
+    const int row = selectedRow();
+    if (row < 0)
         return std::nullopt;
-    return current->text();
+    return item(row)->text();
 }
 
 void ListBox::setSorted(bool sorted)
@@ -75,24 +125,141 @@ void ListBox::setSorted(bool sorted)
     addItems(texts);
 }
 
+int ListBox::selectedRow() const
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+void ListBox::selectRow(int row)
+{
+    setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+}
+
+template <typename Handle>
+void ListBox::keepingSelection(Handle handle)
+{
+    const int before = selectedRow();
+    handle();
+    if (before >= 0 && before < count() && selectedRow() < 0)
+        selectRow(before);
+}
+
+void ListBox::beginGesture(int rowBefore, bool clickOnEntry)
+{
+    gesture_ = true;
+    gestureStartRow_ = rowBefore;
+    gestureClickedEntry_ = clickOnEntry;
+}
+
+void ListBox::endGesture()
+{
+    gesture_ = false;
+    const int row = selectedRow();
+    if (row >= 0 && (gestureClickedEntry_ || row != gestureStartRow_))
+        emit userSelected();
+}
+
+void ListBox::announceIfMoved(int rowBefore)
+{
+    const int row = selectedRow();
+    if (row >= 0 && row != rowBefore)
+        emit userSelected();
+}
+
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
-    // Only the left button selects; the right one just opens a context menu.
+    // Only the left button selects; the right one only opens a context menu.
     if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
     }
-    QListWidget::mousePressEvent(event);
-    if (itemAt(event->position().toPoint()))
-        emit userSelected();
+    beginGesture(selectedRow(), indexAt(event->position().toPoint()).isValid());
+    keepingSelection([&] { QListWidget::mousePressEvent(event); });
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    // The second click of a double-click selects anew only where it lands on
+    // another entry than the first; Qt then hands it to mousePressEvent.
+    beginGesture(selectedRow(), false);
+    keepingSelection([&] { QListWidget::mouseDoubleClickEvent(event); });
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    const int rowBefore = selectedRow();
+    keepingSelection([&] { QListWidget::mouseMoveEvent(event); });
+    if (!gesture_)
+        announceIfMoved(rowBefore);
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const int rowBefore = selectedRow();
+    keepingSelection([&] { QListWidget::mouseReleaseEvent(event); });
+    if (gesture_)
+        endGesture();
+    else
+        announceIfMoved(rowBefore);
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
-    const int rowBefore = currentRow();
-    QListWidget::keyPressEvent(event);
-    if (currentRow() >= 0 && currentRow() != rowBefore) {
-        setCurrentRow(currentRow(), QItemSelectionModel::ClearAndSelect);
-        emit userSelected();
+    // Ctrl+Space toggles an entry's selection in Qt; here it changes nothing.
+    if (event->key() == Qt::Key_Space && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        return;
+    }
+    const int rowBefore = selectedRow();
+    if (rowBefore < 0 && count() > 0) {
+        if (startsAtTheFirstEntry(event->key())) {
+            selectRow(0);
+            event->accept();
+            announceIfMoved(rowBefore);
+            return;
+        }
+        // End, Page Down and type-ahead go on from the first entry.
+        if (!currentIndex().isValid())
+            selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
+    keepingSelection([&] { QListWidget::keyPressEvent(event); });
+    announceIfMoved(rowBefore);
+    // A key pressed while the mouse button is held is announced here, not again on release.
+    if (gesture_)
+        gestureStartRow_ = selectedRow();
+}
+
+void ListBox::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    measureWidest(start, end);
+    QListWidget::rowsInserted(parent, start, end);
+}
+
+void ListBox::reset()
+{
+    QListWidget::reset();
+    widestEntry_.clear();
+    widestWidth_ = 0;
+}
+
+void ListBox::measureWidest(int start, int end)
+{
+    const QFontMetrics metrics = fontMetrics();
+    for (int row = start; row <= end; ++row) {
+        const QString text = item(row)->text();
+        const int width = metrics.horizontalAdvance(text);
+        if (width > widestWidth_) {
+            widestWidth_ = width;
+            widestEntry_ = text;
+        }
     }
 }

@@ -3,10 +3,14 @@
 #include <QListWidget>
 #include <optional>
 
-// A single-selection list of one-line entries. It signals userSelected when
-// the user selects an entry with the mouse or the keyboard, never when code
-// fills, empties or selects. In sorted mode every entry is placed in name
-// order as it is added.
+// A single-selection list of one-line entries, each shown whole (the list
+// scrolls sideways where an entry does not fit). It signals userSelected
+// once whenever the user has selected an entry, with the mouse or the
+// keyboard, when that selection ends: a press, a drag and a release make
+// one selection, announced on the release. Code that fills, empties or
+// selects signals nothing. The user cannot clear the selection: what
+// depends on the selected entry stays true to it. In sorted mode every
+// entry is placed in name order as it is added.
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -28,8 +32,36 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void reset() override;
+
 private:
+    int selectedRow() const;
+    void selectRow(int row);
+    // Runs one input event through the list as Qt handles it, then puts
+    // back a selection that the event cleared.
+    template <typename Handle>
+    void keepingSelection(Handle handle);
+
+    // A mouse selection runs from the left button's press to its release;
+    // it is announced at its end, when the user clicked an entry or the
+    // selection moved meanwhile.
+    void beginGesture(int rowBefore, bool clickOnEntry);
+    void endGesture();
+    // After one event outside a gesture: announces a selection that moved.
+    void announceIfMoved(int rowBefore);
+
+    void measureWidest(int start, int end);
+
     bool sorted_ = false;
+    bool gesture_ = false;
+    bool gestureClickedEntry_ = false;
+    int gestureStartRow_ = -1;
+    QString widestEntry_;
+    int widestWidth_ = 0;
 };

@@ -14,6 +14,16 @@ int floatingStart(int initialStart, int length, int initialExtent, int extent)
     return newCentre - length / 2;
 }
 
+// A widget gets its rectangle as it is: Qt's own widget item would cut off
+// what reaches past the parent's edge, and a floating control keeps its size.
+void setItemGeometry(QLayoutItem& item, const QRect& rect)
+{
+    if (QWidget* widget = item.widget())
+        widget->setGeometry(rect);
+    else
+        item.setGeometry(rect);
+}
+
 bool isDocked(Placement placement)
 {
     return placement == Placement::DockLeft || placement == Placement::DockRight
@@ -108,7 +118,7 @@ void PlacementLayout::setGeometry(const QRect& rect)
             if (isDocked(item.placement) != (pass == 0))
                 continue;
             const QRect local = place(item.placement, item.initial, initialParentSize_, free, rect.size());
-            item.item->setGeometry(local.translated(rect.topLeft()));
+            setItemGeometry(*item.item, local.translated(rect.topLeft()));
             if (pass == 0)
                 shrink(item.placement, local);
         }

@@ -1,13 +1,14 @@
 #include "TfrmMain.h"
 
+#include "ErrorBox.h"
 #include "FieldsPage.h"
 #include "IndexesPage.h"
+#include "PageControlStyle.h"
 #include "TablesPage.h"
 
 #include "engine/TSession.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -26,11 +27,7 @@ QString databaseToRead(const QString& DBName)
 
 TfrmMain::TfrmMain(const QString& DBName, const Settings& settings, PasswordPrompt prompt) : DBName_(DBName)
 {
-    boundary_.setReport([this](const QString& message) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tessarune"), message, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    });
+    boundary_.setReport([this](const QString& message) { showErrorBox(message, this); });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tessarune"));
     QFont windowFont = font();
@@ -40,6 +37,9 @@ TfrmMain::TfrmMain(const QString& DBName, const Settings& settings, PasswordProm
 
     pgctrlMetaData = new QTabWidget(this);
     pgctrlMetaData->setObjectName(QStringLiteral("pgctrlMetaData"));
+    auto* pageControlStyle = new PageControlStyle;
+    pageControlStyle->setParent(pgctrlMetaData);
+    pgctrlMetaData->setStyle(pageControlStyle);
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(pgctrlMetaData);
