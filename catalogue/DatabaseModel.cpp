@@ -5,7 +5,11 @@
 #include "engine/FileNames.h"
 #include "engine/NameCollation.h"
 #include "engine/TSession.h"
+#include "engine/TableListing.h"
 #include "engine/TableReader.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -31,6 +35,27 @@ QStringList chosenTables(const QStringList& listed, const QStringList& asked, co
     return inListingOrder;
 }
 
+QStringList sortedNames(std::vector<DirectoryEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return compareNames(a.name, b.name) < 0; });
+    QStringList names;
+    for (const DirectoryEntry& entry : entries)
+        names << entry.name;
+    return names;
+}
+
+// What the listing says about the folder as a whole, beyond its tables.
+void describeFolder(const DatabaseListing& listing, DatabaseModel& model)
+{
+    model.otherFiles = sortedNames(listing.otherFiles());
+    const std::vector<DirectoryEntry>& entries = listing.directory().entries();
+    std::vector<DirectoryEntry> lockFiles;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(lockFiles),
+                 [](const DirectoryEntry& entry) { return isEngineLockFileName(entry.name); });
+    model.lockFiles = sortedNames(std::move(lockFiles));
+}
+
 } // namespace
 
 DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options)
@@ -39,6 +64,8 @@ DatabaseModel readDatabase(TSession& session, const QString& databaseName, const
     model.name = databaseName;
     model.folder = session.directoryOf(databaseName);
     QStringList names = session.GetTableNames(databaseName);
+    model.listedTables = names;
+    describeFolder(session.listing(databaseName), model);
     names.removeIf(isHiddenTableName);
     names = chosenTables(names, options.onlyTables, model.folder);
     for (const QString& password : options.tablePasswords)
@@ -46,11 +73,17 @@ DatabaseModel readDatabase(TSession& session, const QString& databaseName, const
     model.tables.reserve(std::size_t(names.size()));
     for (const QString& name : names) {
         try {
-            TTable table = readTable(session, databaseName, name);
+            TTable table = readTable(session, databaseName, name, options.table);
             model.notes.append(table.notes);
+            model.leftOut.insert(model.leftOut.end(), table.leftOut.begin(), table.leftOut.end());
             model.tables.push_back(std::move(table));
         } catch (const NotATable& leftOut) {
             model.notes.append(leftOut.message());
+            model.leftOut.push_back({name, name, LeftOutFile::Kind::NotATable, leftOut.message()});
+        } catch (const PasswordRequired& error) {
+            if (options.onFailure == OnTableFailure::Stop)
+                throw;
+            model.failures.push_back({name, error.message(), TableFailure::Kind::PasswordRequired});
         } catch (const EngineError& error) {
             if (options.onFailure == OnTableFailure::Stop)
                 throw;

@@ -2,6 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/TTable.h"
+#include "engine/TableReader.h"
 
 #include <QStringList>
 #include <vector>
@@ -10,8 +11,13 @@ class TSession;
 
 // A table that could not be read, and why.
 struct TableFailure {
+    enum class Kind {
+        Unreadable, // its files do not hold together, or cannot be read
+        PasswordRequired, // protected, and none of the passwords held opens it
+    };
     QString tableName;
     QString message;
+    Kind kind = Kind::Unreadable;
 };
 
 // Everything read from one database, in one walk over its visible tables:
@@ -22,6 +28,10 @@ struct DatabaseModel {
     std::vector<TTable> tables; // in listing order
     std::vector<TableFailure> failures; // only when reading went on past them
     QStringList notes; // files left out, and why
+    std::vector<LeftOutFile> leftOut; // the same files, by kind: the read tables' and those of no table
+    QStringList listedTables; // every *.db file of the folder, read or not, in listing order
+    QStringList otherFiles; // the folder's files that belong to no table, in the order of names
+    QStringList lockFiles; // the original engine's lock files in the folder, by name, in the order of names
 };
 
 enum class OnTableFailure { Stop, GoOn };
@@ -30,14 +40,16 @@ struct ReadOptions {
     QStringList tablePasswords;
     OnTableFailure onFailure = OnTableFailure::Stop;
     QStringList onlyTables; // names with or without their extension; empty: every table
+    TableReadOptions table;
 };
 
 // Lists the tables of the database, leaves out the engine's temporary ones
 // (names beginning with "~" or "`") before anything of theirs is read, hands
 // the passwords to the session and reads every other table (or only those
 // asked for) in listing order. With Stop the first table that cannot be read
-// raises its EngineError; with GoOn it is noted in failures and the walk goes
-// on. Another program's file under a table's name, or a table removed since
-// the listing, is left out with a note either way. A table asked for that the
-// database does not have raises EngineError.
+// raises its EngineError; with GoOn it is noted in failures (a table that
+// needs a password none of those held opens, as PasswordRequired) and the
+// walk goes on. Another program's file under a table's name, or a table
+// removed since the listing, is left out with a note either way. A table
+// asked for that the database does not have raises EngineError.
 DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options = {});

@@ -20,6 +20,18 @@ public:
     std::size_t size() const { return bytes_.size(); }
     ByteView first(std::size_t count) const { return ByteView(bytes_.first(std::min(count, size()))); }
 
+    // The count bytes at offset; raises FormatError when they run past the end.
+    ByteView slice(std::size_t offset, std::size_t count, const char* what) const
+    {
+        require(offset, count, what);
+        return ByteView(bytes_.subspan(offset, count));
+    }
+
+    QByteArray toByteArray() const
+    {
+        return QByteArray(reinterpret_cast<const char*>(bytes_.data()), qsizetype(bytes_.size()));
+    }
+
     std::uint8_t u8(std::size_t offset, const char* what) const
     {
         require(offset, 1, what);

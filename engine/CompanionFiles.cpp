@@ -20,6 +20,10 @@ CompanionKind companionKind(const QString& extension)
     const QString upper = extension.toUpper();
     if (upper == QLatin1String("VAL"))
         return CompanionKind::ValidityChecks;
+    if (upper == QLatin1String("PX"))
+        return CompanionKind::PrimaryIndex;
+    if (upper == QLatin1String("MB"))
+        return CompanionKind::Blobs;
     if (upper.size() != 3)
         return CompanionKind::None;
     if (upper.startsWith(QLatin1String("XG")) && isAsciiLetterOrDigit(upper.at(2)))

@@ -1,7 +1,8 @@
 #include "DatabaseListing.h"
 
 DatabaseListing::DatabaseListing(const QString& directoryPath)
-    : directory_(std::make_unique<DatabaseDirectory>(directoryPath)), tables_(listTables(directory_->entries()))
+    : directory_(std::make_unique<DatabaseDirectory>(directoryPath)),
+      tables_(listTables(directory_->entries(), &otherFiles_))
 {
     for (std::size_t i = 0; i < tables_.size(); ++i) {
         if (!byName_.contains(tables_[i].table.name))

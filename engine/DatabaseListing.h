@@ -14,11 +14,14 @@ public:
 
     const DatabaseDirectory& directory() const { return *directory_; }
     const std::vector<TableFiles>& tables() const { return tables_; }
+    // The entries that belong to no table, in no order.
+    const std::vector<DirectoryEntry>& otherFiles() const { return otherFiles_; }
     // The files of the table listed under that name; nothing when none is.
     const TableFiles* find(const QString& tableName) const;
 
 private:
     std::unique_ptr<DatabaseDirectory> directory_;
+    std::vector<DirectoryEntry> otherFiles_;
     std::vector<TableFiles> tables_;
     QHash<QString, std::size_t> byName_;
 };

@@ -63,8 +63,9 @@ int keyFieldCount(const TableHeader& index, const TableHeader& table)
         return locatorExpected ? fieldCount - 3 : fieldCount - table.primaryKeyFields - 1;
     if (!locatorExpected && endsInRecordLocator(index))
         return fieldCount - 3;
-    throw FormatError("the index is out of step with the table: its records end neither in the table's key "
-                      "nor in a record locator");
+    throw IndexMismatch(IndexMismatch::Kind::OutOfStep,
+                        "the index is out of step with the table: its records end neither in the table's key "
+                        "nor in a record locator");
 }
 
 std::vector<int> keyPositions(const TableHeader& index, int keyCount)
@@ -85,14 +86,15 @@ void checkAgainstTable(const TableHeader& index, const std::vector<int>& positio
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const int position = positions[i];
         if (position < 1 || position > int(table.fields.size()))
-            throw FormatError("the index names field number " + std::to_string(position)
-                              + ", which the table does not have");
+            throw IndexMismatch(IndexMismatch::Kind::MissingField,
+                                "the index names field number " + std::to_string(position)
+                                    + ", which the table does not have");
         const FieldInfo& key = index.fields[i];
         const FieldInfo& field = table.fields[std::size_t(position - 1)];
         if (key.type != field.type || key.size != field.size)
-            throw FormatError("the index is out of step with the table: its key field "
-                              + std::to_string(i + 1) + " does not match table field "
-                              + std::to_string(position));
+            throw IndexMismatch(IndexMismatch::Kind::OutOfStep,
+                                "the index is out of step with the table: its key field " + std::to_string(i + 1)
+                                    + " does not match table field " + std::to_string(position));
     }
 }
 
@@ -125,6 +127,7 @@ std::optional<SecondaryIndex> decodeSecondaryIndex(const ByteView& bytes, std::u
     result.storedName = index.indexName;
     result.options = optionsOf(index);
     result.creationSequence = index.creationSequence;
+    result.dataChangeCount = index.dataChangeCount;
     return result;
 }
 

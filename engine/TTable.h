@@ -1,18 +1,105 @@
 #pragma once
 
 #include "Definitions.h"
+#include "ValidityChecks.h"
 
 #include <QStringList>
+#include <cstdint>
+#include <optional>
+
+// What a table's header says about the table as a whole.
+struct TableProperties {
+    std::uint8_t version = 0; // the header's version byte
+    QString formatLevel; // "3.0", "3.5", "4", "5" or "7"
+    std::uint16_t codePage = 0; // as stored; 0 where the header stores none
+    std::uint16_t effectiveCodePage = 0; // what names and text are decoded with
+    QString languageDriver; // empty where the header stores none
+    int blockSize = 0; // bytes
+    int headerSize = 0; // bytes
+    int recordSize = 0; // bytes
+    std::uint32_t recordCount = 0;
+    // The header's block counters (blocks in use, blocks in the file, first
+    // and last block in use) and, where a lenient read measured it, the length
+    // of the .DB file: together they tell whether the header fits the file.
+    int usedBlocks = 0;
+    int fileBlocks = 0;
+    int firstBlock = 0;
+    int lastBlock = 0;
+    std::optional<std::uint64_t> fileLength;
+    bool keyed = false;
+    bool passwordProtected = false;
+    std::optional<std::uint32_t> nextAutoIncrement; // only for tables with an autoincrement field
+};
+
+// A field's physical type, as its header stores it.
+struct PhysicalField {
+    std::uint8_t type = 0;
+    std::uint8_t size = 0;
+};
+
+// The file behind one index definition.
+struct IndexFile {
+    QString fileName; // empty: a primary index whose .PX file is missing
+    std::optional<bool> inStep; // nothing where the files cannot tell
+};
+
+// The files beside a table that belong to it, by role.
+struct CompanionFiles {
+    QString primaryIndex; // .PX
+    QString validity; // .VAL
+    QString blob; // .MB
+    QStringList secondaryIndexes; // .Xnn and .XGn, as listed
+};
+
+// A companion file set aside while reading leniently, and why.
+struct FileProblem {
+    enum class Kind {
+        Damaged, // does not hold together
+        OutOfStep, // a sound file that no longer fits the table
+        MissingField, // names a field the table does not have
+    };
+    QString fileName;
+    Kind kind = Kind::Damaged;
+    QString message;
+};
+
+// A file of a database folder that was left out while reading, and why; the
+// structured form of a note.
+struct LeftOutFile {
+    enum class Kind {
+        NotATable, // a *.db file that is another program's, or gone since the listing
+        ForeignFile, // another program's file under a companion's name
+        EmptyFile, // an index file of no bytes
+        NotAFile, // a directory, or a link to nothing
+        Removed, // removed since the folder was listed
+    };
+    QString table; // the table the file was found beside; a *.db file itself
+    QString fileName;
+    Kind kind = Kind::NotATable;
+    QString message; // the note, as printed
+};
 
 // One table as its files describe it: the field and index definitions the
-// engine reports, in the engine's order. Filled in one call by readTable
-// (TableReader.h); afterwards only a holder of them.
+// engine reports, in the engine's order, and everything else its files say
+// about its structure. Filled in one call by readTable (TableReader.h);
+// afterwards only a holder of them.
 struct TTable {
     QString TableName; // the file name as listed, extension included
     TFieldDefs fields;
     TIndexDefs indexes;
+    TableProperties properties;
+    std::vector<PhysicalField> physicalFields; // one per field
+    std::vector<IndexFile> indexFiles; // one per index definition
+    CompanionFiles companions;
+    ValidityChecks validity;
     QStringList notes; // files beside the table that were left out, and why
+    std::vector<LeftOutFile> leftOut; // the notes of the reader, by kind
+    std::vector<FileProblem> problems; // index files set aside when read leniently
 
     const TFieldDefs& FieldDefs() const { return fields; }
     const TIndexDefs& IndexDefs() const { return indexes; }
 };
+
+// The letter by which Paradox names a physical field type ("A", "N", "$",
+// "@", "+", "#", ...); "?" for a code it does not know.
+QString paradoxTypeLetter(std::uint8_t type);

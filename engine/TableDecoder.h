@@ -1,30 +1,31 @@
 #pragma once
 
-#include "FileHead.h"
-#include "TTable.h"
-#include "TableHeader.h"
-
-#include <QString>
-#include <optional>
-#include <vector>
+#include "IndexDefinitions.h"
 
 namespace paradox {
 
-struct NamedFileHead {
-    QString fileName; // as listed, for messages
-    FileHead head;
+struct NamedFile {
+    QString fileName; // as listed
+    QByteArray bytes;
+};
+
+// The files beside a table, as far as they were read.
+struct CompanionBytes {
+    std::optional<NamedFile> validity;
+    QString primaryIndexFile; // listed; its head only when asked for
+    std::optional<FileHead> primaryIndexHead;
+    QString blobFile;
+    std::vector<NamedFileHead> secondaryIndexes; // the heads of the .Xnn and .XGn files
 };
 
 // The header of a .DB file. Raises FormatError on damage.
 TableHeader decodeTableHeader(const FileHead& table);
 
-// The definitions of a table from its parsed header, its validity file if
-// any and the heads of the candidate secondary index files: the fields in
-// table order, then the primary index, then the secondary indexes newest
-// first (by their files' creation sequence; ties in file-name order, .Xnn by
-// field number, then .XGn by suffix). Raises FormatError naming the index
-// file that is damaged.
-TTable decodeTable(const QString& tableName, const TableHeader& header, const std::optional<QByteArray>& validity,
-                   const std::vector<NamedFileHead>& indexFiles);
+// Everything the table's files say about its structure: its properties, its
+// fields with their validity checks, its indexes (see decodeIndexes) and the
+// referential integrity its validity file records. With IndexFaults::Raise a
+// damaged or mismatched index file raises FormatError naming it.
+TTable decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
+                   IndexFaults faults = IndexFaults::Raise);
 
 } // namespace paradox

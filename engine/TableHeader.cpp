@@ -5,6 +5,11 @@
 namespace paradox {
 namespace {
 
+// The block counters follow the record count; nothing but a check of the
+// file's length needs them.
+constexpr std::size_t kUsedBlocksOffset = 0x0A, kFileBlocksOffset = 0x0C, kFirstBlockOffset = 0x0E,
+                      kLastBlockOffset = 0x10;
+
 bool isAcceptedFileType(std::uint8_t fileType, HeaderKind kind)
 {
     return kind == HeaderKind::Table ? isTableFileType(fileType) : isSecondaryIndexFileType(fileType);
@@ -126,6 +131,10 @@ TableHeader parseHeader(const ByteView& bytes, std::uint64_t fileSize, HeaderKin
         throw FormatError("field count " + std::to_string(fieldCount) + " is out of range");
     h.primaryKeyFields = header.s16(HeaderOffset::PrimaryKeyFields, "primary key field count");
     h.recordCount = header.u32(HeaderOffset::RecordCount, "record count");
+    h.usedBlocks = header.u16(kUsedBlocksOffset, "blocks in use");
+    h.fileBlocks = header.u16(kFileBlocksOffset, "blocks in the file");
+    h.firstBlock = header.u16(kFirstBlockOffset, "first block");
+    h.lastBlock = header.u16(kLastBlockOffset, "last block");
     h.creationSequence = header.u16(HeaderOffset::CreationSequence, "creation sequence");
     h.dataChangeCount = header.u8(HeaderOffset::DataChangeCount, "change count");
     h.firstKeyField = header.u8(HeaderOffset::FirstKeyField, "first key field");

@@ -24,6 +24,12 @@ struct TableHeader {
     std::uint8_t fileType = 0;
     std::uint8_t blockSizeKiB = 0;
     std::uint32_t recordCount = 0;
+    // The block counters: blocks in use, blocks in the file, and the numbers
+    // (1-based) of the first and last block in use.
+    std::uint16_t usedBlocks = 0;
+    std::uint16_t fileBlocks = 0;
+    std::uint16_t firstBlock = 0;
+    std::uint16_t lastBlock = 0;
     std::uint8_t version = 0;
     int primaryKeyFields = 0;
     std::uint32_t passwordKey = 0;

@@ -15,7 +15,13 @@ bool isTableFileName(const QString& name)
 
 } // namespace
 
-std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries)
+bool isEngineLockFileName(const QString& fileName)
+{
+    return extensionOf(fileName).compare(QLatin1String("lck"), Qt::CaseInsensitive) == 0
+        || fileName.compare(QLatin1String("PDOXUSRS.NET"), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries, std::vector<DirectoryEntry>* otherFiles)
 {
     std::vector<TableFiles> tables;
     for (const DirectoryEntry& entry : entries) {
@@ -41,8 +47,11 @@ std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries)
         auto owner = byExactBase.constFind(baseNameOf(entry.name));
         if (owner == byExactBase.cend()) {
             owner = byLowerBase.constFind(lowerBaseNameOf(entry.name));
-            if (owner == byLowerBase.cend())
+            if (owner == byLowerBase.cend()) {
+                if (otherFiles)
+                    otherFiles->push_back(entry);
                 continue;
+            }
         }
         tables[*owner].companions.push_back(entry);
     }

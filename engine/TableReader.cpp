@@ -4,8 +4,11 @@
 #include "EngineError.h"
 #include "FileNames.h"
 #include "ForeignFiles.h"
+#include "NativePath.h"
 #include "TSession.h"
 #include "TableDecoder.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -23,8 +26,31 @@ std::string fileMessage(const char* kind, const DirectoryEntry& file, const std:
     return std::string(kind) + " " + file.name.toStdString() + ": " + error.what();
 }
 
+// The head of a .PX file, which is judged, never trusted: one that cannot be
+// read is as good as none that fits.
+paradox::FileHead primaryIndexHead(const DatabaseDirectory& directory, const DirectoryEntry& file)
+{
+    try {
+        return directory.readHeader(file);
+    } catch (const FormatError&) {
+        return {};
+    }
+}
+
+// The exact length of a file, which its head does not give: a head is read
+// only as far as the header goes. Nothing when the system cannot say.
+std::optional<std::uint64_t> fileLength(const DatabaseDirectory& directory, const DirectoryEntry& file)
+{
+    const QByteArray path = nativePathOf(directory.path()) + '/' + file.nativeName;
+    const std::u8string bytes(reinterpret_cast<const char8_t*>(path.constData()), std::size_t(path.size()));
+    std::error_code error;
+    const std::uintmax_t length = std::filesystem::file_size(std::filesystem::path(bytes), error);
+    return error ? std::nullopt : std::optional<std::uint64_t>(length);
+}
+
 // Reads the files of one table; FormatError names the file at fault.
-TTable readTableFiles(PasswordKeyring& keyring, const DatabaseDirectory& directory, const TableFiles& files)
+TTable readTableFiles(PasswordKeyring& keyring, const DatabaseDirectory& directory, const TableFiles& files,
+                      const TableReadOptions& options)
 {
     using namespace paradox;
     const FileHead head = directory.readHeader(files.table);
@@ -34,36 +60,56 @@ TTable readTableFiles(PasswordKeyring& keyring, const DatabaseDirectory& directo
     if (header.passwordKey != 0)
         keyring.unlock(files.table.name, header.passwordKey);
 
-    QStringList notes;
-    std::optional<QByteArray> validity;
-    std::vector<NamedFileHead> indexFiles;
+    std::vector<LeftOutFile> leftOut;
+    const auto leaveOut = [&](LeftOutFile::Kind kind, const DirectoryEntry& file, const QString& why) {
+        const QString message = QStringLiteral("%1: %2; left out").arg(file.name, why);
+        leftOut.push_back({files.table.name, file.name, kind, message});
+    };
+    CompanionBytes companions;
     for (const DirectoryEntry& file : files.companions) {
         const CompanionKind kind = companionKind(extensionOf(file.name));
-        if (kind == CompanionKind::None)
-            continue;
         try {
-            if (kind == CompanionKind::ValidityChecks) {
-                validity = directory.readWhole(file, kMaxValiditySize);
-                continue;
+            switch (kind) {
+            case CompanionKind::None: break;
+            case CompanionKind::Blobs: companions.blobFile = file.name; break;
+            case CompanionKind::ValidityChecks:
+                companions.validity = NamedFile{file.name, directory.readWhole(file, kMaxValiditySize)};
+                break;
+            case CompanionKind::PrimaryIndex:
+                companions.primaryIndexFile = file.name;
+                if (options.judgePrimaryIndex)
+                    companions.primaryIndexHead = primaryIndexHead(directory, file);
+                break;
+            case CompanionKind::SingleFieldIndex:
+            case CompanionKind::NamedIndex: {
+                NamedFileHead index{file.name, directory.readHeader(file)};
+                if (index.head.size == 0)
+                    leaveOut(LeftOutFile::Kind::EmptyFile, file, QStringLiteral("an empty file, not an index file"));
+                else if (const auto foreign = foreignFileKind(index.head.bytes))
+                    leaveOut(LeftOutFile::Kind::ForeignFile, file, *foreign + QStringLiteral(", not an index file"));
+                else
+                    companions.secondaryIndexes.push_back(std::move(index));
+                break;
             }
-            NamedFileHead index{file.name, directory.readHeader(file)};
-            if (index.head.size == 0)
-                notes << QStringLiteral("%1: an empty file, not an index file; left out").arg(file.name);
-            else if (const auto foreign = foreignFileKind(index.head.bytes))
-                notes << QStringLiteral("%1: %2, not an index file; left out").arg(file.name, *foreign);
-            else
-                indexFiles.push_back(std::move(index));
+            }
         } catch (const NotARegularFile& error) {
-            notes << QStringLiteral("%1: %2; left out").arg(file.name, QString::fromStdString(error.what()));
+            leaveOut(LeftOutFile::Kind::NotAFile, file, QString::fromStdString(error.what()));
         } catch (const FileMissing&) {
-            notes << QStringLiteral("%1: removed since the folder was listed; left out").arg(file.name);
+            leaveOut(LeftOutFile::Kind::Removed, file, QStringLiteral("removed since the folder was listed"));
         } catch (const FormatError& error) {
-            throw FormatError(fileMessage(kind == CompanionKind::ValidityChecks ? "validity file" : "index file",
-                                          file, error));
+            throw FormatError(fileMessage(kind == CompanionKind::ValidityChecks ? "validity file" : "index file", file,
+                                          error));
         }
     }
-    TTable table = decodeTable(files.table.name, header, validity, indexFiles);
-    table.notes.append(notes);
+    TTable table = decodeTable(files.table.name, header, companions, options.indexFaults);
+    for (LeftOutFile& file : leftOut) {
+        table.notes << file.message;
+        table.leftOut.push_back(std::move(file));
+    }
+    // Only a lenient read is after faults; the window's start-up does without
+    // the extra look at each table file.
+    if (options.indexFaults == IndexFaults::Collect)
+        table.properties.fileLength = fileLength(directory, files.table);
     return table;
 }
 
@@ -74,7 +120,8 @@ void setTableReadHookForTesting(TableReadHook hook)
     tableReadHook() = std::move(hook);
 }
 
-TTable readTable(TSession& session, const QString& databaseName, const QString& tableName)
+TTable readTable(TSession& session, const QString& databaseName, const QString& tableName,
+                 const TableReadOptions& options)
 {
     const DatabaseListing& listing = session.listing(databaseName);
     const TableFiles* files = listing.find(tableName);
@@ -86,7 +133,7 @@ TTable readTable(TSession& session, const QString& databaseName, const QString& 
         if (tableReadHook())
             tableReadHook()(tableName, attempt);
         try {
-            return readTableFiles(session.keyring(), listing.directory(), *files);
+            return readTableFiles(session.keyring(), listing.directory(), *files, options);
         } catch (const FileMissing&) {
             throw NotATable(QStringLiteral("%1: removed since the folder was listed; left out").arg(tableName));
         } catch (const FormatError& error) {

@@ -1,85 +1,176 @@
 #include "ValidityFile.h"
 
+#include "RecordValue.h"
+
+#include <string>
+
 namespace paradox {
 namespace {
 
-constexpr std::size_t kFirstEntry = 0x35;
-constexpr std::size_t kEntrySize = 0x1C;
-constexpr std::size_t kLookupSize = 26 + 54;
+namespace Offset {
+constexpr std::size_t ChangeCount = 0x00, Version = 0x01, EntryCount = 0x02, Footer = 0x09, Integrity = 0x0D,
+                      FirstEntry = 0x35;
+}
 
-struct Footer {
-    std::vector<FieldInfo> fields; // type and size only
+// The fixed part of a field entry; optional data follow it.
+namespace Entry {
+constexpr std::size_t Size = 0x1C, Field = 0x00, PictureLength = 0x01, Required = 0x02, LookupOptions = 0x03,
+                      HasLookup = 0x04, HasMinimum = 0x0C, HasMaximum = 0x10, HasDefault = 0x14, HasPicture = 0x18;
+}
+
+// A lookup: the lookup table's name in the first 26 bytes, then leftovers.
+constexpr std::size_t kLookupSize = 80;
+constexpr std::size_t kLookupNameArea = 26;
+constexpr std::uint8_t kFillAllFieldsBit = 0x01, kHelpBit = 0x02;
+
+// Level-3 tables have files of this version: field entries only.
+constexpr std::uint8_t kOldFormatVersion = 0x01;
+
+// The file does not describe the table as it is now.
+class OutOfStep : public FormatError {
+public:
+    using FormatError::FormatError;
 };
 
-Footer readFooter(const ByteView& val, std::size_t offset, const TableHeader& table)
+struct FieldType {
+    std::uint8_t type = 0;
+    std::uint8_t size = 0;
+};
+
+std::vector<FieldType> typesOf(const std::vector<FieldInfo>& fields)
+{
+    std::vector<FieldType> types;
+    for (const FieldInfo& field : fields)
+        types.push_back({field.type, field.size});
+    return types;
+}
+
+// The footer repeats the table's fields as they were when the file was
+// written: their count, ids and types.
+std::vector<FieldType> readFooter(const ByteView& val, std::size_t offset, const TableHeader& table)
 {
     const std::size_t count = val.u16(offset, "VAL footer");
     if (count != table.fields.size())
-        throw FormatError("VAL footer does not match the table's fields");
+        throw OutOfStep("it describes " + std::to_string(count) + " fields, the table has "
+                        + std::to_string(table.fields.size()));
+    // The names that end the footer run to the end of the file.
+    const std::size_t nameBytes = val.u16(offset + 4, "VAL footer name length");
     const std::size_t ids = offset + 6;
     const std::size_t pairs = ids + 2 * count;
-    val.require(pairs, 2 * count, "VAL footer");
-    Footer footer;
-    footer.fields.resize(count);
+    if (pairs + 2 * count + nameBytes != val.size())
+        throw FormatError("its footer does not end where the file does");
+    std::vector<FieldType> types(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (!table.fieldNumbers.empty() && val.u16(ids + 2 * i, "VAL field id") != table.fieldNumbers[i])
-            throw FormatError("VAL field ids do not match the table's");
-        footer.fields[i].type = val.u8(pairs + 2 * i, "VAL field type");
-        footer.fields[i].size = val.u8(pairs + 2 * i + 1, "VAL field size");
+            throw OutOfStep("its field ids do not match the table's");
+        types[i] = {val.u8(pairs + 2 * i, "VAL field type"), val.u8(pairs + 2 * i + 1, "VAL field size")};
     }
-    return footer;
+    return types;
 }
 
-std::vector<bool> walkEntries(const ByteView& val, std::size_t entryCount, std::size_t end,
-                              const Footer& footer, const TableHeader& table)
+std::vector<FieldChecks> walkEntries(const ByteView& val, std::size_t end, const std::vector<FieldType>& types,
+                                     const NameDecoder& decoder)
 {
-    std::vector<bool> required(table.fields.size(), false);
-    std::size_t offset = kFirstEntry;
+    std::vector<FieldChecks> checks(types.size());
+    const std::size_t entryCount = val.u8(Offset::EntryCount, "VAL entry count");
+    std::size_t offset = Offset::FirstEntry;
     for (std::size_t entry = 0; entry < entryCount; ++entry) {
-        if (offset + kEntrySize > end)
-            throw FormatError("VAL entries run past their section");
-        const std::size_t field = val.u8(offset, "VAL field index");
-        if (field >= footer.fields.size())
-            throw FormatError("VAL entry names a field the table does not have");
-        const std::size_t pictureLength = val.u8(offset + 1, "VAL picture length");
-        const bool markedRequired = val.u8(offset + 2, "VAL required flag") != 0;
-        const bool hasLookup = val.u32(offset + 4, "VAL lookup") != 0;
-        const bool hasMinimum = val.u32(offset + 0x0C, "VAL minimum") != 0;
-        const bool hasMaximum = val.u32(offset + 0x10, "VAL maximum") != 0;
-        const bool hasDefault = val.u32(offset + 0x14, "VAL default") != 0;
-        const bool hasPicture = val.u32(offset + 0x18, "VAL picture") != 0;
-
-        required[field] = markedRequired && !hasDefault && table.fields[field].type != FieldCode::AutoInc;
-
-        const FieldInfo& type = footer.fields[field];
+        if (offset + Entry::Size > end)
+            throw FormatError("its entries run past their section");
+        const std::size_t field = val.u8(offset + Entry::Field, "VAL field index");
+        if (field >= types.size())
+            throw FormatError("an entry names field " + std::to_string(field + 1) + ", which the table does not have");
+        const bool hasMinimum = val.u32(offset + Entry::HasMinimum, "VAL minimum") != 0;
+        const bool hasMaximum = val.u32(offset + Entry::HasMaximum, "VAL maximum") != 0;
+        const bool hasDefault = val.u32(offset + Entry::HasDefault, "VAL default") != 0;
+        const FieldType type = types[field];
+        FieldChecks& check = checks[field];
+        check.markedRequired = val.u8(offset + Entry::Required, "VAL required flag") != 0;
         if (isBlobType(type.type) && (hasMinimum || hasMaximum || hasDefault))
             break; // no layout is known for such values; what came before stands
+
+        const ByteView section = val.first(end);
+        std::size_t data = offset + Entry::Size;
+        if (val.u32(offset + Entry::HasLookup, "VAL lookup") != 0) {
+            const std::uint8_t options = val.u8(offset + Entry::LookupOptions, "VAL lookup options");
+            section.require(data, kLookupSize, "VAL lookup");
+            check.lookup = TableLookup{decoder.decode(section.cString(data, kLookupNameArea - 1, "a lookup table name")),
+                                       bool(options & kFillAllFieldsBit), bool(options & kHelpBit)};
+            data += kLookupSize;
+        }
         const std::size_t valueSize = std::size_t(recordBytes(type.type, type.size));
-        offset += kEntrySize + (hasLookup ? kLookupSize : 0)
-            + valueSize * (std::size_t(hasMinimum) + hasMaximum + hasDefault) + (hasPicture ? pictureLength : 0);
-        if (offset > end)
-            throw FormatError("VAL entry data runs past its section");
+        for (auto [present, value] : {std::pair{hasMinimum, &check.minimum}, std::pair{hasMaximum, &check.maximum},
+                                      std::pair{hasDefault, &check.defaultValue}}) {
+            if (!present)
+                continue;
+            *value = decodeRecordValue(section.slice(data, valueSize, "VAL value"), type.type, type.size, decoder);
+            data += valueSize;
+        }
+        if (val.u32(offset + Entry::HasPicture, "VAL picture") != 0) {
+            const std::size_t length = val.u8(offset + Entry::PictureLength, "VAL picture length");
+            const ByteView picture = section.slice(data, length, "VAL picture");
+            if (length == 0 || picture.u8(length - 1, "VAL picture") != 0)
+                throw FormatError("a picture is not terminated");
+            check.picture = decoder.decode(picture.first(length - 1).toByteArray());
+            data += length;
+        }
+        offset = data;
     }
-    return required;
+    return checks;
+}
+
+ValidityChecks decodeModernFile(const ByteView& val, const TableHeader& table, const NameDecoder& decoder)
+{
+    const std::size_t footer = val.u32(Offset::Footer, "VAL footer offset");
+    const std::size_t integrity = val.u32(Offset::Integrity, "VAL integrity offset");
+    const std::size_t bodyEnd = integrity != 0 ? integrity : footer;
+    if (footer >= val.size() || bodyEnd > footer)
+        throw FormatError("its section offsets lie outside the file");
+    ValidityChecks checks;
+    checks.status = ValidityStatus::Current;
+    checks.fields = walkEntries(val, bodyEnd, readFooter(val, footer, table), decoder);
+    if (integrity != 0) {
+        try {
+            decodeReferentialIntegrity(val, integrity, footer, decoder, checks);
+        } catch (const FormatError& error) {
+            checks.masters.clear();
+            checks.details.clear();
+            checks.masterKey.clear();
+            checks.problem = QStringLiteral("its referential integrity cannot be read: %1").arg(error.what());
+        }
+    }
+    return checks;
+}
+
+ValidityChecks unused(ValidityStatus status, const std::string& reason)
+{
+    ValidityChecks checks;
+    checks.status = status;
+    checks.problem = QString::fromStdString(reason);
+    return checks;
 }
 
 } // namespace
 
-std::vector<bool> requiredFields(const ByteView& val, const TableHeader& table)
+ValidityChecks decodeValidityFile(const ByteView& val, const TableHeader& table, const NameDecoder& decoder)
 {
     try {
-        const std::uint8_t version = val.u8(1, "VAL version");
-        if (version != table.version || val.u8(0, "VAL change count") != table.dataChangeCount)
-            return {};
-        const std::size_t footerOffset = val.u32(0x09, "VAL footer offset");
-        const std::size_t integrityOffset = val.u32(0x0D, "VAL integrity offset");
-        const std::size_t end = integrityOffset != 0 ? integrityOffset : footerOffset;
-        if (end > footerOffset || footerOffset >= val.size())
-            return {};
-        const Footer footer = readFooter(val, footerOffset, table);
-        return walkEntries(val, val.u8(2, "VAL entry count"), end, footer, table);
-    } catch (const FormatError&) {
-        return {};
+        const std::uint8_t version = val.u8(Offset::Version, "VAL version");
+        if (val.u8(Offset::ChangeCount, "VAL change count") != table.dataChangeCount)
+            return unused(ValidityStatus::OutOfDate, "the table has changed since it was written");
+        if (version == kOldFormatVersion) {
+            ValidityChecks checks;
+            checks.status = ValidityStatus::OldFormat;
+            checks.fields = walkEntries(val, val.size(), typesOf(table.fields), decoder);
+            return checks;
+        }
+        if (version != table.version)
+            return unused(ValidityStatus::OutOfDate, "it was written for a table of version " + std::to_string(version));
+        return decodeModernFile(val, table, decoder);
+    } catch (const OutOfStep& error) {
+        return unused(ValidityStatus::OutOfDate, error.what());
+    } catch (const FormatError& error) {
+        return unused(ValidityStatus::Damaged, error.what());
     }
 }
 

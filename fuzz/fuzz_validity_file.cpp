@@ -1,4 +1,5 @@
-// Fuzzes the .VAL reader against a fixed table; it never raises.
+// Fuzzes the .VAL decoder against a fixed table; it never raises, and what
+// it reads describes every field of the table or none.
 #include "FuzzTables.h"
 
 #include "engine/ValidityFile.h"
@@ -7,8 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    const std::vector<bool> required = paradox::requiredFields(paradox::ByteView(std::span(data, size)), fuzz::keyedTable());
-    if (!required.empty() && required.size() != fuzz::keyedTable().fields.size())
+    const paradox::NameDecoder decoder(fuzz::keyedTable());
+    const ValidityChecks checks =
+        paradox::decodeValidityFile(paradox::ByteView(std::span(data, size)), fuzz::keyedTable(), decoder);
+    if (!checks.fields.empty() && checks.fields.size() != fuzz::keyedTable().fields.size())
         std::abort();
     return 0;
 }

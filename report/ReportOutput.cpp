@@ -37,9 +37,13 @@ void ReportOutput::fail(int error)
 
 void ReportOutput::write(QStringView text)
 {
+    write(text.toUtf8());
+}
+
+void ReportOutput::write(const QByteArray& bytes)
+{
     if (failure_)
         return;
-    const QByteArray bytes = text.toUtf8();
     if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream_) != std::size_t(bytes.size()))
         fail(errno);
 }

@@ -20,6 +20,7 @@ public:
     ReportOutput& operator=(const ReportOutput&) = delete;
 
     void write(QStringView text);
+    void write(const QByteArray& utf8);
     void writeLine(QStringView text);
 
     // Writes out what is buffered and closes a file; the reason when any

@@ -234,3 +234,20 @@ TEST(EngineDamage, UnreadableFilesAndPipesFailWithoutBlocking)
     }
 #endif
 }
+
+TEST(EngineDamage, ValidityFileTooLargeToBeOneIsNamed)
+{
+    Table table = damagedTableBase();
+    table.validity = {{1, true, false}};
+    table.writeValidity = true;
+    TestDatabase db({table});
+    QFile validity(db.path() + QStringLiteral("/T.VAL"));
+    ASSERT_TRUE(validity.resize(16 * 1024 * 1024 + 1)); // sparse: nothing is written
+    TSession session;
+    try {
+        readTable(session, db.path(), QStringLiteral("T.DB"));
+        FAIL() << "a validity file of more than 16 MiB must not be read, nor dropped silently";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("T.DB: validity file T.VAL: the file is more than 16777216 bytes long"));
+    }
+}

@@ -148,34 +148,114 @@ QByteArray indexHeader(const Table& table, const SecondaryIndex& index)
     return header(table, layout);
 }
 
+QByteArray nameArea(const QByteArray& name, int size)
+{
+    return name.leftJustified(size, '\0', true);
+}
+
+QByteArray positionArray(const std::vector<int>& positions)
+{
+    QByteArray array(32, '\0');
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        put16(array, int(2 * i), std::uint16_t(positions[i]));
+    return array;
+}
+
+QByteArray validityEntry(const Table& table, const ValidityCheck& check)
+{
+    const Field& field = table.fields.at(std::size_t(check.field));
+    const QByteArray defaultValue =
+        !check.defaultValue.isEmpty() ? check.defaultValue
+        : check.hasDefault            ? QByteArray(recordBytes(field), 'd')
+                                      : QByteArray();
+    QByteArray entry(0x1C, '\0');
+    entry[0] = char(check.field);
+    entry[2] = char(check.required ? 0x01 : 0x00);
+    QByteArray data;
+    if (!check.lookupTable.isEmpty()) {
+        entry[3] = char(check.lookupOptions);
+        put32(entry, 0x04, 0x0012EED0);
+        data += nameArea(check.lookupTable, 26) + QByteArray(54, '\x5a');
+    }
+    const std::pair<int, const QByteArray*> values[] = {{0x0C, &check.minimum}, {0x10, &check.maximum},
+                                                        {0x14, &defaultValue}};
+    for (const auto& [presence, value] : values) {
+        if (value->isEmpty())
+            continue;
+        put32(entry, presence, 0x6BE4BCEC);
+        data += *value;
+    }
+    if (!check.picture.isEmpty()) {
+        entry[1] = char(check.picture.size() + 1);
+        put32(entry, 0x18, 0x8320F55C);
+        data += check.picture + '\0';
+    }
+    return entry + data;
+}
+
+QByteArray integritySection(const Table& table)
+{
+    QByteArray section(2, '\0');
+    put16(section, 0, std::uint16_t(table.masters.size()));
+    for (const ReferenceToMaster& link : table.masters) {
+        QByteArray entry(0x1E0, '\0');
+        entry.replace(0x000, 0x40, nameArea(link.name, 0x40));
+        entry.replace(0x040, 0x72, nameArea(link.index, 0x72));
+        entry.replace(0x0D4, 0x72, nameArea(link.masterTable, 0x72));
+        put32(entry, 0x19A, link.cascade ? 1 : 0);
+        put16(entry, 0x19E, std::uint16_t(link.detailFields.size()));
+        entry.replace(0x1A0, 32, positionArray(link.detailFields));
+        entry.replace(0x1C0, 32, positionArray(link.masterFields));
+        section += entry;
+    }
+    QByteArray master(2, '\0');
+    if (!table.details.empty()) {
+        std::vector<int> key;
+        for (int i = 1; i <= table.primaryKeyFields; ++i)
+            key.push_back(i);
+        master = QByteArray(0xBA, '\0');
+        put16(master, 0x00, 1);
+        put16(master, 0x96, std::uint16_t(key.size()));
+        master.replace(0x98, 32, positionArray(key));
+        put16(master, 0xB8, std::uint16_t(table.details.size()));
+        for (const ReferenceFromDetail& link : table.details) {
+            QByteArray entry(0x12A, '\0');
+            entry.replace(0x000, 0x40, nameArea(link.name, 0x40));
+            entry.replace(0x040, 0x52, nameArea(link.detailTable, 0x52));
+            entry.replace(0x092, 0x72, nameArea(link.index, 0x72));
+            entry.replace(0x10A, 32, positionArray(link.detailFields));
+            master += entry;
+        }
+    }
+    return section + master;
+}
+
 QByteArray validityFile(const Table& table)
 {
     QByteArray body(0x35, '\0');
     body[0] = char(kChangeCount);
     body[1] = char(table.version);
     body[2] = char(table.validity.size());
-    for (const ValidityCheck& check : table.validity) {
-        QByteArray entry(0x1C, '\0');
-        entry[0] = char(check.field);
-        entry[2] = char(check.required ? 0x01 : 0x00);
-        if (check.hasDefault)
-            put32(entry, 0x14, 0x12345678);
-        body += entry;
-        if (check.hasDefault)
-            body += QByteArray(recordBytes(table.fields.at(std::size_t(check.field))), 'd');
+    for (const ValidityCheck& check : table.validity)
+        body += validityEntry(table, check);
+    if (!table.masters.empty() || !table.details.empty()) {
+        put32(body, 0x0D, std::uint32_t(body.size()));
+        body += integritySection(table);
     }
     put32(body, 0x09, std::uint32_t(body.size()));
     const int n = int(table.fields.size());
+    QByteArray names(table.version >= 0x0C ? 261 : 79, '\0');
+    for (const Field& field : table.fields)
+        names += field.name + '\0';
     QByteArray footer(6, '\0');
     put16(footer, 0, std::uint16_t(n));
+    put16(footer, 2, std::uint16_t(table.primaryKeyFields));
+    put16(footer, 4, std::uint16_t(names.size()));
     for (int i = 0; i < n; ++i)
         footer += char(i + 1), footer += '\0';
     for (const Field& field : table.fields)
         footer += char(field.type), footer += char(field.size);
-    footer += QByteArray(table.version >= 0x0C ? 261 : 79, '\0');
-    for (const Field& field : table.fields)
-        footer += field.name + '\0';
-    return body + footer;
+    return body + footer + names;
 }
 
 // The file name of the n-th secondary index of the table (.Xnn or .XGn).

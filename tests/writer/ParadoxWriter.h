@@ -39,7 +39,33 @@ struct SecondaryIndex {
 struct ValidityCheck {
     int field = 0; // 0-based
     bool required = true;
-    bool hasDefault = false;
+    bool hasDefault = false; // with a placeholder value, unless defaultValue gives one
+    // Values in record encoding (RecordEncoding.h); empty: none.
+    QByteArray minimum = {};
+    QByteArray maximum = {};
+    QByteArray defaultValue = {};
+    QByteArray picture = {}; // without its NUL; empty: none
+    QByteArray lookupTable = {}; // empty: no lookup
+    std::uint8_t lookupOptions = 0;
+};
+
+// Referential integrity: a link from this table (the detail) to a master.
+struct ReferenceToMaster {
+    QByteArray name;
+    QByteArray masterTable;
+    std::vector<int> detailFields; // 1-based
+    std::vector<int> masterFields; // 1-based
+    QByteArray index;
+    bool cascade = false;
+};
+
+// A link to this table (the master) from a detail table, as the master
+// records it.
+struct ReferenceFromDetail {
+    QByteArray name;
+    QByteArray detailTable;
+    std::vector<int> detailFields; // 1-based
+    QByteArray index;
 };
 
 struct Table {
@@ -52,6 +78,8 @@ struct Table {
     QByteArray password;
     std::vector<SecondaryIndex> indexes;
     std::vector<ValidityCheck> validity;
+    std::vector<ReferenceToMaster> masters;
+    std::vector<ReferenceFromDetail> details; // the table's key is the master key
     bool writeValidity = false;
 };
 

@@ -1,0 +1,24 @@
+#include "TableLinks.h"
+
+#include "engine/FileNames.h"
+#include "engine/NameCollation.h"
+
+#include <algorithm>
+
+const TTable* findLinkedTable(const DatabaseModel& model, const QString& storedName)
+{
+    const QString wanted = baseNameOf(storedName);
+    const auto it = std::find_if(model.tables.begin(), model.tables.end(),
+                                 [&](const TTable& table) { return sameName(baseNameOf(table.TableName), wanted); });
+    return it == model.tables.end() ? nullptr : &*it;
+}
+
+QStringList fieldNamesAt(const TTable& table, const std::vector<int>& positions)
+{
+    QStringList names;
+    for (const int position : positions) {
+        const bool present = position >= 1 && std::size_t(position) <= table.FieldDefs().size();
+        names << (present ? table.FieldDefs()[std::size_t(position - 1)].Name : QStringLiteral("#%1").arg(position));
+    }
+    return names;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Definitions.h"
+#include "NameDecoder.h"
+#include "TableHeader.h"
+#include "ValidityChecks.h"
+
+namespace paradox {
+
+// The field definitions of a table: names decoded and made unique within the
+// table, the engine's type and size for each physical type, and Required
+// where the validity checks mark a field required without a default (never
+// for an autoincrement field).
+TFieldDefs decodeFieldDefs(const TableHeader& header, const ValidityChecks& validity, const NameDecoder& decoder);
+
+} // namespace paradox

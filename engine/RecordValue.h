@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ByteView.h"
+#include "FieldValue.h"
+#include "NameDecoder.h"
+
+namespace paradox {
+
+// Decodes one value in record encoding (big-endian, sign bit flipped; all
+// zeros is blank) for a field of the given physical type and size byte.
+// Text is decoded from the table's code page. Raises FormatError when fewer
+// bytes than the field's record size are given; bytes that form no value of
+// the field's kind come back undecoded.
+FieldValue decodeRecordValue(const ByteView& bytes, std::uint8_t type, std::uint8_t size, const NameDecoder& decoder);
+
+} // namespace paradox

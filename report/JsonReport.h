@@ -1,0 +1,23 @@
+#pragma once
+
+#include "catalogue/DatabaseModel.h"
+
+#include <QJsonObject>
+
+class ReportOutput;
+
+// The version of the JSON document's layout; docs/tessarune-dump.schema.json
+// describes it.
+constexpr int kJsonSchemaVersion = 1;
+
+// Everything the model holds about a database as one JSON document, the same
+// bytes for the same input: every table with its properties and files, its
+// fields with their validity checks, its indexes, and its referential
+// integrity; then the files left out.
+QJsonObject databaseJson(const DatabaseModel& model);
+
+void writeJsonReport(const DatabaseModel& model, ReportOutput& out);
+
+// The document as UTF-8 bytes, indented, with every control character of a
+// string escaped (JSON leaves DEL and the C1 controls raw).
+QByteArray jsonDocumentBytes(const QJsonObject& document);

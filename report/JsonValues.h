@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/FieldValue.h"
+
+#include <QJsonValue>
+
+// A field value as JSON: numbers as numbers, dates, times and timestamps in
+// ISO 8601, text as a string, logical as true or false, blank as null. Raw
+// bytes of a Bytes field are {"hex": "..."}; stored bytes that form no value
+// of the field's kind are {"undecoded": "..."}.
+QJsonValue jsonValue(const FieldValue& value);
+
+// ISO 8601 without a time zone: Paradox stores local dates and times.
+QString isoTimestamp(const QDateTime& timestamp);
