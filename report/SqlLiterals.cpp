@@ -1,0 +1,107 @@
+#include "SqlLiterals.h"
+
+#include "Escaping.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+// Dates keep the four-digit years every database reads back alike.
+constexpr int kLastFourDigitYear = 9999;
+
+struct ToLiteral {
+    const SqlDialect& dialect;
+
+    SqlLiteral temporal(const char* keyword, const QString& text) const
+    {
+        return {dialect.typedTemporalLiterals ? QLatin1String(keyword) + QLatin1Char(' ') + quotedText(text)
+                                              : quotedText(text),
+                {}};
+    }
+
+    static std::optional<QString> dateText(const QDate& date)
+    {
+        if (!date.isValid() || date.year() < 1 || date.year() > kLastFourDigitYear)
+            return std::nullopt;
+        return date.toString(Qt::ISODate);
+    }
+
+    SqlLiteral operator()(const BlankValue&) const { return {}; }
+    SqlLiteral operator()(std::int64_t integer) const { return {QString::number(integer), {}}; }
+    SqlLiteral operator()(double number) const
+    {
+        if (!std::isfinite(number))
+            return {{}, QStringLiteral("%1 is no SQL number").arg(number)};
+        return {QString::number(number, 'g', QLocale::FloatingPointShortest), {}};
+    }
+    SqlLiteral operator()(const DecimalValue& decimal) const
+    {
+        static const QRegularExpression kDecimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+        if (!kDecimal.match(decimal.digits).hasMatch())
+            return {{}, QStringLiteral("\"%1\" is no decimal number").arg(decimal.digits)};
+        return {decimal.digits, {}};
+    }
+    SqlLiteral operator()(bool logical) const { return {logical ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {}}; }
+    SqlLiteral operator()(const QString& text) const
+    {
+        if (text.contains(QChar(0)))
+            return {{}, QStringLiteral("SQL text cannot hold a NUL character")};
+        return {quotedText(text), {}};
+    }
+    SqlLiteral operator()(const QDate& date) const
+    {
+        const auto text = dateText(date);
+        if (!text)
+            return {{}, QStringLiteral("the date lies outside the years 1 to 9999")};
+        return temporal("DATE", *text);
+    }
+    SqlLiteral operator()(const QTime& time) const
+    {
+        if (!time.isValid())
+            return {{}, QStringLiteral("it is no time of day")};
+        return temporal("TIME", time.toString(QStringLiteral("HH:mm:ss.zzz")));
+    }
+    SqlLiteral operator()(const QDateTime& timestamp) const
+    {
+        const auto date = dateText(timestamp.date());
+        if (!date || !timestamp.time().isValid())
+            return {{}, QStringLiteral("the timestamp lies outside the years 1 to 9999")};
+        return temporal("TIMESTAMP", *date + QLatin1Char(' ') + timestamp.time().toString(QStringLiteral("HH:mm:ss.zzz")));
+    }
+    SqlLiteral operator()(const QByteArray& bytes) const
+    {
+        return {dialect.bytesPrefix + QString::fromLatin1(bytes.toHex()) + dialect.bytesSuffix, {}};
+    }
+    SqlLiteral operator()(const UndecodedValue& undecoded) const
+    {
+        return {{}, QStringLiteral("the stored bytes %1 form no value of the field's type")
+                        .arg(QString::fromLatin1(undecoded.bytes.toHex(' ')))};
+    }
+};
+
+} // namespace
+
+QString quotedIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString quotedText(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString commentLine(const QString& text)
+{
+    return QStringLiteral("-- ") + escapeControlCharacters(text);
+}
+
+SqlLiteral sqlLiteral(const SqlDialect& dialect, const FieldValue& value)
+{
+    return std::visit(ToLiteral{dialect}, value);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+#include "engine/FieldValue.h"
+
+#include <QString>
+
+// Pieces of SQL text that come from names and values of the database: each
+// is quoted or escaped so that nothing in it can end it early.
+
+// "name", an inner " doubled: the same in both dialects.
+QString quotedIdentifier(const QString& name);
+
+// 'text', an inner ' doubled.
+QString quotedText(const QString& text);
+
+// A "--" comment line with control characters escaped, so that it ends where
+// the line ends.
+QString commentLine(const QString& text);
+
+// A field value as a literal of the dialect. Blank has none (no DEFAULT, no
+// bound); a value no literal can hold has none either and says why.
+struct SqlLiteral {
+    QString text; // empty when there is none
+    QString unwritable; // why there is none; empty for blank
+};
+SqlLiteral sqlLiteral(const SqlDialect& dialect, const FieldValue& value);

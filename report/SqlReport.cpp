@@ -1,0 +1,259 @@
+#include "SqlReport.h"
+
+#include "ReportOutput.h"
+#include "SqlLiterals.h"
+#include "SqlSchemaPlan.h"
+
+#include "engine/FormatFacts.h"
+
+#include <limits>
+
+namespace {
+
+using paradox::FieldCode::AutoInc;
+
+// The counter goes into an INTEGER column in both databases.
+constexpr std::int64_t kLargestCounter = std::numeric_limits<std::int32_t>::max();
+
+QString columnList(const SqlTable& table, const std::vector<int>& positions)
+{
+    QStringList names;
+    for (const int position : positions)
+        names << quotedIdentifier(table.columns[std::size_t(position - 1)]);
+    return names.join(QStringLiteral(", "));
+}
+
+QString foreignKeyClause(const SqlSchema& schema, const SqlTable& table, const SqlForeignKey& key)
+{
+    const SqlTable& master = schema.tables[key.master];
+    const QString name = key.name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(quotedIdentifier(key.name));
+    return name
+        + QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3) ON UPDATE %4 ON DELETE RESTRICT")
+              .arg(columnList(table, key.detailFields), quotedIdentifier(master.name),
+                   columnList(master, key.masterFields),
+                   key.update == UpdateRule::Cascade ? QStringLiteral("CASCADE") : QStringLiteral("RESTRICT"));
+}
+
+QString indexStatement(const SqlTable& table, const SqlIndex& index, const SqlDialect& dialect)
+{
+    const TIndexOptions& options = index.definition->Options;
+    QStringList columns;
+    for (const int position : index.fields) {
+        const std::size_t i = std::size_t(position - 1);
+        QString column = quotedIdentifier(table.columns[i]);
+        if (options.contains(TIndexOption::ixCaseInsensitive) && table.types[i].kind == SqlValueKind::Text)
+            column = dialect.caseInsensitivePrefix + column + dialect.caseInsensitiveSuffix;
+        if (options.contains(TIndexOption::ixDescending))
+            column += QStringLiteral(" DESC");
+        columns << column;
+    }
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4);")
+        .arg(options.contains(TIndexOption::ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
+             quotedIdentifier(index.name), quotedIdentifier(table.name), columns.join(QStringLiteral(", ")));
+}
+
+// One line inside CREATE TABLE, with what it came from.
+struct Element {
+    QString sql;
+    QString comment;
+};
+
+class ScriptWriter {
+public:
+    ScriptWriter(const SqlSchema& schema, const SqlDialect& dialect) : schema_(schema), dialect_(dialect),
+        created_(schema.tables.size(), false)
+    {
+    }
+
+    void writeTable(std::size_t index)
+    {
+        const SqlTable& table = schema_.tables[index];
+        notes_ = table.notes;
+        noteValidity(*table.table);
+        counter_ = autoIncrementCounter(*table.table);
+        std::vector<Element> elements;
+        for (std::size_t i = 0; i < table.columns.size(); ++i)
+            elements.push_back(column(table, i));
+        if (!table.primaryKey.empty() && !keyNumbersRows(table)) {
+            elements.push_back({QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
+                                    .arg(quotedIdentifier(table.primaryKeyName), columnList(table, table.primaryKey)),
+                                {}});
+        }
+        created_[index] = true;
+        for (const SqlForeignKey& key : table.foreignKeys) {
+            if (!created_[key.master] && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable) {
+                deferred_ << commentLine(QStringLiteral("%1 and %2 refer to each other")
+                                             .arg(table.table->TableName, schema_.tables[key.master].table->TableName))
+                          << QStringLiteral("ALTER TABLE %1 ADD %2;")
+                                 .arg(quotedIdentifier(table.name), foreignKeyClause(schema_, table, key));
+                continue;
+            }
+            if (!created_[key.master])
+                notes_ << QStringLiteral("%1 refers to %2, which comes further down: the tables refer to each other")
+                              .arg(table.table->TableName, schema_.tables[key.master].table->TableName);
+            elements.push_back({foreignKeyClause(schema_, table, key), {}});
+        }
+
+        lines_ << QString() << commentLine(QStringLiteral("Paradox table ") + table.table->TableName);
+        for (const QString& note : std::as_const(notes_))
+            lines_ << commentLine(note);
+        lines_ << QStringLiteral("CREATE TABLE %1 (").arg(quotedIdentifier(table.name));
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            QString line = QStringLiteral("    ") + elements[i].sql + (i + 1 < elements.size() ? QStringLiteral(",") : QString());
+            if (!elements[i].comment.isEmpty())
+                line += QLatin1Char(' ') + commentLine(elements[i].comment);
+            lines_ << line;
+        }
+        lines_ << QStringLiteral(");");
+        if (keyNumbersRows(table) && counter_) {
+            lines_ << QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (%1, %2);")
+                          .arg(quotedText(table.name), QString::number(*counter_ - 1));
+        }
+        for (const SqlIndex& secondary : table.indexes)
+            lines_ << indexStatement(table, secondary, dialect_);
+    }
+
+    QStringList finish()
+    {
+        if (!deferred_.isEmpty())
+            lines_ << QString() << deferred_;
+        return std::move(lines_);
+    }
+
+    void addLine(const QString& line) { lines_ << line; }
+
+private:
+    // SQLite numbers rows only in a lone INTEGER PRIMARY KEY.
+    bool keyNumbersRows(const SqlTable& table) const
+    {
+        return dialect_.autoIncrement == SqlDialect::AutoIncrement::SingleKeyColumn && table.primaryKey.size() == 1
+            && table.table->physicalFields[std::size_t(table.primaryKey[0] - 1)].type == AutoInc;
+    }
+
+    void noteValidity(const TTable& table)
+    {
+        const ValidityChecks& validity = table.validity;
+        if (validity.status == ValidityStatus::OutOfDate || validity.status == ValidityStatus::Damaged)
+            notes_ << QStringLiteral("%1 is not used: %2").arg(validity.fileName, validity.problem);
+        else if (!validity.problem.isEmpty())
+            notes_ << QStringLiteral("%1: %2").arg(validity.fileName, validity.problem);
+        for (const FileProblem& problem : table.problems)
+            notes_ << QStringLiteral("%1 is left out: %2").arg(problem.fileName, problem.message);
+    }
+
+    // The value the table would hand out next, where an INTEGER holds it.
+    std::optional<std::int64_t> autoIncrementCounter(const TTable& table)
+    {
+        const auto next = table.properties.nextAutoIncrement;
+        if (!next)
+            return std::nullopt;
+        if (*next < 1 || *next > kLargestCounter) {
+            notes_ << QStringLiteral("the autoincrement counter %1 does not fit an INTEGER; it is left out").arg(*next);
+            return std::nullopt;
+        }
+        return std::int64_t(*next);
+    }
+
+    // A value of a check as a literal; a note where there is none.
+    QString literal(const std::optional<FieldValue>& value, const QString& what, const QString& field)
+    {
+        if (!value)
+            return {};
+        const SqlLiteral literal = sqlLiteral(dialect_, *value);
+        if (!literal.unwritable.isEmpty())
+            notes_ << QStringLiteral("the %1 of \"%2\" is left out: %3").arg(what, field, literal.unwritable);
+        return literal.text;
+    }
+
+    Element column(const SqlTable& table, std::size_t i)
+    {
+        const TFieldDef& field = table.table->FieldDefs()[i];
+        const PhysicalField& physical = table.table->physicalFields[i];
+        const SqlColumnType& type = table.types[i];
+        const QString quoted = quotedIdentifier(table.columns[i]);
+        QString sql = quoted + QLatin1Char(' ') + type.name;
+        if (!type.known)
+            notes_ << QStringLiteral("the type of \"%1\" (code 0x%2, size %3) is not known; it is kept as raw bytes")
+                          .arg(field.Name, QStringLiteral("%1").arg(physical.type, 2, 16, QLatin1Char('0')),
+                               QString::number(physical.size));
+        const bool autoIncrement = physical.type == AutoInc;
+        if (autoIncrement && keyNumbersRows(table)) {
+            sql += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+        } else if (autoIncrement && dialect_.autoIncrement == SqlDialect::AutoIncrement::Identity) {
+            sql += QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY");
+            if (counter_)
+                sql += QStringLiteral(" (START WITH %1)").arg(*counter_);
+        } else if (autoIncrement) {
+            notes_ << QStringLiteral("\"%1\" is an autoincrement field, but %2 numbers rows only in a column that alone "
+                                     "is the primary key: new rows get no number")
+                          .arg(field.Name, dialect_.title);
+        }
+        const FieldChecks* checks = table.checksUsable ? &table.table->validity.fields[i] : nullptr;
+        // A marked field with a default is never blank either: the engine fills it in.
+        if (field.Required || (checks && checks->markedRequired && !autoIncrement))
+            sql += QStringLiteral(" NOT NULL");
+        if (checks) {
+            if (autoIncrement && checks->defaultValue) {
+                notes_ << QStringLiteral("the default of \"%1\" is left out: an autoincrement field numbers itself")
+                              .arg(field.Name);
+            } else if (const QString value = literal(checks->defaultValue, QStringLiteral("default"), field.Name);
+                       !value.isEmpty()) {
+                sql += QStringLiteral(" DEFAULT ") + value;
+            }
+            QStringList bounds;
+            if (const QString minimum = literal(checks->minimum, QStringLiteral("minimum"), field.Name); !minimum.isEmpty())
+                bounds << quoted + QStringLiteral(" >= ") + minimum;
+            if (const QString maximum = literal(checks->maximum, QStringLiteral("maximum"), field.Name); !maximum.isEmpty())
+                bounds << quoted + QStringLiteral(" <= ") + maximum;
+            if (!bounds.isEmpty())
+                sql += QStringLiteral(" CHECK (%1)").arg(bounds.join(QStringLiteral(" AND ")));
+            if (checks->picture)
+                notes_ << QStringLiteral("picture of \"%1\": %2").arg(field.Name, *checks->picture);
+            if (checks->lookup)
+                notes_ << lookupNote(field.Name, *checks->lookup);
+        }
+        return {sql, paradoxTypeLetter(physical.type) + (field.Size > 0 ? QString::number(field.Size) : QString())};
+    }
+
+    static QString lookupNote(const QString& field, const TableLookup& lookup)
+    {
+        QString note = QStringLiteral("lookup of \"%1\": its values come from the first field of %2").arg(field, lookup.table);
+        if (lookup.fillAllFields)
+            note += QStringLiteral("; fills in the fields of the same names");
+        if (lookup.help)
+            note += QStringLiteral("; the user may pick from the table");
+        return note;
+    }
+
+    const SqlSchema& schema_;
+    const SqlDialect& dialect_;
+    std::vector<bool> created_;
+    QStringList notes_; // of the table being written
+    std::optional<std::int64_t> counter_; // of the table being written
+    QStringList lines_;
+    QStringList deferred_;
+};
+
+} // namespace
+
+void writeSqlReport(const DatabaseModel& model, const SqlDialect& dialect, ReportOutput& out)
+{
+    const SqlSchema schema = planSqlSchema(model, dialect);
+    ScriptWriter script(schema, dialect);
+    script.addLine(commentLine(QStringLiteral("%1 schema of the Paradox database %2, written by tessarune-dump")
+                                   .arg(dialect.title, model.folder)));
+    script.addLine(commentLine(QStringLiteral("Tables are named after their files without the extension.")));
+    for (const QString& note : model.notes)
+        script.addLine(commentLine(note));
+    for (const TableFailure& failure : model.failures)
+        script.addLine(commentLine(QStringLiteral("%1 is left out: %2").arg(failure.tableName, failure.message)));
+    for (const QString& statement : dialect.preamble)
+        script.addLine(statement);
+    script.addLine(QStringLiteral("BEGIN;"));
+    for (const std::size_t index : schema.creationOrder)
+        script.writeTable(index);
+    QStringList lines = script.finish();
+    lines << QString() << QStringLiteral("COMMIT;");
+    for (const QString& line : std::as_const(lines))
+        out.writeLine(line);
+}

@@ -1,0 +1,67 @@
+#include "SqlTypes.h"
+
+#include "engine/FormatFacts.h"
+
+#include <array>
+
+namespace {
+
+using paradox::FieldCode::Alpha, paradox::FieldCode::Number, paradox::FieldCode::Money, paradox::FieldCode::Short,
+    paradox::FieldCode::Long, paradox::FieldCode::AutoInc, paradox::FieldCode::Bcd, paradox::FieldCode::Date,
+    paradox::FieldCode::Time, paradox::FieldCode::Timestamp, paradox::FieldCode::Logical, paradox::FieldCode::Memo,
+    paradox::FieldCode::FmtMemo, paradox::FieldCode::Blob, paradox::FieldCode::Graphic, paradox::FieldCode::Ole,
+    paradox::FieldCode::Bytes;
+
+struct TypeRow {
+    std::uint8_t code;
+    std::array<const char*, 2> types; // by SqlDialect::typeColumn; "n" and "d" stand for the size
+    SqlValueKind kind;
+};
+
+// One row per Paradox type, in the order of docs/sql-type-mapping.md.
+constexpr TypeRow kTypes[] = {
+    {Alpha, {"VARCHAR(n)", "VARCHAR(n)"}, SqlValueKind::Text},
+    {Number, {"REAL", "DOUBLE PRECISION"}, SqlValueKind::Float},
+    {Money, {"REAL", "DOUBLE PRECISION"}, SqlValueKind::Float},
+    {Short, {"SMALLINT", "SMALLINT"}, SqlValueKind::Integer},
+    {Long, {"INTEGER", "INTEGER"}, SqlValueKind::Integer},
+    {AutoInc, {"INTEGER", "INTEGER"}, SqlValueKind::Integer},
+    {Bcd, {"NUMERIC(32, d)", "NUMERIC(32, d)"}, SqlValueKind::Decimal},
+    {Date, {"DATE", "DATE"}, SqlValueKind::Date},
+    {Time, {"TIME", "TIME"}, SqlValueKind::Time},
+    {Timestamp, {"TIMESTAMP", "TIMESTAMP"}, SqlValueKind::Timestamp},
+    {Logical, {"BOOLEAN", "BOOLEAN"}, SqlValueKind::Logical},
+    {Memo, {"TEXT", "TEXT"}, SqlValueKind::Text},
+    {FmtMemo, {"TEXT", "TEXT"}, SqlValueKind::Text},
+    {Blob, {"BLOB", "BYTEA"}, SqlValueKind::Bytes},
+    {Graphic, {"BLOB", "BYTEA"}, SqlValueKind::Bytes},
+    {Ole, {"BLOB", "BYTEA"}, SqlValueKind::Bytes},
+    {Bytes, {"BLOB", "BYTEA"}, SqlValueKind::Bytes},
+};
+
+// A type code Paradox does not define, or an Alpha field without a size:
+// raw bytes hold whatever it holds.
+constexpr std::array<const char*, 2> kUnknownType = {"BLOB", "BYTEA"};
+
+// BCD keeps 32 digits; a header that claims more decimals is damaged, and
+// the column then keeps every decimal the digits can hold.
+constexpr int kBcdDigits = 32;
+
+} // namespace
+
+SqlColumnType sqlColumnType(const SqlDialect& dialect, std::uint8_t paradoxType, int size)
+{
+    for (const TypeRow& row : kTypes) {
+        if (row.code != paradoxType)
+            continue;
+        const QString pattern = QString::fromLatin1(row.types[std::size_t(dialect.typeColumn)]);
+        // Paradox has no Alpha field of size 0: such a header is damaged.
+        if (pattern.contains(QLatin1String("(n)")) && size < 1)
+            break;
+        QString name = pattern;
+        name.replace(QLatin1String("(n)"), QStringLiteral("(%1)").arg(size));
+        name.replace(QLatin1String(", d)"), QStringLiteral(", %1)").arg(std::min(size, kBcdDigits)));
+        return {name, row.kind, true};
+    }
+    return {QString::fromLatin1(kUnknownType[std::size_t(dialect.typeColumn)]), SqlValueKind::Bytes, false};
+}
