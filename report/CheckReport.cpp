@@ -1,0 +1,58 @@
+#include "CheckReport.h"
+
+#include "Escaping.h"
+#include "JsonReport.h"
+#include "ReportOutput.h"
+
+#include <QJsonArray>
+#include <QStringBuilder>
+
+namespace {
+
+// Tables that were looked at, whether or not they could be read.
+qsizetype tablesChecked(const DatabaseModel& model)
+{
+    return qsizetype(model.tables.size() + model.failures.size());
+}
+
+QString summary(const DatabaseModel& model, const std::vector<Finding>& findings)
+{
+    const qsizetype tables = tablesChecked(model);
+    const QString inTables = tables == 1 ? QStringLiteral("in 1 table") : QStringLiteral("in %1 tables").arg(tables);
+    if (findings.empty())
+        return QStringLiteral("no findings ") + inTables;
+    const QString count
+        = findings.size() == 1 ? QStringLiteral("1 finding") : QStringLiteral("%1 findings").arg(findings.size());
+    return count + QLatin1Char(' ') + inTables;
+}
+
+} // namespace
+
+void writeCheckTextReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out)
+{
+    for (const Finding& finding : findings) {
+        out.writeLine(QString(escapeControlCharacters(finding.subject) % QLatin1String(": ") % finding.rule
+                              % QLatin1String(": ") % escapeControlCharacters(finding.detail)));
+    }
+    out.writeLine(summary(model, findings));
+}
+
+QJsonObject checkJson(const DatabaseModel& model, const std::vector<Finding>& findings)
+{
+    QJsonArray list;
+    for (const Finding& finding : findings) {
+        list.append(QJsonObject{{QStringLiteral("table"), finding.subject},
+                                {QStringLiteral("rule"), finding.rule},
+                                {QStringLiteral("detail"), finding.detail}});
+    }
+    return {{QStringLiteral("schemaVersion"), kJsonSchemaVersion},
+            {QStringLiteral("database"),
+             QJsonObject{{QStringLiteral("argument"), model.name}, {QStringLiteral("folder"), model.folder}}},
+            {QStringLiteral("tablesChecked"), tablesChecked(model)},
+            {QStringLiteral("findings"), list}};
+}
+
+void writeCheckJsonReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out)
+{
+    out.write(jsonDocumentBytes(checkJson(model, findings)));
+}

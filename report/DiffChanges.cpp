@@ -1,0 +1,517 @@
+#include "DiffChanges.h"
+
+#include "JsonValues.h"
+
+#include "catalogue/DefinitionTexts.h"
+#include "catalogue/TableLinks.h"
+#include "engine/FileNames.h"
+#include "engine/NameCollation.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+
+namespace {
+
+enum class Kind {
+    TableAdded,
+    TableRemoved,
+    TableFormatLevel,
+    TablePassword,
+    FieldRemoved,
+    FieldRenamed,
+    FieldAdded,
+    FieldMoved,
+    FieldRetyped,
+    FieldResized,
+    FieldRequired,
+    FieldMinimum,
+    FieldMaximum,
+    FieldDefault,
+    FieldPicture,
+    FieldLookup,
+    IndexRemoved,
+    IndexRenamed,
+    IndexAdded,
+    IndexFields,
+    IndexOptions,
+    ReferenceRemoved,
+    ReferenceAdded,
+    ReferenceChanged,
+    ReferencedByRemoved,
+    ReferencedByAdded,
+    ReferencedByChanged,
+};
+
+struct KindText {
+    Kind kind;
+    const char* name;
+    const char* means;
+};
+
+// The names are part of the interface: scripts match them.
+constexpr KindText kKindTexts[] = {
+    {Kind::TableAdded, "table-added", "a table only NEW has"},
+    {Kind::TableRemoved, "table-removed", "a table only OLD has"},
+    {Kind::TableFormatLevel, "table-format-level", "the table's format level (3.0, 3.5, 4, 5, 7)"},
+    {Kind::TablePassword, "table-password", "the table became protected, or no longer is"},
+    {Kind::FieldRemoved, "field-removed", "a field only OLD has: its type and position"},
+    {Kind::FieldRenamed, "field-renamed", "a field of a new name in the place and of the type of the old one"},
+    {Kind::FieldAdded, "field-added", "a field only NEW has: its type and position"},
+    {Kind::FieldMoved, "field-moved", "a field that changed places with others"},
+    {Kind::FieldRetyped, "field-retyped", "a field of another type"},
+    {Kind::FieldResized, "field-resized", "a field of the same type and another size"},
+    {Kind::FieldRequired, "field-required", "a field that became required, or no longer is"},
+    {Kind::FieldMinimum, "field-minimum", "a field's minimum value"},
+    {Kind::FieldMaximum, "field-maximum", "a field's maximum value"},
+    {Kind::FieldDefault, "field-default", "a field's default value"},
+    {Kind::FieldPicture, "field-picture", "a field's picture"},
+    {Kind::FieldLookup, "field-lookup", "the table a field's values are looked up in"},
+    {Kind::IndexRemoved, "index-removed", "an index only OLD has: its fields and options"},
+    {Kind::IndexRenamed, "index-renamed", "an index whose name changed its letter case"},
+    {Kind::IndexAdded, "index-added", "an index only NEW has: its fields and options"},
+    {Kind::IndexFields, "index-fields", "the fields of an index"},
+    {Kind::IndexOptions, "index-options", "the options of an index"},
+    {Kind::ReferenceRemoved, "reference-removed", "referential integrity to a master table only OLD has"},
+    {Kind::ReferenceAdded, "reference-added", "referential integrity to a master table only NEW has"},
+    {Kind::ReferenceChanged, "reference-changed", "referential integrity to a master table, changed"},
+    {Kind::ReferencedByRemoved, "referenced-by-removed", "a link from a detail table only OLD's master records"},
+    {Kind::ReferencedByAdded, "referenced-by-added", "a link from a detail table only NEW's master records"},
+    {Kind::ReferencedByChanged, "referenced-by-changed", "a link from a detail table the master records, changed"},
+};
+
+constexpr bool inKindOrder()
+{
+    for (std::size_t i = 0; i < std::size(kKindTexts); ++i) {
+        if (kKindTexts[i].kind != Kind(i))
+            return false;
+    }
+    return true;
+}
+static_assert(inKindOrder() && std::size(kKindTexts) == std::size_t(Kind::ReferencedByChanged) + 1,
+              "kKindTexts lists every kind once, in the order of Kind");
+
+// One side of the comparison: a table and the model it belongs to, whose other
+// tables give the names of linked fields.
+struct Side {
+    const DatabaseModel& model;
+    const TTable& table;
+};
+
+class TableChanges {
+public:
+    TableChanges(const QString& table, std::vector<Change>& changes) : table_(table), changes_(changes) {}
+
+    void add(Kind kind, const QString& subject, const QString& before, const QString& after)
+    {
+        changes_.push_back({table_, changeKinds()[std::size_t(kind)].name, subject, before, after});
+    }
+    void addIfDiffers(Kind kind, const QString& subject, const QString& before, const QString& after)
+    {
+        if (before != after)
+            add(kind, subject, before, after);
+    }
+
+private:
+    QString table_;
+    std::vector<Change>& changes_;
+};
+
+QString none()
+{
+    return QStringLiteral("none");
+}
+
+QString listed(const QStringList& names)
+{
+    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// Types are compared by their letters: a saved structure keeps no more of a
+// type the reader does not know than "?".
+QString typeLetter(const TTable& table, std::size_t field)
+{
+    return paradoxTypeLetter(table.physicalFields[field].type);
+}
+
+// A field's type as Paradox writes it: the letter, then the size where the
+// type has one ("A20", "N", "M10").
+QString typeText(const TTable& table, std::size_t field)
+{
+    const int size = table.FieldDefs()[field].Size;
+    return typeLetter(table, field) + (size > 0 ? QString::number(size) : QString());
+}
+
+QString placeText(std::size_t field)
+{
+    return QStringLiteral("position %1").arg(field + 1);
+}
+
+// A value as its JSON: the same text whether the value came from the files or
+// from a saved document.
+QString valueText(const std::optional<FieldValue>& value)
+{
+    if (!value)
+        return none();
+    const QByteArray wrapped = QJsonDocument(QJsonArray{jsonValue(*value)}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+QString pictureText(const std::optional<QString>& picture)
+{
+    return picture ? QLatin1Char('"') + *picture + QLatin1Char('"') : none();
+}
+
+QString lookupText(const std::optional<TableLookup>& lookup)
+{
+    if (!lookup)
+        return none();
+    QStringList options;
+    if (lookup->fillAllFields)
+        options << QStringLiteral("fill all fields");
+    if (lookup->help)
+        options << QStringLiteral("help");
+    return options.isEmpty() ? lookup->table : lookup->table + QLatin1Char(' ') + listed(options);
+}
+
+// A field's checks; none where the table has no validity file in use.
+FieldChecks checksOf(const TTable& table, std::size_t field)
+{
+    return table.validity.fields.size() == table.FieldDefs().size() ? table.validity.fields[field] : FieldChecks{};
+}
+
+QString requiredText(bool required)
+{
+    return required ? QStringLiteral("required") : QStringLiteral("not required");
+}
+
+// The pairs of old and new field positions that are the same field.
+struct FieldPair {
+    std::size_t before;
+    std::size_t after;
+};
+
+// Which pairs moved: those outside a longest run that keeps its order, so
+// that one field moved to the front is one move, not a shift of all others.
+std::vector<bool> movedPairs(const std::vector<FieldPair>& pairs)
+{
+    std::vector<bool> moved(pairs.size(), false);
+    if (pairs.empty())
+        return moved;
+    std::vector<FieldPair> byOld = pairs;
+    std::sort(byOld.begin(), byOld.end(), [](const FieldPair& a, const FieldPair& b) { return a.before < b.before; });
+    const std::size_t n = byOld.size();
+    std::vector<std::size_t> length(n, 1), previous(n, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (byOld[j].after < byOld[i].after && length[j] + 1 > length[i]) {
+                length[i] = length[j] + 1;
+                previous[i] = j;
+            }
+        }
+    }
+    std::vector<bool> keepsOrder(n, false);
+    for (auto i = std::size_t(std::max_element(length.begin(), length.end()) - length.begin()); i < n; i = previous[i])
+        keepsOrder[i] = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!keepsOrder[i]) {
+            const auto it = std::find_if(pairs.begin(), pairs.end(),
+                                         [&](const FieldPair& pair) { return pair.before == byOld[i].before; });
+            moved[std::size_t(it - pairs.begin())] = true;
+        }
+    }
+    return moved;
+}
+
+void compareFieldPair(const TTable& before, const TTable& after, const FieldPair& pair, bool moved,
+                      TableChanges& changes)
+{
+    const QString& name = after.FieldDefs()[pair.after].Name;
+    if (moved)
+        changes.add(Kind::FieldMoved, name, placeText(pair.before), placeText(pair.after));
+    const QString oldType = typeText(before, pair.before), newType = typeText(after, pair.after);
+    if (typeLetter(before, pair.before) != typeLetter(after, pair.after))
+        changes.add(Kind::FieldRetyped, name, oldType, newType);
+    else
+        changes.addIfDiffers(Kind::FieldResized, name, oldType, newType);
+    changes.addIfDiffers(Kind::FieldRequired, name, requiredText(before.FieldDefs()[pair.before].Required),
+                         requiredText(after.FieldDefs()[pair.after].Required));
+    const FieldChecks oldChecks = checksOf(before, pair.before), newChecks = checksOf(after, pair.after);
+    changes.addIfDiffers(Kind::FieldMinimum, name, valueText(oldChecks.minimum), valueText(newChecks.minimum));
+    changes.addIfDiffers(Kind::FieldMaximum, name, valueText(oldChecks.maximum), valueText(newChecks.maximum));
+    changes.addIfDiffers(Kind::FieldDefault, name, valueText(oldChecks.defaultValue),
+                         valueText(newChecks.defaultValue));
+    changes.addIfDiffers(Kind::FieldPicture, name, pictureText(oldChecks.picture), pictureText(newChecks.picture));
+    changes.addIfDiffers(Kind::FieldLookup, name, lookupText(oldChecks.lookup), lookupText(newChecks.lookup));
+}
+
+void compareFields(const TTable& before, const TTable& after, TableChanges& changes)
+{
+    const TFieldDefs& oldFields = before.FieldDefs();
+    const TFieldDefs& newFields = after.FieldDefs();
+    std::vector<bool> oldPaired(oldFields.size(), false), newPaired(newFields.size(), false);
+    std::vector<FieldPair> pairs;
+    for (std::size_t n = 0; n < newFields.size(); ++n) {
+        for (std::size_t o = 0; o < oldFields.size(); ++o) {
+            if (!oldPaired[o] && sameName(oldFields[o].Name, newFields[n].Name)) {
+                pairs.push_back({o, n});
+                oldPaired[o] = newPaired[n] = true;
+                break;
+            }
+        }
+    }
+    // A field of a new name where one of the same type is gone: renamed.
+    for (std::size_t n = 0; n < newFields.size() && n < oldFields.size(); ++n) {
+        if (!newPaired[n] && !oldPaired[n] && typeLetter(before, n) == typeLetter(after, n)) {
+            pairs.push_back({n, n});
+            oldPaired[n] = newPaired[n] = true;
+        }
+    }
+    for (std::size_t o = 0; o < oldFields.size(); ++o) {
+        if (!oldPaired[o])
+            changes.add(Kind::FieldRemoved, oldFields[o].Name,
+                        typeText(before, o) + QStringLiteral(", ") + placeText(o), {});
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const FieldPair& a, const FieldPair& b) { return a.after < b.after; });
+    for (const FieldPair& pair : pairs) {
+        if (oldFields[pair.before].Name != newFields[pair.after].Name)
+            changes.add(Kind::FieldRenamed, {}, oldFields[pair.before].Name, newFields[pair.after].Name);
+    }
+    for (std::size_t n = 0; n < newFields.size(); ++n) {
+        if (!newPaired[n])
+            changes.add(Kind::FieldAdded, newFields[n].Name, {},
+                        typeText(after, n) + QStringLiteral(", ") + placeText(n));
+    }
+    const std::vector<bool> moved = movedPairs(pairs);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        compareFieldPair(before, after, pairs[i], moved[i], changes);
+}
+
+QString indexText(const TIndexDef& index)
+{
+    return listed(SplitIndexFields(index.Fields)) + QLatin1Char(' ') + optionsText(index.Options);
+}
+
+const TIndexDef* matchingIndex(const TIndexDefs& indexes, const TIndexDef& wanted, std::vector<bool>& used)
+{
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const bool bothPrimary = isPrimaryIndex(indexes[i]) && isPrimaryIndex(wanted);
+        const bool sameSecondary
+            = !isPrimaryIndex(indexes[i]) && !isPrimaryIndex(wanted) && sameName(indexes[i].Name, wanted.Name);
+        if (!used[i] && (bothPrimary || sameSecondary)) {
+            used[i] = true;
+            return &indexes[i];
+        }
+    }
+    return nullptr;
+}
+
+void compareIndexes(const TTable& before, const TTable& after, TableChanges& changes)
+{
+    std::vector<bool> oldUsed(before.IndexDefs().size(), false);
+    std::vector<std::pair<const TIndexDef*, const TIndexDef*>> pairs;
+    for (const TIndexDef& index : after.IndexDefs()) {
+        if (const TIndexDef* old = matchingIndex(before.IndexDefs(), index, oldUsed))
+            pairs.emplace_back(old, &index);
+    }
+    for (std::size_t i = 0; i < before.IndexDefs().size(); ++i) {
+        if (!oldUsed[i])
+            changes.add(Kind::IndexRemoved, indexListName(before.IndexDefs()[i]), indexText(before.IndexDefs()[i]), {});
+    }
+    for (const auto& [old, current] : pairs) {
+        if (old->Name != current->Name)
+            changes.add(Kind::IndexRenamed, {}, old->Name, current->Name);
+    }
+    for (const TIndexDef& index : after.IndexDefs()) {
+        const bool paired
+            = std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.second == &index; });
+        if (!paired)
+            changes.add(Kind::IndexAdded, indexListName(index), {}, indexText(index));
+    }
+    for (const auto& [old, current] : pairs) {
+        const QString name = indexListName(*current);
+        changes.addIfDiffers(Kind::IndexFields, name, listed(SplitIndexFields(old->Fields)),
+                             listed(SplitIndexFields(current->Fields)));
+        changes.addIfDiffers(Kind::IndexOptions, name, optionsText(old->Options), optionsText(current->Options));
+    }
+}
+
+// The names of another table's fields where the model holds that table.
+QStringList linkedFieldNames(const DatabaseModel& model, const QString& otherTable, const std::vector<int>& positions)
+{
+    if (const TTable* other = findLinkedTable(model, otherTable))
+        return fieldNamesAt(*other, positions);
+    QStringList numbers;
+    for (const int position : positions)
+        numbers << QStringLiteral("#%1").arg(position);
+    return numbers;
+}
+
+// A link as one comparable text, and what identifies it within its table.
+struct LinkText {
+    QString name;
+    QString otherTable;
+    QString text;
+};
+
+std::vector<LinkText> referenceTexts(const Side& side)
+{
+    std::vector<LinkText> links;
+    for (const MasterLink& link : side.table.validity.masters) {
+        QString text = listed(fieldNamesAt(side.table, link.detailFields)) + QStringLiteral(" refers to ")
+            + link.masterTable + QLatin1Char(' ')
+            + listed(linkedFieldNames(side.model, link.masterTable, link.masterFields)) + QStringLiteral(", on update ")
+            + (link.update == UpdateRule::Cascade ? QStringLiteral("cascade") : QStringLiteral("prohibit"));
+        if (!link.index.isEmpty())
+            text += QStringLiteral(", index ") + link.index;
+        links.push_back({link.name, link.masterTable, text});
+    }
+    return links;
+}
+
+std::vector<LinkText> referencedByTexts(const Side& side)
+{
+    std::vector<LinkText> links;
+    for (const DetailLink& link : side.table.validity.details) {
+        QString text = QStringLiteral("from ") + link.detailTable + QLatin1Char(' ')
+            + listed(linkedFieldNames(side.model, link.detailTable, link.detailFields));
+        if (!link.index.isEmpty())
+            text += QStringLiteral(", index ") + link.index;
+        links.push_back({link.name, link.detailTable, text});
+    }
+    return links;
+}
+
+struct LinkKinds {
+    Kind removed, added, changed;
+};
+
+void compareLinks(const std::vector<LinkText>& before, const std::vector<LinkText>& after, LinkKinds kinds,
+                  TableChanges& changes)
+{
+    const auto sameLink = [](const LinkText& a, const LinkText& b) {
+        return sameName(a.name, b.name) && sameName(baseNameOf(a.otherTable), baseNameOf(b.otherTable));
+    };
+    std::vector<bool> oldUsed(before.size(), false);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<std::size_t> added;
+    for (std::size_t n = 0; n < after.size(); ++n) {
+        std::size_t o = 0;
+        while (o < before.size() && (oldUsed[o] || !sameLink(before[o], after[n])))
+            ++o;
+        if (o < before.size()) {
+            oldUsed[o] = true;
+            pairs.emplace_back(o, n);
+        } else {
+            added.push_back(n);
+        }
+    }
+    for (std::size_t o = 0; o < before.size(); ++o) {
+        if (!oldUsed[o])
+            changes.add(kinds.removed, before[o].name, before[o].text, {});
+    }
+    for (const std::size_t n : added)
+        changes.add(kinds.added, after[n].name, {}, after[n].text);
+    for (const auto& [o, n] : pairs)
+        changes.addIfDiffers(kinds.changed, after[n].name, before[o].text, after[n].text);
+}
+
+void compareTables(const Side& before, const Side& after, TableChanges& changes)
+{
+    changes.addIfDiffers(Kind::TableFormatLevel, {}, before.table.properties.formatLevel,
+                         after.table.properties.formatLevel);
+    const auto protection = [](const TTable& table) {
+        return table.properties.passwordProtected ? QStringLiteral("protected") : QStringLiteral("not protected");
+    };
+    changes.addIfDiffers(Kind::TablePassword, {}, protection(before.table), protection(after.table));
+    compareFields(before.table, after.table, changes);
+    compareIndexes(before.table, after.table, changes);
+    compareLinks(referenceTexts(before), referenceTexts(after),
+                 {Kind::ReferenceRemoved, Kind::ReferenceAdded, Kind::ReferenceChanged}, changes);
+    compareLinks(referencedByTexts(before), referencedByTexts(after),
+                 {Kind::ReferencedByRemoved, Kind::ReferencedByAdded, Kind::ReferencedByChanged}, changes);
+}
+
+bool isAskedFor(const QString& table, const QStringList& onlyTables)
+{
+    return onlyTables.isEmpty() || std::any_of(onlyTables.begin(), onlyTables.end(), [&](const QString& name) {
+               return sameName(table, name) || sameName(baseNameOf(table), name);
+           });
+}
+
+const TTable* tableNamed(const DatabaseModel& model, const QString& name)
+{
+    const auto it = std::find_if(model.tables.begin(), model.tables.end(),
+                                 [&](const TTable& table) { return sameName(table.TableName, name); });
+    return it == model.tables.end() ? nullptr : &*it;
+}
+
+// A table that could not be read would seem added or removed.
+void checkAskedTablesRead(const DatabaseModel& model, const QStringList& onlyTables)
+{
+    for (const TableFailure& failure : model.failures) {
+        if (isAskedFor(failure.tableName, onlyTables))
+            throw EngineError(failure.message);
+    }
+}
+
+void checkAskedTablesExist(const DatabaseModel& oldModel, const DatabaseModel& newModel, const QStringList& onlyTables)
+{
+    for (const QString& name : onlyTables) {
+        const auto has = [&](const DatabaseModel& model) {
+            return std::any_of(model.tables.begin(), model.tables.end(),
+                               [&](const TTable& table) { return isAskedFor(table.TableName, {name}); });
+        };
+        if (!has(oldModel) && !has(newModel))
+            throw EngineError(
+                QStringLiteral("%1: no such table in %2 or in %3").arg(name, oldModel.name, newModel.name));
+    }
+}
+
+} // namespace
+
+const std::vector<ChangeKind>& changeKinds()
+{
+    static const std::vector<ChangeKind> kinds = [] {
+        std::vector<ChangeKind> texts;
+        for (const KindText& text : kKindTexts)
+            texts.push_back({QString::fromUtf8(text.name), QString::fromUtf8(text.means)});
+        return texts;
+    }();
+    return kinds;
+}
+
+std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseModel& newModel,
+                                  const QStringList& onlyTables)
+{
+    checkAskedTablesRead(oldModel, onlyTables);
+    checkAskedTablesRead(newModel, onlyTables);
+    checkAskedTablesExist(oldModel, newModel, onlyTables);
+    // A table both have goes by NEW's name.
+    QStringList names;
+    for (const DatabaseModel* model : {&newModel, &oldModel}) {
+        for (const TTable& table : model->tables) {
+            const bool known = std::any_of(names.begin(), names.end(),
+                                           [&](const QString& name) { return sameName(name, table.TableName); });
+            if (!known && isAskedFor(table.TableName, onlyTables))
+                names << table.TableName;
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int byName = compareNames(a, b);
+        return byName != 0 ? byName < 0 : a < b;
+    });
+    std::vector<Change> changes;
+    for (const QString& name : names) {
+        TableChanges table(name, changes);
+        const TTable* before = tableNamed(oldModel, name);
+        const TTable* after = tableNamed(newModel, name);
+        if (!before)
+            table.add(Kind::TableAdded, {}, {}, {});
+        else if (!after)
+            table.add(Kind::TableRemoved, {}, {}, {});
+        else
+            compareTables({oldModel, *before}, {newModel, *after}, table);
+    }
+    return changes;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "catalogue/DatabaseModel.h"
+
+#include <QJsonObject>
+#include <optional>
+#include <stdexcept>
+
+// A document that is not what tessarune-dump --format=json writes. The
+// message names the document and the place in it ("before.json:
+// tables[2].fields[0].type: ...").
+class JsonModelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The JSON object the bytes hold, when they are a JSON document with a
+// "schemaVersion": what tells a saved structure from anything else given in
+// place of a database. Nothing otherwise.
+std::optional<QJsonObject> savedStructureDocument(const QByteArray& bytes);
+
+// Reads a document written by tessarune-dump --format=json (schema version
+// 1) back into the model it was written from, strictly: every member the
+// schema requires, nothing it does not know, every value of its kind and in
+// its range, and the derived members (an index's flags, the names of linked
+// fields) agreeing with what they derive from. databaseJson gives the
+// document again. What the document does not hold stays empty: the physical
+// sizes of fields and the header's block counters.
+DatabaseModel readJsonModel(const QJsonObject& document, const QString& documentName);
