@@ -1,9 +1,20 @@
 #include "DumpArguments.h"
 
-#include <QCommandLineParser>
+#include "report/CheckRules.h"
+#include "report/SqlDialect.h"
 
-const char* const kDumpUsage =
-    "usage: tessarune-dump [--format=text] [--table=NAME]... [-o FILE] DATABASE\n"
+#include <QCommandLineParser>
+#include <string>
+
+namespace {
+
+const char* const kUsageText =
+    "usage: tessarune-dump [--format=text|json|sql] [--dialect=sqlite|postgresql]\n"
+    "                      [--table=NAME]... [-o FILE] DATABASE\n"
+    "       tessarune-dump --check [--format=text|json] [--table=NAME]... [-o FILE]\n"
+    "                      DATABASE\n"
+    "       tessarune-dump --diff [--format=text|json] [--table=NAME]... [-o FILE]\n"
+    "                      OLD NEW\n"
     "\n"
     "Prints the structure of every table of a Paradox database, read from its\n"
     "files; never a row, never a write.\n"
@@ -12,19 +23,78 @@ const char* const kDumpUsage =
     "                  \"\\\" or \":\"), or an alias of the settings file\n"
     "--format=text     one \"table:\" line per table, then one \"field:\" line per\n"
     "                  field and one \"index:\" line per index (the default)\n"
+    "--format=json     the whole structure as one JSON document: table properties\n"
+    "                  and files, fields with their validity checks (minimum,\n"
+    "                  maximum, default, picture, lookup), indexes, referential\n"
+    "                  integrity (docs/tessarune-dump.schema.json)\n"
+    "--format=sql      a script that creates the tables in an SQL database, in\n"
+    "                  one transaction: columns, NOT NULL, DEFAULT and CHECK from\n"
+    "                  the validity checks, primary keys, indexes, foreign keys\n"
+    "                  from the referential integrity; what SQL cannot express\n"
+    "                  (pictures, lookups) as comments\n"
+    "--dialect=sqlite|postgresql\n"
+    "                  the SQL dialect of --format=sql (default: sqlite)\n"
     "--table=NAME      only this table (its file name, with or without \".db\");\n"
     "                  may be given more than once\n"
     "-o, --output=FILE write to FILE instead of standard output\n"
+    "--check           check the database instead: one line \"TABLE: RULE: DETAIL\"\n"
+    "                  per finding (the rules below), then a summary line; with\n"
+    "                  --format=json one document (docs/tessarune-check.schema.json)\n"
+    "--diff            compare the structures of OLD and NEW, each a database or a\n"
+    "                  document written by --format=json: one line \"TABLE: CHANGE:\n"
+    "                  SUBJECT: BEFORE -> AFTER\" per change, nothing when they are\n"
+    "                  the same; with --format=json one document\n"
+    "                  (docs/tessarune-diff.schema.json)\n"
     "-h, --help        print this help and exit\n"
     "--version         print the version and exit\n"
     "\n"
     "Control characters in names are printed escaped (\\n, \\t, \\\\, \\x1b, ...).\n"
     "Exit status: 0 done, 1 a fault in the database or a failed write, 2 a usage\n"
-    "error. Settings: $XDG_CONFIG_HOME/Tessarune/Tessarune.conf (man tessarune-dump).\n";
+    "error. --check: 0 nothing found, 1 findings, 2 the database cannot be read or\n"
+    "a usage error. --diff: 0 the same, 1 different, 2 an error.\n"
+    "Settings: $XDG_CONFIG_HOME/Tessarune/Tessarune.conf (man tessarune-dump).\n";
+
+// The rules of --check as the checks name and describe them, each
+// description wrapped beside its name.
+QString rulesText()
+{
+    constexpr qsizetype kNameWidth = 29, kLineWidth = 80; // every name leaves a space
+    QString text = QStringLiteral("\nRules of --check (none of them needs a row):\n");
+    for (const CheckRule& rule : checkRules()) {
+        QString line = QStringLiteral("  ") + rule.name.leftJustified(kNameWidth - 2);
+        bool lineStarts = true;
+        for (const QString& word : rule.finds.split(QLatin1Char(' '))) {
+            if (!lineStarts && line.size() + 1 + word.size() > kLineWidth) {
+                text += line + QLatin1Char('\n');
+                line = QString(kNameWidth, QLatin1Char(' '));
+                lineStarts = true;
+            }
+            line += (lineStarts ? QString() : QStringLiteral(" ")) + word;
+            lineStarts = false;
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+const char* const kDumpUsage = [] {
+    static const std::string text = (QString::fromUtf8(kUsageText) + rulesText()).toStdString();
+    return text.c_str();
+}();
 
 namespace {
 
-const QStringList kFormats = {QStringLiteral("text")};
+const QStringList kFormats = {QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("sql")};
+const QStringList kCheckAndDiffFormats = {QStringLiteral("text"), QStringLiteral("json")};
+
+DumpMode modeOf(bool check, bool diff)
+{
+    if (check && diff)
+        throw UsageError("--check and --diff exclude each other");
+    return check ? DumpMode::Check : diff ? DumpMode::Diff : DumpMode::Dump;
+}
 
 } // namespace
 
@@ -35,9 +105,12 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
+    const QCommandLineOption dialect(QStringLiteral("dialect"), QString(), QStringLiteral("DIALECT"));
     const QCommandLineOption table(QStringLiteral("table"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, version, format, table, output});
+    const QCommandLineOption check(QStringLiteral("check"));
+    const QCommandLineOption diff(QStringLiteral("diff"));
+    parser.addOptions({help, version, format, dialect, table, output, check, diff});
     if (!parser.parse(QStringList(QStringLiteral("tessarune-dump")) + arguments))
         throw UsageError(parser.errorText().toStdString());
 
@@ -51,9 +124,26 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     if (!kFormats.contains(parsed.format))
         throw UsageError("unknown format \"" + parsed.format.toStdString() + "\": choose " +
                          kFormats.join(QStringLiteral(", ")).toStdString());
+    parsed.mode = modeOf(parser.isSet(check), parser.isSet(diff));
+    if (parsed.mode != DumpMode::Dump && !kCheckAndDiffFormats.contains(parsed.format))
+        throw UsageError("--check and --diff write --format=" +
+                         kCheckAndDiffFormats.join(QStringLiteral(" or --format=")).toStdString());
+    if (parser.isSet(dialect) && parsed.format != QLatin1String("sql"))
+        throw UsageError("--dialect goes with --format=sql only");
+    parsed.dialect = parser.isSet(dialect) ? parser.value(dialect) : sqlDialectNames().first();
+    if (!sqlDialectNamed(parsed.dialect))
+        throw UsageError("unknown dialect \"" + parsed.dialect.toStdString() + "\": choose " +
+                         sqlDialectNames().join(QStringLiteral(", ")).toStdString());
     parsed.tables = parser.values(table);
     parsed.outputFile = parser.value(output);
     const QStringList positional = parser.positionalArguments();
+    if (parsed.mode == DumpMode::Diff) {
+        if (positional.size() != 2)
+            throw UsageError("--diff compares two databases: give OLD and NEW");
+        parsed.database = positional.first();
+        parsed.newDatabase = positional.last();
+        return parsed;
+    }
     if (positional.isEmpty())
         throw UsageError("no DATABASE given");
     if (positional.size() > 1)

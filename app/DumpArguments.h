@@ -3,14 +3,20 @@
 #include <QStringList>
 #include <stdexcept>
 
+// Print the structure, check it for faults, or compare two databases.
+enum class DumpMode { Dump, Check, Diff };
+
 // What the command line of tessarune-dump asks for.
 struct DumpArguments {
     bool help = false;
     bool version = false;
+    DumpMode mode = DumpMode::Dump;
     QString format = QStringLiteral("text");
+    QString dialect; // --dialect of --format=sql
     QStringList tables; // --table, in the order given
     QString outputFile; // empty: standard output
-    QString database;
+    QString database; // OLD of --diff
+    QString newDatabase; // NEW of --diff
 };
 
 // A command line that asks for nothing the tool can do; the message says why.

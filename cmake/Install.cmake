@@ -1,7 +1,6 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it.
 include(GNUInstallDirs)
 
-set(TESSARUNE_APP_ID io.github.tessarune.Tessarune)
 set(TESSARUNE_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
 install(TARGETS tessarune tessarune-dump RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -15,6 +14,9 @@ install(FILES ${TESSARUNE_DATA_DIR}/${TESSARUNE_APP_ID}.mime.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/tessarune.1 ${PROJECT_SOURCE_DIR}/docs/man/tessarune-dump.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/tessarune-dump.schema.json
+    ${PROJECT_SOURCE_DIR}/docs/tessarune-check.schema.json ${PROJECT_SOURCE_DIR}/docs/tessarune-diff.schema.json
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarune)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessarune)

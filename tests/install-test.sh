@@ -37,7 +37,9 @@ icon_file=$prefix/share/icons/hicolor/scalable/apps/$app_id.svg
 metainfo_file=$prefix/share/metainfo/$app_id.metainfo.xml
 mime_file=$prefix/share/mime/packages/$app_id.mime.xml
 for file in "$prefix/bin/tessarune" "$prefix/bin/tessarune-dump" "$desktop_file" "$icon_file" \
-    "$metainfo_file" "$mime_file" "$prefix/share/man/man1/tessarune.1" "$prefix/share/man/man1/tessarune-dump.1"; do
+    "$metainfo_file" "$mime_file" "$prefix/share/man/man1/tessarune.1" "$prefix/share/man/man1/tessarune-dump.1" \
+    "$prefix/share/tessarune/tessarune-dump.schema.json" "$prefix/share/tessarune/tessarune-check.schema.json" \
+    "$prefix/share/tessarune/tessarune-diff.schema.json"; do
     [ -f "$file" ] || fail "not installed: ${file#"$prefix"/}"
 done
 for program in tessarune tessarune-dump; do
