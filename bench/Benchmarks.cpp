@@ -39,12 +39,13 @@ double heapInUseMiB()
     return double(mallinfo2().uordblks) / (1024 * 1024);
 }
 
-// The reference: what it costs just to read the first 4 KiB of every file.
-void BM_ReadFirst4KiBOfEveryFile(benchmark::State& state)
+// The reference: what it costs just to read the first 4 KiB of every file
+// that holds definitions.
+void BM_ReadFirst4KiBOfDefinitionFiles(benchmark::State& state)
 {
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
-        const std::uint64_t total = readFirst4KiBOfEveryFile(QFile::encodeName(path).constData());
+        const std::uint64_t total = readFirst4KiBOfDefinitionFiles(QFile::encodeName(path).constData());
         benchmark::DoNotOptimize(total);
     }
 }
@@ -176,7 +177,7 @@ void BM_mniSortedClick(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ReadFirst4KiBOfEveryFile)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFirst4KiBOfDefinitionFiles)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAllDefinitions)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildCatalogue)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConstructAndShowWindow)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);

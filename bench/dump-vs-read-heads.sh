@@ -9,7 +9,7 @@ build=$1 folder=$2 runs=${3:-15}
 elapsed_ms() {
     local start end
     start=$(date +%s%N)
-    "$@" > /dev/null
+    "$@" > /dev/null || { echo "failed: $*" >&2; exit 1; }
     end=$(date +%s%N)
     echo $(( (end - start) / 1000000 ))
 }
@@ -19,7 +19,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 reference=() dump=()
 for ((i = 0; i < runs; i++)); do
     reference+=("$(elapsed_ms "$build/bench/read-heads" "$folder")")
-    dump+=("$(elapsed_ms "$build/tessarune-dump" "$folder")")
+    dump+=("$(elapsed_ms "$build/app/tessarune-dump" "$folder")")
 done
 ref_median=$(printf '%s\n' "${reference[@]}" | median)
 dump_median=$(printf '%s\n' "${dump[@]}" | median)

@@ -9,6 +9,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: read-heads FOLDER\n");
         return 1;
     }
-    std::printf("%llu bytes\n", static_cast<unsigned long long>(readFirst4KiBOfEveryFile(argv[1])));
+    std::printf("%llu bytes\n", static_cast<unsigned long long>(readFirst4KiBOfDefinitionFiles(argv[1])));
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -53,11 +54,20 @@ public:
     // The NUL-terminated string at offset; the NUL must come within maxLength bytes.
     QByteArray cString(std::size_t offset, std::size_t maxLength, const std::string& what) const
     {
+        if (const std::optional<QByteArrayView> text = terminatedString(offset, maxLength))
+            return text->toByteArray();
+        throw FormatError(what + " is not terminated");
+    }
+
+    // The same without a copy: a view of the bytes, or nothing where no NUL
+    // comes within maxLength bytes.
+    std::optional<QByteArrayView> terminatedString(std::size_t offset, std::size_t maxLength) const
+    {
         for (std::size_t i = 0; i <= maxLength && offset + i < size(); ++i) {
             if (bytes_[offset + i] == 0)
-                return QByteArray(reinterpret_cast<const char*>(bytes_.data() + offset), qsizetype(i));
+                return QByteArrayView(bytes_.data() + offset, qsizetype(i));
         }
-        throw FormatError(what + " is not terminated");
+        return std::nullopt;
     }
 
     void require(std::size_t offset, std::size_t count, const char* what) const

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr const char* kIsDirectory = "it is a directory, not a table file";
 
-// Most headers are 2048 bytes: one allocation for them.
+// Most headers are 2048 bytes long or shorter.
 constexpr qint64 kCommonHeaderSize = 2048;
 
 // A file opened for reading only. The start-up reads thousands of them, so on
@@ -190,8 +191,9 @@ paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) cons
     ReadOnlyFile input(handle_, path_, file);
     input.check();
     paradox::FileHead head;
-    head.bytes.reserve(kCommonHeaderSize);
-    input.readMore(head.bytes, qint64(paradox::kExtendedBlockEnd));
+    // One read takes the whole header of most files; what it takes beyond
+    // the header is never looked at.
+    input.readMore(head.bytes, std::max(kCommonHeaderSize, qint64(paradox::kExtendedBlockEnd)));
     const paradox::ByteView fixedPart(head.bytes);
     if (fixedPart.size() >= paradox::HeaderOffset::HeaderSize + 2) {
         const qint64 headerSize = fixedPart.u16(paradox::HeaderOffset::HeaderSize, "header size");

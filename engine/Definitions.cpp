@@ -2,26 +2,40 @@
 
 #include <array>
 
+namespace {
+
+// The identifiers as strings made once: every caller shares them.
+template <std::size_t N>
+std::array<QString, N> sharedStrings(const std::array<const char*, N>& texts)
+{
+    std::array<QString, N> strings;
+    for (std::size_t i = 0; i < N; ++i)
+        strings[i] = QString::fromLatin1(texts[i]);
+    return strings;
+}
+
+} // namespace
+
 QString fieldTypeIdentifier(TFieldType type)
 {
-    static const std::array<const char*, kFieldTypeCount> identifiers = {
+    static const std::array<QString, kFieldTypeCount> identifiers = sharedStrings<kFieldTypeCount>({
         "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
         "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes",
         "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle",
         "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString", "ftLargeint", "ftADT",
         "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
         "ftInterface", "ftIDispatch", "ftGuid",
-    };
-    return QString::fromLatin1(identifiers.at(std::size_t(type)));
+    });
+    return identifiers.at(std::size_t(type));
 }
 
 QString indexOptionIdentifier(TIndexOption option)
 {
-    static const std::array<const char*, kIndexOptionCount> identifiers = {
+    static const std::array<QString, kIndexOptionCount> identifiers = sharedStrings<kIndexOptionCount>({
         "ixPrimary", "ixUnique", "ixDescending", "ixCaseInsensitive", "ixExpression",
         "ixNonMaintained",
-    };
-    return QString::fromLatin1(identifiers.at(std::size_t(option)));
+    });
+    return identifiers.at(std::size_t(option));
 }
 
 TIndexOptions::TIndexOptions(std::initializer_list<TIndexOption> options)

@@ -1,24 +1,35 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // The part of a file name after its last dot; empty when it has none.
-inline QString extensionOf(const QString& fileName)
+inline QStringView extensionView(QStringView fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : fileName.mid(dot + 1);
+    return dot < 0 ? QStringView() : fileName.mid(dot + 1);
 }
 
 // The part before the last dot.
-inline QString baseNameOf(const QString& fileName)
+inline QStringView baseNameView(QStringView fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? fileName : fileName.left(dot);
+}
+
+inline QString extensionOf(const QString& fileName)
+{
+    return extensionView(fileName).toString();
+}
+
+inline QString baseNameOf(const QString& fileName)
+{
+    return baseNameView(fileName).toString();
 }
 
 // The part before the last dot, lower-cased: what a table and its companion
 // files share whatever their letter case.
 inline QString lowerBaseNameOf(const QString& fileName)
 {
-    return baseNameOf(fileName).toLower();
+    return baseNameView(fileName).toString().toLower();
 }

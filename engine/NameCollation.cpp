@@ -28,11 +28,35 @@ const QCollator& nameCollator()
     return last->second;
 }
 
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Orders printable ASCII ignoring letter case, straight on the characters.
+int compareAsciiIgnoringCase(const QString& a, const QString& b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t lx = asciiLower(x[i]), ly = asciiLower(y[i]);
+        if (lx != ly)
+            return lx < ly ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 } // namespace
 
 int compareNames(const QString& a, const QString& b)
 {
     return nameCollator().compare(a, b);
+}
+
+QCollatorSortKey nameSortKey(const QString& name)
+{
+    return nameCollator().sortKey(name);
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -62,10 +86,10 @@ bool hasAsciiRepeats(const std::vector<QString>& printableAsciiNames)
     sorted.reserve(printableAsciiNames.size());
     for (const QString& name : printableAsciiNames)
         sorted.push_back(&name);
-    const auto order = [](const QString* a, const QString* b) { return a->compare(*b, Qt::CaseInsensitive) < 0; };
-    std::sort(sorted.begin(), sorted.end(), order);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString* a, const QString* b) { return compareAsciiIgnoringCase(*a, *b) < 0; });
     return std::adjacent_find(sorted.begin(), sorted.end(), [](const QString* a, const QString* b) {
-               return a->compare(*b, Qt::CaseInsensitive) == 0;
+               return compareAsciiIgnoringCase(*a, *b) == 0;
            }) != sorted.end();
 }
 

@@ -10,6 +10,10 @@
 // default locale (QLocale::setDefault, else the user's locale).
 int compareNames(const QString& a, const QString& b);
 
+// The name's key in that order: two keys compare as their names do, and a
+// list sorted by keys costs one collation per name instead of one per pair.
+QCollatorSortKey nameSortKey(const QString& name);
+
 // Whether two names are the same name: when that order puts them together,
 // or when they are equal under Unicode case folding, so that a lookup finds
 // a name in every locale. The empty name is the same only as the empty name.

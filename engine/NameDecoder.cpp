@@ -85,7 +85,7 @@ NameDecoder::NameDecoder(const TableHeader& header)
     }
 }
 
-QString NameDecoder::decode(const QByteArray& bytes) const
+QString NameDecoder::decode(QByteArrayView bytes) const
 {
     // Most names are plain ASCII, the same in every code page the tables use.
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))

@@ -11,7 +11,7 @@ namespace paradox {
 class NameDecoder {
 public:
     explicit NameDecoder(const TableHeader& header);
-    QString decode(const QByteArray& bytes) const;
+    QString decode(QByteArrayView bytes) const;
     // The code page names are decoded with.
     std::uint16_t codePage() const { return codePage_; }
 

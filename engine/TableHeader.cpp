@@ -70,7 +70,10 @@ void readFieldNames(const ByteView& header, TableHeader& h)
     // field name, then the stored table name.
     std::size_t offset = variablePartStart(h) + 6 * count + 4 + storedTableNameArea(h.version);
     for (std::size_t i = 0; i < count; ++i) {
-        h.fields[i].name = header.cString(offset, kMaxNameLength, "the name of field " + number(i + 1));
+        const std::optional<QByteArrayView> name = header.terminatedString(offset, kMaxNameLength);
+        if (!name)
+            throw FormatError("the name of field " + number(i + 1) + " is not terminated");
+        h.fields[i].name = *name;
         offset += std::size_t(h.fields[i].name.size()) + 1;
     }
 }

@@ -14,7 +14,9 @@ enum class HeaderKind { Table, SecondaryIndex };
 struct FieldInfo {
     std::uint8_t type = 0;
     std::uint8_t size = 0;
-    QByteArray name;
+    // Points into the bytes the header was parsed from, and is valid as
+    // long as they are: decode it before they go.
+    QByteArrayView name;
 };
 
 // The decoded header of a .DB, .Xnn or .XGn file.

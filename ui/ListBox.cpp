@@ -1,5 +1,7 @@
 #include "ListBox.h"
 
+#include "WidestText.h"
+
 #include "engine/NameCollation.h"
 
 #include <QApplication>
@@ -253,13 +255,13 @@ void ListBox::reset()
 
 void ListBox::measureWidest(int start, int end)
 {
-    const QFontMetrics metrics = fontMetrics();
-    for (int row = start; row <= end; ++row) {
-        const QString text = item(row)->text();
-        const int width = metrics.horizontalAdvance(text);
-        if (width > widestWidth_) {
-            widestWidth_ = width;
-            widestEntry_ = text;
-        }
+    QStringList texts;
+    texts.reserve(end - start + 1);
+    for (int row = start; row <= end; ++row)
+        texts << item(row)->text();
+    const WidestText widest = widestText(fontMetrics(), texts);
+    if (widest.width > widestWidth_) {
+        widestWidth_ = widest.width;
+        widestEntry_ = widest.text;
     }
 }
