@@ -16,8 +16,13 @@ SortedNameList::SortedNameList(const QStringList& namesInAddingOrder)
             names_.append(name);
         }
     }
-    const auto before = [](const QString& a, const QString& b) { return compareNames(a, b) < 0; };
-    std::stable_sort(names_.begin(), names_.end(), before);
-    const auto equal = [](const QString& a, const QString& b) { return compareNames(a, b) == 0; };
-    names_.erase(std::unique(names_.begin(), names_.end(), equal), names_.end());
+    // Of the spellings the order puts in one place, the first added stays.
+    const NameOrder order = orderOfNames(names_);
+    QStringList sorted;
+    sorted.reserve(names_.size());
+    for (std::size_t i = 0; i < order.positions.size(); ++i) {
+        if (order.startsRun[i])
+            sorted << names_[order.positions[i]];
+    }
+    names_ = std::move(sorted);
 }

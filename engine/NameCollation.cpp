@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <list>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -54,9 +55,30 @@ int compareNames(const QString& a, const QString& b)
     return nameCollator().compare(a, b);
 }
 
-QCollatorSortKey nameSortKey(const QString& name)
+NameOrder orderOfNames(const QStringList& names)
 {
-    return nameCollator().sortKey(name);
+    // Under the C locale Qt compares without a collator, and its sort keys
+    // would not agree with that: compare the names themselves there.
+    const QCollator& collator = nameCollator();
+    const bool byKeys = collator.locale().language() != QLocale::C;
+    std::vector<QCollatorSortKey> keys;
+    if (byKeys) {
+        keys.reserve(std::size_t(names.size()));
+        for (const QString& name : names)
+            keys.push_back(collator.sortKey(name));
+    }
+    const auto compareAt = [&](qsizetype a, qsizetype b) {
+        return byKeys ? keys[std::size_t(a)].compare(keys[std::size_t(b)]) : collator.compare(names[a], names[b]);
+    };
+    NameOrder order;
+    order.positions.resize(std::size_t(names.size()));
+    std::iota(order.positions.begin(), order.positions.end(), qsizetype(0));
+    std::stable_sort(order.positions.begin(), order.positions.end(),
+                     [&](qsizetype a, qsizetype b) { return compareAt(a, b) < 0; });
+    order.startsRun.reserve(order.positions.size());
+    for (std::size_t i = 0; i < order.positions.size(); ++i)
+        order.startsRun.push_back(i == 0 || compareAt(order.positions[i - 1], order.positions[i]) != 0);
+    return order;
 }
 
 bool sameName(const QString& a, const QString& b)

@@ -3,6 +3,7 @@
 #include <QCollatorSortKey>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <set>
 #include <vector>
 
@@ -10,9 +11,16 @@
 // default locale (QLocale::setDefault, else the user's locale).
 int compareNames(const QString& a, const QString& b);
 
-// The name's key in that order: two keys compare as their names do, and a
-// list sorted by keys costs one collation per name instead of one per pair.
-QCollatorSortKey nameSortKey(const QString& name);
+// The names in that order, as their positions in the list; names in the same
+// place of the order keep the order they came in. startsRun says, for each
+// position in the order, whether its name differs from the one before it in
+// the order (the first one always does). One collation key per name does the
+// sorting, so a long list costs far less than comparing names pairwise.
+struct NameOrder {
+    std::vector<qsizetype> positions;
+    std::vector<bool> startsRun;
+};
+NameOrder orderOfNames(const QStringList& names);
 
 // Whether two names are the same name: when that order puts them together,
 // or when they are equal under Unicode case folding, so that a lookup finds

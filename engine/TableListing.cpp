@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -25,21 +24,17 @@ bool isEngineLockFileName(const QString& fileName)
 std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries, std::vector<DirectoryEntry>* otherFiles)
 {
     std::vector<const DirectoryEntry*> tableEntries;
-    std::vector<QCollatorSortKey> keys;
+    QStringList tableNames;
     for (const DirectoryEntry& entry : entries) {
         if (isTableFileName(entry.name)) {
             tableEntries.push_back(&entry);
-            keys.push_back(nameSortKey(entry.name));
+            tableNames << entry.name;
         }
     }
-    std::vector<std::size_t> order(tableEntries.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
     std::vector<TableFiles> tables;
-    tables.reserve(order.size());
-    for (const std::size_t i : order)
-        tables.push_back({*tableEntries[i], {}});
+    tables.reserve(tableEntries.size());
+    for (const qsizetype i : orderOfNames(tableNames).positions)
+        tables.push_back({*tableEntries[std::size_t(i)], {}});
 
     // Views into the tables' names, which stay put while the lookups last.
     QHash<QStringView, std::size_t> byExactBase;

@@ -11,6 +11,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -93,6 +94,31 @@ TEST(NameLookup, TheOrderOfNamesFollowsTheDefaultLocaleAsItChanges)
             EXPECT_LT(compareNames(dotless, dotted), 0);
         }
         EXPECT_GT(compareNames(dotless, dotted), 0) << "back under the tests' own locale";
+    }
+}
+
+TEST(NameLookup, TheOrderOfALongListIsThatOfComparingNamesPairwise)
+{
+    const QStringList names = {
+        QStringLiteral("id"), QString::fromUtf8("\xC4\xB1" "d"), QStringLiteral("ID"), QStringLiteral("Id"),
+        QString::fromUtf8("\xC4\xB0" "D"), QStringLiteral("b.DB"), QStringLiteral("A.DB"), QStringLiteral("a.db"),
+        QStringLiteral("_x"), QStringLiteral("x_"), QStringLiteral("x-y"), QStringLiteral("xy"), QStringLiteral("10"),
+        QStringLiteral("9"), QString::fromUtf8("\xC3\xA4rger"), QStringLiteral("Arger"), QStringLiteral("zebra"),
+        QString::fromUtf8("\xC5\xBE" "aba"), QStringLiteral("zaba"), QString(), QStringLiteral(" "), QStringLiteral("ID"),
+    };
+    for (const char* locale : {"en_US", "tr_TR", "az_AZ", "de_DE", "cs_CZ", "C"}) {
+        SCOPED_TRACE(locale);
+        DefaultLocale current(locale);
+        std::vector<qsizetype> pairwise(std::size_t(names.size()));
+        std::iota(pairwise.begin(), pairwise.end(), qsizetype(0));
+        std::stable_sort(pairwise.begin(), pairwise.end(),
+                         [&](qsizetype a, qsizetype b) { return compareNames(names[a], names[b]) < 0; });
+        const NameOrder order = orderOfNames(names);
+        EXPECT_EQ(order.positions, pairwise);
+        for (std::size_t i = 0; i < pairwise.size(); ++i) {
+            EXPECT_EQ(order.startsRun[i], i == 0 || compareNames(names[pairwise[i - 1]], names[pairwise[i]]) != 0)
+                << names[pairwise[i]].toStdString();
+        }
     }
 }
 

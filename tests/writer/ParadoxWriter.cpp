@@ -261,9 +261,9 @@ QByteArray validityFile(const Table& table)
 // The file name of the n-th secondary index of the table (.Xnn or .XGn).
 QString indexFileName(const Table& table, std::size_t index)
 {
-    const SecondaryIndex& spec = table.indexes.at(index);
-    if (spec.name.isEmpty())
-        return baseName(table) + QStringLiteral(".X%1").arg(spec.positions.at(0), 2, 16, QLatin1Char('0')).toUpper();
+    const SecondaryIndex& secondary = table.indexes.at(index);
+    if (secondary.name.isEmpty())
+        return baseName(table) + QStringLiteral(".X%1").arg(secondary.positions.at(0), 2, 16, QLatin1Char('0')).toUpper();
     int named = 0;
     for (std::size_t i = 0; i < index; ++i)
         named += table.indexes[i].name.isEmpty() ? 0 : 1;
