@@ -56,8 +56,8 @@ void BM_ReadAllDefinitions(benchmark::State& state)
     for (auto _ : state) {
         TSession session;
         std::size_t fields = 0;
-        for (const QString& name : session.GetTableNames(path))
-            fields += readTable(session, path, name).FieldDefs().size();
+        readTables(session, path, session.GetTableNames(path), {},
+                   [&](const QString&, const auto& table) { fields += table().FieldDefs().size(); });
         benchmark::DoNotOptimize(fields);
     }
 }

@@ -71,9 +71,9 @@ DatabaseModel readDatabase(TSession& session, const QString& databaseName, const
     for (const QString& password : options.tablePasswords)
         session.AddPassword(password);
     model.tables.reserve(std::size_t(names.size()));
-    for (const QString& name : names) {
+    readTables(session, databaseName, names, options.table, [&](const QString& name, const auto& read) {
         try {
-            TTable table = readTable(session, databaseName, name, options.table);
+            TTable table = read();
             model.notes.append(table.notes);
             model.leftOut.insert(model.leftOut.end(), table.leftOut.begin(), table.leftOut.end());
             model.tables.push_back(std::move(table));
@@ -89,7 +89,7 @@ DatabaseModel readDatabase(TSession& session, const QString& databaseName, const
                 throw;
             model.failures.push_back({name, error.message()});
         }
-    }
+    });
     session.closeDirectory();
     return model;
 }

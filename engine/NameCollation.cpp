@@ -10,11 +10,12 @@
 namespace {
 
 // The collator of the current default locale, which QLocale::setDefault may
-// change at any time; one is kept per locale, so switching back is cheap.
+// change at any time; one is kept per locale, so switching back is cheap, and
+// per thread, since tables are read on several.
 const QCollator& nameCollator()
 {
-    static std::list<std::pair<QLocale, QCollator>> byLocale;
-    static const std::pair<QLocale, QCollator>* last = nullptr;
+    thread_local std::list<std::pair<QLocale, QCollator>> byLocale;
+    thread_local const std::pair<QLocale, QCollator>* last = nullptr;
     const QLocale locale;
     if (!last || last->first != locale) {
         auto it = std::find_if(byLocale.begin(), byLocale.end(),

@@ -60,10 +60,11 @@ const char* codecNameFor(std::uint16_t codePage)
     }
 }
 
-// Building a converter is costly; keep one per code page for the whole run.
+// Building a converter is costly; keep one per code page for the whole run,
+// on each thread that reads tables.
 QStringDecoder& decoderFor(const char* codecName)
 {
-    static std::map<const char*, std::unique_ptr<QStringDecoder>> decoders;
+    thread_local std::map<const char*, std::unique_ptr<QStringDecoder>> decoders;
     auto& slot = decoders[codecName];
     if (!slot) {
         slot = std::make_unique<QStringDecoder>(codecName, QStringConverter::Flag::Stateless);

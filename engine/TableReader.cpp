@@ -5,10 +5,13 @@
 #include "FileNames.h"
 #include "ForeignFiles.h"
 #include "NativePath.h"
+#include "ParallelWork.h"
 #include "TSession.h"
 #include "TableDecoder.h"
 
+#include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -48,8 +51,13 @@ std::optional<std::uint64_t> fileLength(const DatabaseDirectory& directory, cons
     return error ? std::nullopt : std::optional<std::uint64_t>(length);
 }
 
+// What a protected table's password key is checked with: at once where the
+// table is read on the session's own thread, afterwards where it is read on
+// another.
+using PasswordCheck = std::function<void(std::uint32_t key)>;
+
 // Reads the files of one table; FormatError names the file at fault.
-TTable readTableFiles(PasswordKeyring& keyring, const DatabaseDirectory& directory, const TableFiles& files,
+TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory& directory, const TableFiles& files,
                       const TableReadOptions& options)
 {
     using namespace paradox;
@@ -58,7 +66,7 @@ TTable readTableFiles(PasswordKeyring& keyring, const DatabaseDirectory& directo
         throw NotATable(QStringLiteral("%1: %2, not a Paradox table; left out").arg(files.table.name, *kind));
     const TableHeader header = decodeTableHeader(head);
     if (header.passwordKey != 0)
-        keyring.unlock(files.table.name, header.passwordKey);
+        checkPassword(header.passwordKey);
 
     std::vector<LeftOutFile> leftOut;
     const auto leaveOut = [&](LeftOutFile::Kind kind, const DirectoryEntry& file, const QString& why) {
@@ -113,6 +121,43 @@ TTable readTableFiles(PasswordKeyring& keyring, const DatabaseDirectory& directo
     return table;
 }
 
+const TableFiles& filesOf(const DatabaseListing& listing, const QString& tableName)
+{
+    const TableFiles* files = listing.find(tableName);
+    if (!files)
+        throw EngineError(QStringLiteral("%1: no such table in %2").arg(tableName, listing.directory().path()));
+    return *files;
+}
+
+TTable readListedTable(const PasswordCheck& checkPassword, const DatabaseDirectory& directory,
+                       const TableFiles& files, const TableReadOptions& options)
+{
+    const QString& tableName = files.table.name;
+    // Another program may be rewriting the table while it is read: a fault
+    // seen once earns one more read before the table is called damaged.
+    for (int attempt = 0;; ++attempt) {
+        if (tableReadHook())
+            tableReadHook()(tableName, attempt);
+        try {
+            return readTableFiles(checkPassword, directory, files, options);
+        } catch (const FileMissing&) {
+            throw NotATable(QStringLiteral("%1: removed since the folder was listed; left out").arg(tableName));
+        } catch (const FormatError& error) {
+            if (attempt == 0)
+                continue;
+            throw EngineError(QStringLiteral("%1: %2").arg(tableName, QString::fromStdString(error.what())));
+        }
+    }
+}
+
+// One table read away from the session's thread: the table or its error, and
+// the password key its header holds, for the check that comes afterwards.
+struct TableReadOutcome {
+    std::optional<TTable> table;
+    std::exception_ptr error;
+    std::uint32_t passwordKey = 0;
+};
+
 } // namespace
 
 void setTableReadHookForTesting(TableReadHook hook)
@@ -124,22 +169,36 @@ TTable readTable(TSession& session, const QString& databaseName, const QString& 
                  const TableReadOptions& options)
 {
     const DatabaseListing& listing = session.listing(databaseName);
-    const TableFiles* files = listing.find(tableName);
-    if (!files)
-        throw EngineError(QStringLiteral("%1: no such table in %2").arg(tableName, listing.directory().path()));
-    // Another program may be rewriting the table while it is read: a fault
-    // seen once earns one more read before the table is called damaged.
-    for (int attempt = 0;; ++attempt) {
-        if (tableReadHook())
-            tableReadHook()(tableName, attempt);
+    const TableFiles& files = filesOf(listing, tableName);
+    PasswordKeyring& keyring = session.keyring();
+    return readListedTable([&](std::uint32_t key) { keyring.unlock(tableName, key); }, listing.directory(), files,
+                           options);
+}
+
+void readTables(TSession& session, const QString& databaseName, const QStringList& tableNames,
+                const TableReadOptions& options, const TableReceiver& receive)
+{
+    const DatabaseListing& listing = session.listing(databaseName);
+    std::vector<TableReadOutcome> outcomes(std::size_t(tableNames.size()));
+    forEachOnAllCores(outcomes.size(), [&](std::size_t i) {
+        TableReadOutcome& outcome = outcomes[i];
         try {
-            return readTableFiles(session.keyring(), listing.directory(), *files, options);
-        } catch (const FileMissing&) {
-            throw NotATable(QStringLiteral("%1: removed since the folder was listed; left out").arg(tableName));
-        } catch (const FormatError& error) {
-            if (attempt == 0)
-                continue;
-            throw EngineError(QStringLiteral("%1: %2").arg(tableName, QString::fromStdString(error.what())));
+            outcome.table = readListedTable([&outcome](std::uint32_t key) { outcome.passwordKey = key; },
+                                            listing.directory(), filesOf(listing, tableNames[qsizetype(i)]), options);
+        } catch (...) {
+            outcome.error = std::current_exception();
         }
+    });
+    // In order, on this thread: the password check comes first, as it does
+    // in a read of one table, and only then the table or its fault.
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        TableReadOutcome& outcome = outcomes[i];
+        receive(tableNames[qsizetype(i)], [&]() -> TTable {
+            if (outcome.passwordKey != 0)
+                session.keyring().unlock(tableNames[qsizetype(i)], outcome.passwordKey);
+            if (outcome.error)
+                std::rethrow_exception(outcome.error);
+            return std::move(*outcome.table);
+        });
     }
 }

@@ -3,6 +3,7 @@
 #include "IndexDefinitions.h"
 #include "TTable.h"
 
+#include <QStringList>
 #include <functional>
 
 class TSession;
@@ -20,7 +21,19 @@ struct TableReadOptions {
 TTable readTable(TSession& session, const QString& databaseName, const QString& tableName,
                  const TableReadOptions& options = {});
 
+// Reads the tables as readTable would, one after another, and hands them to
+// receive in that order, on this thread; but their files are read and decoded
+// on all the machine's cores first, since the tables do not depend on each
+// other. A protected table's password is checked on this thread when its turn
+// comes. receive gets the table's name and a call that returns the table or
+// raises what readTable would have raised for it; when receive raises, so
+// does readTables.
+using TableReceiver = std::function<void(const QString& tableName, const std::function<TTable()>& table)>;
+void readTables(TSession& session, const QString& databaseName, const QStringList& tableNames,
+                const TableReadOptions& options, const TableReceiver& receive);
+
 // Test seam: runs before each attempt to read a table's files, so that a test
-// can change or remove them between the listing and the read.
+// can change or remove them between the listing and the read. It may run on
+// any thread.
 using TableReadHook = std::function<void(const QString& tableName, int attempt)>;
 void setTableReadHookForTesting(TableReadHook hook);
