@@ -218,3 +218,16 @@ QByteArray DatabaseDirectory::readWhole(const DirectoryEntry& file, qint64 maxSi
         throw FormatError("the file is more than " + std::to_string(maxSize) + " bytes long");
     return bytes;
 }
+
+std::optional<std::uint64_t> DatabaseDirectory::fileLength(const DirectoryEntry& file) const
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), file.nativeName.constData(), &status, 0) != 0)
+        return std::nullopt;
+    return std::uint64_t(status.st_size);
+#else
+    const QFileInfo info(path_ + QLatin1Char('/') + file.name);
+    return info.exists() ? std::optional<std::uint64_t>(std::uint64_t(info.size())) : std::nullopt;
+#endif
+}

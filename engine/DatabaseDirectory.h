@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // One entry of a directory: its name for display, and the name as the system
@@ -37,6 +39,10 @@ public:
     // A whole file of at most maxSize bytes; raises FormatError when it
     // cannot be read or is larger.
     QByteArray readWhole(const DirectoryEntry& file, qint64 maxSize) const;
+
+    // The exact length of a file, which its header does not give; nothing
+    // when the system cannot say.
+    std::optional<std::uint64_t> fileLength(const DirectoryEntry& file) const;
 
 private:
     QString path_;

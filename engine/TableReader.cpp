@@ -4,13 +4,11 @@
 #include "EngineError.h"
 #include "FileNames.h"
 #include "ForeignFiles.h"
-#include "NativePath.h"
 #include "ParallelWork.h"
 #include "TSession.h"
 #include "TableDecoder.h"
 
 #include <exception>
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -38,17 +36,6 @@ paradox::FileHead primaryIndexHead(const DatabaseDirectory& directory, const Dir
     } catch (const FormatError&) {
         return {};
     }
-}
-
-// The exact length of a file, which its head does not give: a head is read
-// only as far as the header goes. Nothing when the system cannot say.
-std::optional<std::uint64_t> fileLength(const DatabaseDirectory& directory, const DirectoryEntry& file)
-{
-    const QByteArray path = nativePathOf(directory.path()) + '/' + file.nativeName;
-    const std::u8string bytes(reinterpret_cast<const char8_t*>(path.constData()), std::size_t(path.size()));
-    std::error_code error;
-    const std::uintmax_t length = std::filesystem::file_size(std::filesystem::path(bytes), error);
-    return error ? std::nullopt : std::optional<std::uint64_t>(length);
 }
 
 // What a protected table's password key is checked with: at once where the
@@ -117,7 +104,7 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
     // Only a lenient read is after faults; the window's start-up does without
     // the extra look at each table file.
     if (options.indexFaults == IndexFaults::Collect)
-        table.properties.fileLength = fileLength(directory, files.table);
+        table.properties.fileLength = directory.fileLength(files.table);
     return table;
 }
 

@@ -361,7 +361,7 @@ std::vector<LinkText> referenceTexts(const Side& side)
         QString text = listed(fieldNamesAt(side.table, link.detailFields)) + QStringLiteral(" refers to ")
             + link.masterTable + QLatin1Char(' ')
             + listed(linkedFieldNames(side.model, link.masterTable, link.masterFields)) + QStringLiteral(", on update ")
-            + (link.update == UpdateRule::Cascade ? QStringLiteral("cascade") : QStringLiteral("prohibit"));
+            + updateRuleName(link.update);
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
         links.push_back({link.name, link.masterTable, text});

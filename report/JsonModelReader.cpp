@@ -1,6 +1,7 @@
 #include "JsonModelReader.h"
 
 #include "JsonReport.h"
+#include "JsonValues.h"
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
@@ -383,24 +384,11 @@ void readIndexes(const Members& table, TTable& result)
     }
 }
 
-ValidityStatus validityStatusOf(const QString& name)
-{
-    if (name == QLatin1String("current"))
-        return ValidityStatus::Current;
-    if (name == QLatin1String("old-format"))
-        return ValidityStatus::OldFormat;
-    if (name == QLatin1String("out-of-date"))
-        return ValidityStatus::OutOfDate;
-    if (name == QLatin1String("damaged"))
-        return ValidityStatus::Damaged;
-    return ValidityStatus::Absent;
-}
-
 void readValidity(const Members& table, TTable& result)
 {
     const Members validity(table.value("validity"), table.at("validity"), {"status", "file"}, {"problem"});
     result.validity.status
-        = validityStatusOf(validity.oneOf("status", {"absent", "current", "old-format", "out-of-date", "damaged"}));
+        = *validityStatusNamed(validity.oneOf("status", validityStatusNames()));
     result.validity.fileName = validity.textOrNull("file");
     if (validity.has("problem"))
         result.validity.problem = validity.text("problem");
@@ -451,10 +439,10 @@ void readIntegrity(const Members& table, TTable& result, std::vector<LinkedNames
         master.masterTable = link.text("masterTable");
         master.masterFields = positions(link.array("masterFieldPositions"), link.at("masterFieldPositions"));
         master.index = link.textOrNull("index");
-        master.update = link.oneOf("onUpdate", {"cascade", "prohibit"}) == QLatin1String("cascade")
+        master.update = link.oneOf("onUpdate", updateRuleNames()) == updateRuleName(UpdateRule::Cascade)
             ? UpdateRule::Cascade
             : UpdateRule::Prohibit;
-        link.oneOf("onDelete", {"prohibit"});
+        link.oneOf("onDelete", {updateRuleName(UpdateRule::Prohibit)});
         linked.push_back(
             {master.masterTable, master.masterFields, link.value("masterFields"), link.at("masterFields")});
         result.validity.masters.push_back(master);

@@ -29,23 +29,6 @@ QJsonArray jsonArray(const std::vector<int>& numbers)
     return array;
 }
 
-QString validityStatusName(ValidityStatus status)
-{
-    switch (status) {
-    case ValidityStatus::Absent: return QStringLiteral("absent");
-    case ValidityStatus::Current: return QStringLiteral("current");
-    case ValidityStatus::OldFormat: return QStringLiteral("old-format");
-    case ValidityStatus::OutOfDate: return QStringLiteral("out-of-date");
-    case ValidityStatus::Damaged: return QStringLiteral("damaged");
-    }
-    return {};
-}
-
-QString updateRuleName(UpdateRule rule)
-{
-    return rule == UpdateRule::Cascade ? QStringLiteral("cascade") : QStringLiteral("prohibit");
-}
-
 QJsonObject filesJson(const TTable& table)
 {
     return {{QStringLiteral("table"), table.TableName},
@@ -146,7 +129,7 @@ QJsonObject integrityJson(const TTable& table, const DatabaseModel& model)
             {QStringLiteral("masterFieldPositions"), jsonArray(link.masterFields)},
             {QStringLiteral("index"), nameOrNull(link.index)},
             {QStringLiteral("onUpdate"), updateRuleName(link.update)},
-            {QStringLiteral("onDelete"), QStringLiteral("prohibit")},
+            {QStringLiteral("onDelete"), updateRuleName(UpdateRule::Prohibit)},
         });
     }
     QJsonArray referencedBy;

@@ -35,3 +35,50 @@ QString isoTimestamp(const QDateTime& timestamp)
 {
     return timestamp.date().toString(Qt::ISODate) + QLatin1Char('T') + timestamp.time().toString(Qt::ISODateWithMs);
 }
+
+namespace {
+
+constexpr ValidityStatus kValidityStatuses[] = {ValidityStatus::Absent, ValidityStatus::Current,
+                                                ValidityStatus::OldFormat, ValidityStatus::OutOfDate,
+                                                ValidityStatus::Damaged};
+
+} // namespace
+
+QString validityStatusName(ValidityStatus status)
+{
+    switch (status) {
+    case ValidityStatus::Absent: return QStringLiteral("absent");
+    case ValidityStatus::Current: return QStringLiteral("current");
+    case ValidityStatus::OldFormat: return QStringLiteral("old-format");
+    case ValidityStatus::OutOfDate: return QStringLiteral("out-of-date");
+    case ValidityStatus::Damaged: return QStringLiteral("damaged");
+    }
+    return {};
+}
+
+std::optional<ValidityStatus> validityStatusNamed(const QString& name)
+{
+    for (const ValidityStatus status : kValidityStatuses) {
+        if (validityStatusName(status) == name)
+            return status;
+    }
+    return std::nullopt;
+}
+
+QStringList validityStatusNames()
+{
+    QStringList names;
+    for (const ValidityStatus status : kValidityStatuses)
+        names << validityStatusName(status);
+    return names;
+}
+
+QString updateRuleName(UpdateRule rule)
+{
+    return rule == UpdateRule::Cascade ? QStringLiteral("cascade") : QStringLiteral("prohibit");
+}
+
+QStringList updateRuleNames()
+{
+    return {updateRuleName(UpdateRule::Cascade), updateRuleName(UpdateRule::Prohibit)};
+}
