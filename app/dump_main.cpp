@@ -37,7 +37,6 @@ void printError(const QString& message)
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
 }
 
-// The output file is created only once everything has been read.
 std::unique_ptr<ReportOutput> openOutput(const QString& outputFile)
 {
     return outputFile.isEmpty() ? std::make_unique<ReportOutput>() : std::make_unique<ReportOutput>(outputFile);
@@ -63,16 +62,29 @@ int dump(const DumpArguments& arguments)
     options.onlyTables = arguments.tables;
     // The SQL script is built from the same facts as the JSON document.
     options.table.judgePrimaryIndex = json || sql;
-    const DatabaseModel model = readDatabase(session, arguments.database, options);
+    std::unique_ptr<ReportOutput> out;
+    DatabaseModel model;
+    if (json || sql) {
+        model = readDatabase(session, arguments.database, options);
+        out = openOutput(arguments.outputFile);
+        if (json)
+            writeJsonReport(model, *out);
+        else
+            writeSqlReport(model, *sqlDialectNamed(arguments.dialect), *out);
+    } else {
+        // Table by table as the tables are read, so that a large database is
+        // never held whole. The output is opened with the first table: a
+        // database that cannot be listed leaves an output file untouched.
+        model = readDatabase(session, arguments.database, options, [&](const TTable& table) {
+            if (!out)
+                out = openOutput(arguments.outputFile);
+            writeTextReport(table, *out);
+        });
+        if (!out)
+            out = openOutput(arguments.outputFile);
+    }
     for (const QString& note : model.notes)
         printError(note);
-    const auto out = openOutput(arguments.outputFile);
-    if (json)
-        writeJsonReport(model, *out);
-    else if (sql)
-        writeSqlReport(model, *sqlDialectNamed(arguments.dialect), *out);
-    else
-        writeTextReport(model, *out);
     return finished(*out) ? 0 : kDatabaseFault;
 }
 

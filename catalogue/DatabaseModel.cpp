@@ -58,7 +58,12 @@ void describeFolder(const DatabaseListing& listing, DatabaseModel& model)
 
 } // namespace
 
-DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options)
+namespace {
+
+// The walk both forms of readDatabase share: every table read goes to
+// consume, or into the model where there is none.
+DatabaseModel walkDatabase(TSession& session, const QString& databaseName, const ReadOptions& options,
+                           const TableConsumer* consume)
 {
     DatabaseModel model;
     model.name = databaseName;
@@ -70,13 +75,17 @@ DatabaseModel readDatabase(TSession& session, const QString& databaseName, const
     names = chosenTables(names, options.onlyTables, model.folder);
     for (const QString& password : options.tablePasswords)
         session.AddPassword(password);
-    model.tables.reserve(std::size_t(names.size()));
+    if (!consume)
+        model.tables.reserve(std::size_t(names.size()));
     readTables(session, databaseName, names, options.table, [&](const QString& name, const auto& read) {
         try {
             TTable table = read();
             model.notes.append(table.notes);
             model.leftOut.insert(model.leftOut.end(), table.leftOut.begin(), table.leftOut.end());
-            model.tables.push_back(std::move(table));
+            if (consume)
+                (*consume)(table);
+            else
+                model.tables.push_back(std::move(table));
         } catch (const NotATable& leftOut) {
             model.notes.append(leftOut.message());
             model.leftOut.push_back({name, name, LeftOutFile::Kind::NotATable, leftOut.message()});
@@ -92,4 +101,17 @@ DatabaseModel readDatabase(TSession& session, const QString& databaseName, const
     });
     session.closeDirectory();
     return model;
+}
+
+} // namespace
+
+DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options)
+{
+    return walkDatabase(session, databaseName, options, nullptr);
+}
+
+DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options,
+                           const TableConsumer& consume)
+{
+    return walkDatabase(session, databaseName, options, &consume);
 }

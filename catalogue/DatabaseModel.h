@@ -5,6 +5,7 @@
 #include "engine/TableReader.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TSession;
@@ -53,3 +54,10 @@ struct ReadOptions {
 // removed since the listing, is left out with a note either way. A table
 // asked for that the database does not have raises EngineError.
 DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options = {});
+
+// The same walk, showing each table read to consume as soon as its turn
+// comes rather than keeping it: the model returned holds no tables, so that
+// a report written table by table never holds the whole database.
+using TableConsumer = std::function<void(const TTable& table)>;
+DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options,
+                           const TableConsumer& consume);

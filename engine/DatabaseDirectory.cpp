@@ -38,14 +38,15 @@ public:
     {
 #ifdef Q_OS_UNIX
         Q_UNUSED(directoryPath);
-        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), entry.nativeName.constData(),
+        const QByteArray nativeName = entry.nativeName();
+        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), nativeName.constData(),
                                O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor_ < 0) {
             const int openError = errno;
             // A link to nothing is still listed; a removed file is not.
             struct stat link {};
             if (openError == ENOENT)
-                (::fstatat(::dirfd(static_cast<DIR*>(directory)), entry.nativeName.constData(), &link,
+                (::fstatat(::dirfd(static_cast<DIR*>(directory)), nativeName.constData(), &link,
                            AT_SYMLINK_NOFOLLOW) == 0 ? danglingLink_ : missing_) = true;
             fail(std::strerror(openError));
         }
@@ -134,6 +135,32 @@ private:
 #endif
 };
 
+#ifdef Q_OS_UNIX
+// The entry of a name as the system gave it. Most names are ASCII, which is
+// itself in every file-name encoding.
+DirectoryEntry entryNamed(QByteArrayView nativeName)
+{
+    if (std::all_of(nativeName.begin(), nativeName.end(), [](char c) { return uchar(c) < 0x80; }))
+        return {QString::fromLatin1(nativeName), {}};
+    DirectoryEntry entry{QString::fromLocal8Bit(nativeName), {}};
+    if (QFile::encodeName(entry.name) != nativeName)
+        entry.undecodableName = nativeName.toByteArray();
+    return entry;
+}
+
+// About as many entries as a directory of that size holds, or more: file
+// systems give a directory a size that grows with its entries, at 16 or more
+// bytes each. Room reserved beyond what is used costs nothing, since memory
+// that is never written is never handed out, while growing the list step by
+// step would write it twice over.
+std::size_t likelyEntryCount(const struct stat& directory)
+{
+    constexpr std::size_t kFewestBytesPerEntry = 16;
+    constexpr std::size_t kMostReserved = 1 << 20;
+    return std::min(std::size_t(std::max<off_t>(directory.st_size, 0)) / kFewestBytesPerEntry, kMostReserved);
+}
+#endif
+
 [[noreturn]] void cannotOpen(const QString& path, const QString& reason)
 {
     throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": %2.").arg(path, reason));
@@ -156,12 +183,12 @@ DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
     if (!dir)
         cannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)).toLower());
     handle_ = dir;
+    entries_.reserve(likelyEntryCount(status));
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        const QByteArray nativeName(name);
-        entries_.push_back({QFile::decodeName(nativeName), nativeName});
+        entries_.push_back(entryNamed(name));
     }
 #else
     const QFileInfo info(path);
@@ -174,8 +201,13 @@ DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
         cannotOpen(path, QStringLiteral("permission denied"));
     for (const QString& name :
          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
-        entries_.push_back({name, name.toUtf8()});
+        entries_.push_back({name, {}});
 #endif
+}
+
+QByteArray DirectoryEntry::nativeName() const
+{
+    return undecodableName.isEmpty() ? QFile::encodeName(name) : undecodableName;
 }
 
 DatabaseDirectory::~DatabaseDirectory()
@@ -223,7 +255,7 @@ std::optional<std::uint64_t> DatabaseDirectory::fileLength(const DirectoryEntry&
 {
 #ifdef Q_OS_UNIX
     struct stat status {};
-    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), file.nativeName.constData(), &status, 0) != 0)
+    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), file.nativeName().constData(), &status, 0) != 0)
         return std::nullopt;
     return std::uint64_t(status.st_size);
 #else

@@ -8,12 +8,15 @@
 #include <optional>
 #include <vector>
 
-// One entry of a directory: its name for display, and the name as the system
-// gave it, by which it is opened (the two differ where a name is not valid in
-// the file-name encoding).
+// One entry of a directory: its name for display, and, where that name does
+// not give back the bytes the system gave (they are not valid in the
+// file-name encoding), those bytes, by which it is opened.
 struct DirectoryEntry {
     QString name;
-    QByteArray nativeName;
+    QByteArray undecodableName; // empty where the name encodes to the system's bytes
+
+    // The name as the system gave it.
+    QByteArray nativeName() const;
 };
 
 // One database directory, listed once and kept open for reading while the

@@ -13,6 +13,36 @@ bool isTableFileName(const QString& name)
     return extensionView(name).compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
 }
 
+// A name that compares as QString::compare(Qt::CaseInsensitive) does, and
+// hashes alike where it compares equal: each character folded.
+struct CaseBlindName {
+    QStringView text;
+
+    friend bool operator==(CaseBlindName a, CaseBlindName b)
+    {
+        return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+    }
+    friend std::size_t qHash(CaseBlindName name, std::size_t seed)
+    {
+        std::size_t hash = seed;
+        const QStringView text = name.text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+            hash = qHashMulti(hash, QChar::toCaseFolded(c));
+        }
+        return hash;
+    }
+};
+
+template <typename Key>
+void keepFirst(QHash<Key, std::size_t>& hash, const Key& key, std::size_t value)
+{
+    if (!hash.contains(key))
+        hash.insert(key, value);
+}
+
 } // namespace
 
 bool isEngineLockFileName(const QString& fileName)
@@ -25,10 +55,14 @@ std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries, s
 {
     std::vector<const DirectoryEntry*> tableEntries;
     QStringList tableNames;
+    std::vector<const DirectoryEntry*> others;
+    others.reserve(entries.size());
     for (const DirectoryEntry& entry : entries) {
         if (isTableFileName(entry.name)) {
             tableEntries.push_back(&entry);
             tableNames << entry.name;
+        } else {
+            others.push_back(&entry);
         }
     }
     std::vector<TableFiles> tables;
@@ -37,31 +71,43 @@ std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries, s
         tables.push_back({*tableEntries[std::size_t(i)], {}});
 
     // Views into the tables' names, which stay put while the lookups last.
+    // The first table of a base name keeps it.
     QHash<QStringView, std::size_t> byExactBase;
-    QHash<QString, std::size_t> byLowerBase;
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        // The first table of a base name keeps it.
-        const QStringView base = baseNameView(tables[i].table.name);
-        if (!byExactBase.contains(base))
-            byExactBase.insert(base, i);
-        const QString lowerBase = base.toString().toLower();
-        if (!byLowerBase.contains(lowerBase))
-            byLowerBase.insert(lowerBase, i);
-    }
-    for (const DirectoryEntry& entry : entries) {
-        if (isTableFileName(entry.name))
-            continue;
-        std::size_t owner = 0;
-        if (const auto exact = byExactBase.constFind(baseNameView(entry.name)); exact != byExactBase.cend()) {
-            owner = *exact;
-        } else if (const auto other = byLowerBase.constFind(lowerBaseNameOf(entry.name)); other != byLowerBase.cend()) {
-            owner = *other;
-        } else {
-            if (otherFiles)
-                otherFiles->push_back(entry);
-            continue;
+    byExactBase.reserve(qsizetype(tables.size()));
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        keepFirst(byExactBase, baseNameView(tables[i].table.name), i);
+    // Made only when some file's base name is not a table's exactly.
+    QHash<CaseBlindName, std::size_t> byBaseInAnyCase;
+    const auto ownerInAnotherCase = [&](const QString& fileName) -> const std::size_t* {
+        if (byBaseInAnyCase.isEmpty()) {
+            byBaseInAnyCase.reserve(qsizetype(tables.size()));
+            for (std::size_t i = 0; i < tables.size(); ++i)
+                keepFirst(byBaseInAnyCase, CaseBlindName{baseNameView(tables[i].table.name)}, i);
         }
-        tables[owner].companions.push_back(entry);
+        const auto it = byBaseInAnyCase.constFind(CaseBlindName{baseNameView(fileName)});
+        return it == byBaseInAnyCase.cend() ? nullptr : &*it;
+    };
+
+    // Each table's companions counted first, so that each list is made once.
+    constexpr std::size_t kNoOwner = std::size_t(-1);
+    std::vector<std::size_t> owners(others.size(), kNoOwner);
+    std::vector<std::size_t> companionCounts(tables.size());
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        if (const auto exact = byExactBase.constFind(baseNameView(others[i]->name)); exact != byExactBase.cend())
+            owners[i] = *exact;
+        else if (const std::size_t* owner = ownerInAnotherCase(others[i]->name))
+            owners[i] = *owner;
+        else
+            continue;
+        ++companionCounts[owners[i]];
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        tables[i].companions.reserve(companionCounts[i]);
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        if (owners[i] != kNoOwner)
+            tables[owners[i]].companions.push_back(*others[i]);
+        else if (otherFiles)
+            otherFiles->push_back(*others[i]);
     }
     return tables;
 }

@@ -8,6 +8,7 @@
 #include "TSession.h"
 #include "TableDecoder.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -15,6 +16,9 @@ namespace {
 
 // No validity file comes near this; a larger one is not what its name says.
 constexpr qint64 kMaxValiditySize = 16 * 1024 * 1024;
+
+// Tables read side by side before they are handed on.
+constexpr qsizetype kTablesPerBatch = 256;
 
 TableReadHook& tableReadHook()
 {
@@ -166,26 +170,35 @@ void readTables(TSession& session, const QString& databaseName, const QStringLis
                 const TableReadOptions& options, const TableReceiver& receive)
 {
     const DatabaseListing& listing = session.listing(databaseName);
-    std::vector<TableReadOutcome> outcomes(std::size_t(tableNames.size()));
-    forEachOnAllCores(outcomes.size(), [&](std::size_t i) {
-        TableReadOutcome& outcome = outcomes[i];
-        try {
-            outcome.table = readListedTable([&outcome](std::uint32_t key) { outcome.passwordKey = key; },
-                                            listing.directory(), filesOf(listing, tableNames[qsizetype(i)]), options);
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-    });
-    // In order, on this thread: the password check comes first, as it does
-    // in a read of one table, and only then the table or its fault.
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        TableReadOutcome& outcome = outcomes[i];
-        receive(tableNames[qsizetype(i)], [&]() -> TTable {
-            if (outcome.passwordKey != 0)
-                session.keyring().unlock(tableNames[qsizetype(i)], outcome.passwordKey);
-            if (outcome.error)
-                std::rethrow_exception(outcome.error);
-            return std::move(*outcome.table);
+    // A batch at a time, so that a receiver that keeps nothing holds only a
+    // batch of tables at once: a fresh page of memory costs more than the
+    // short wait for the last table of a batch.
+    std::vector<TableReadOutcome> outcomes;
+    for (qsizetype first = 0; first < tableNames.size(); first += kTablesPerBatch) {
+        outcomes.clear();
+        outcomes.resize(std::size_t(std::min(kTablesPerBatch, tableNames.size() - first)));
+        forEachOnAllCores(outcomes.size(), [&](std::size_t i) {
+            TableReadOutcome& outcome = outcomes[i];
+            try {
+                outcome.table = readListedTable([&outcome](std::uint32_t key) { outcome.passwordKey = key; },
+                                                listing.directory(), filesOf(listing, tableNames[first + qsizetype(i)]),
+                                                options);
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
         });
+        // In order, on this thread: the password check comes first, as it
+        // does in a read of one table, and only then the table or its fault.
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            TableReadOutcome& outcome = outcomes[i];
+            const QString& tableName = tableNames[first + qsizetype(i)];
+            receive(tableName, [&]() -> TTable {
+                if (outcome.passwordKey != 0)
+                    session.keyring().unlock(tableName, outcome.passwordKey);
+                if (outcome.error)
+                    std::rethrow_exception(outcome.error);
+                return std::move(*outcome.table);
+            });
+        }
     }
 }

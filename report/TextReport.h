@@ -1,6 +1,8 @@
 #pragma once
 
-#include "catalogue/DatabaseModel.h"
+#include "engine/TTable.h"
+
+#include <QStringList>
 
 class ReportOutput;
 
@@ -9,6 +11,6 @@ class ReportOutput;
 // "index: Name=… Fields=… Options=[…]". Names are printed escaped.
 QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes);
 
-// The text report of a database: for each table a "table: NAME" line, then
-// its definition lines.
-void writeTextReport(const DatabaseModel& model, ReportOutput& out);
+// The text report of one table, as a database's report holds it for each of
+// its tables in turn: a "table: NAME" line, then its definition lines.
+void writeTextReport(const TTable& table, ReportOutput& out);

@@ -60,6 +60,30 @@ TEST(DumpTool, FailureGoesToStandardErrorWithExitCodeOne)
     EXPECT_TRUE(alias.err.contains(QStringLiteral("\"NoSuchAlias\" is not a known alias")));
 }
 
+TEST(DumpTool, TextIsWrittenTableByTableUpToATableThatFails)
+{
+    TestDatabase db({makeTable(QStringLiteral("A.DB"), {{"X", Type::Alpha, 1}}),
+                     makeTable(QStringLiteral("C.DB"), {{"Z", Type::Alpha, 1}})});
+    db.writeFile(QStringLiteral("B.DB"), QByteArray(10, '\0'));
+    QTemporaryDir config;
+    const DumpRun run = runDumpWith({db.path()}, config.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.text(), QStringLiteral("table: A.DB\nfield: Name=X DataType=ftString Size=1 Required=False\n"));
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("B.DB: "))) << run.err.toStdString();
+
+    // A database that cannot be listed leaves the output file as it was.
+    QTemporaryDir scratch;
+    const QString report = scratch.filePath(QStringLiteral("report.txt"));
+    QFile earlier(report);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier report\n");
+    earlier.close();
+    const DumpRun missing = runDumpWith({QStringLiteral("-o"), report, scratch.filePath(QStringLiteral("gone/"))}, config.path());
+    EXPECT_EQ(missing.exitCode, 1);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier report\n"));
+}
+
 TEST(DumpTool, PasswordsComeFromAPrivateSettingsFileAndAreNeverShown)
 {
     TestDatabase db({lockedTable()});

@@ -18,10 +18,11 @@ QString tableName(int i)
     return QStringLiteral("T%1.DB").arg(i, 3, 10, QLatin1Char('0'));
 }
 
-// Enough tables for the reading to be spread over threads, with the kinds of
-// trouble a table can bring spread among them.
+// Enough tables for the reading to be spread over threads and done in
+// several rounds, with the kinds of trouble a table can bring spread among
+// them.
 struct ManyTables {
-    static constexpr int kCount = 150;
+    static constexpr int kCount = 700;
     TestDatabase db;
     ManyTables()
     {
@@ -33,11 +34,12 @@ struct ManyTables {
                 table.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
             if (i == 10)
                 table.password = "known";
-            if (i == 20 || i == 90)
+            if (i == 20 || i == 90 || i == 610)
                 table.password = "asked";
             db.add(table);
         }
         db.writeFile(tableName(30), QByteArray(10, '\0')); // too short for a header
+        db.writeFile(tableName(530), QByteArray(10, '\0'));
         db.writeFile(QStringLiteral("T040.X02"), QByteArray()); // an empty index file
         db.writeFile(QStringLiteral("Thumbs.db"), QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(2048, '\0'));
     }
@@ -102,11 +104,29 @@ TEST(ManyTables, AreReadAsOneByOneWithPromptsInOrder)
     const DatabaseModel model = readDatabase(session, many.db.path(), {passwords, OnTableFailure::GoOn, {}, {}});
 
     EXPECT_EQ(account(model), expected);
-    EXPECT_EQ(model.tables.size(), std::size_t(ManyTables::kCount - 1));
-    ASSERT_EQ(model.failures.size(), 1u);
+    EXPECT_EQ(model.tables.size(), std::size_t(ManyTables::kCount - 2));
+    ASSERT_EQ(model.failures.size(), 2u);
     EXPECT_TRUE(model.failures[0].message.startsWith(tableName(30) + QStringLiteral(": ")));
-    EXPECT_EQ(asked, QStringList{tableName(20)}) << "the answer opens T090 too, so it is asked once";
+    EXPECT_TRUE(model.failures[1].message.startsWith(tableName(530) + QStringLiteral(": ")));
+    EXPECT_EQ(asked, QStringList{tableName(20)}) << "the answer opens T090 and T610 too, so it is asked once";
     EXPECT_EQ(asked, askedOneByOne);
+}
+
+TEST(ManyTables, AWalkThatKeepsNothingSeesWhatTheModelHolds)
+{
+    ManyTables many;
+    const ReadOptions options{{QStringLiteral("known"), QStringLiteral("asked")}, OnTableFailure::GoOn, {}, {}};
+    TSession keeping;
+    const DatabaseModel kept = readDatabase(keeping, many.db.path(), options);
+
+    TSession walking;
+    std::vector<TTable> shown;
+    DatabaseModel walked =
+        readDatabase(walking, many.db.path(), options, [&](const TTable& table) { shown.push_back(table); });
+    EXPECT_TRUE(walked.tables.empty());
+    walked.tables = std::move(shown);
+    EXPECT_EQ(account(walked), account(kept));
+    EXPECT_EQ(walked.tables.size(), std::size_t(ManyTables::kCount - 2));
 }
 
 TEST(ManyTables, StopAtTheFirstTableThatFailsInOrder)
