@@ -75,10 +75,13 @@ int dump(const DumpArguments& arguments)
         // Table by table as the tables are read, so that a large database is
         // never held whole. The output is opened with the first table: a
         // database that cannot be listed leaves an output file untouched.
+        std::optional<TextReportWriter> report;
         model = readDatabase(session, arguments.database, options, [&](const TTable& table) {
-            if (!out)
+            if (!out) {
                 out = openOutput(arguments.outputFile);
-            writeTextReport(table, *out);
+                report.emplace(*out);
+            }
+            report->write(table);
         });
         if (!out)
             out = openOutput(arguments.outputFile);

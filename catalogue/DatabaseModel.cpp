@@ -35,13 +35,13 @@ QStringList chosenTables(const QStringList& listed, const QStringList& asked, co
     return inListingOrder;
 }
 
-QStringList sortedNames(std::vector<DirectoryEntry> entries)
+QStringList sortedNames(std::vector<const DirectoryEntry*> entries)
 {
     std::sort(entries.begin(), entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return compareNames(a.name, b.name) < 0; });
+              [](const DirectoryEntry* a, const DirectoryEntry* b) { return compareNames(a->name, b->name) < 0; });
     QStringList names;
-    for (const DirectoryEntry& entry : entries)
-        names << entry.name;
+    for (const DirectoryEntry* entry : entries)
+        names << entry->name;
     return names;
 }
 
@@ -49,10 +49,11 @@ QStringList sortedNames(std::vector<DirectoryEntry> entries)
 void describeFolder(const DatabaseListing& listing, DatabaseModel& model)
 {
     model.otherFiles = sortedNames(listing.otherFiles());
-    const std::vector<DirectoryEntry>& entries = listing.directory().entries();
-    std::vector<DirectoryEntry> lockFiles;
-    std::copy_if(entries.begin(), entries.end(), std::back_inserter(lockFiles),
-                 [](const DirectoryEntry& entry) { return isEngineLockFileName(entry.name); });
+    std::vector<const DirectoryEntry*> lockFiles;
+    for (const DirectoryEntry& entry : listing.directory().entries()) {
+        if (isEngineLockFileName(entry.name))
+            lockFiles.push_back(&entry);
+    }
     model.lockFiles = sortedNames(std::move(lockFiles));
 }
 

@@ -34,11 +34,12 @@ public:
     // On Unix the file is opened relative to the open directory stream (and
     // without waiting, so that a pipe named like a table cannot block the
     // start); elsewhere by its path.
-    ReadOnlyFile(void* directory, const QString& directoryPath, const DirectoryEntry& entry)
+    ReadOnlyFile(void* directory, const QString& directoryPath, const DirectoryEntry& entry,
+                 const QByteArray& nativeName)
     {
 #ifdef Q_OS_UNIX
         Q_UNUSED(directoryPath);
-        const QByteArray nativeName = entry.nativeName();
+        Q_UNUSED(entry);
         descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), nativeName.constData(),
                                O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor_ < 0) {
@@ -52,6 +53,7 @@ public:
         }
 #else
         Q_UNUSED(directory);
+        Q_UNUSED(nativeName);
         const QString filePath = directoryPath + QLatin1Char('/') + entry.name;
         file_.setFileName(filePath);
         missing_ = !QFileInfo::exists(filePath) && !QFileInfo(filePath).isSymLink();
@@ -136,16 +138,11 @@ private:
 };
 
 #ifdef Q_OS_UNIX
-// The entry of a name as the system gave it. Most names are ASCII, which is
-// itself in every file-name encoding.
-DirectoryEntry entryNamed(QByteArrayView nativeName)
+// Whether the name as the system gave it is ASCII, which is itself in every
+// file-name encoding: most names are.
+bool isAscii(QByteArrayView nativeName)
 {
-    if (std::all_of(nativeName.begin(), nativeName.end(), [](char c) { return uchar(c) < 0x80; }))
-        return {QString::fromLatin1(nativeName), {}};
-    DirectoryEntry entry{QString::fromLocal8Bit(nativeName), {}};
-    if (QFile::encodeName(entry.name) != nativeName)
-        entry.undecodableName = nativeName.toByteArray();
-    return entry;
+    return std::all_of(nativeName.begin(), nativeName.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
 // About as many entries as a directory of that size holds, or more: file
@@ -188,7 +185,14 @@ DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        entries_.push_back(entryNamed(name));
+        const QByteArrayView nativeName(name);
+        if (isAscii(nativeName)) {
+            entries_.push_back({QString::fromLatin1(nativeName)});
+            continue;
+        }
+        entries_.push_back({QString::fromLocal8Bit(nativeName)});
+        if (QFile::encodeName(entries_.back().name) != nativeName)
+            undecodableNames_.insert(entries_.size() - 1, nativeName.toByteArray());
     }
 #else
     const QFileInfo info(path);
@@ -201,13 +205,15 @@ DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
         cannotOpen(path, QStringLiteral("permission denied"));
     for (const QString& name :
          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
-        entries_.push_back({name, {}});
+        entries_.push_back({name});
 #endif
 }
 
-QByteArray DirectoryEntry::nativeName() const
+QByteArray DatabaseDirectory::nativeNameOf(const DirectoryEntry& entry) const
 {
-    return undecodableName.isEmpty() ? QFile::encodeName(name) : undecodableName;
+    // Every entry handed in is one of this directory's.
+    const auto undecodable = undecodableNames_.constFind(std::size_t(&entry - entries_.data()));
+    return undecodable == undecodableNames_.cend() ? QFile::encodeName(entry.name) : *undecodable;
 }
 
 DatabaseDirectory::~DatabaseDirectory()
@@ -220,7 +226,7 @@ DatabaseDirectory::~DatabaseDirectory()
 
 paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) const
 {
-    ReadOnlyFile input(handle_, path_, file);
+    ReadOnlyFile input(handle_, path_, file, nativeNameOf(file));
     input.check();
     paradox::FileHead head;
     // One read takes the whole header of most files; what it takes beyond
@@ -239,11 +245,13 @@ paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) cons
 
 QByteArray DatabaseDirectory::readWhole(const DirectoryEntry& file, qint64 maxSize) const
 {
-    ReadOnlyFile input(handle_, path_, file);
+    ReadOnlyFile input(handle_, path_, file, nativeNameOf(file));
     input.check();
+    // Most such files are a few KiB long: begin small, then double.
+    constexpr qint64 kFirstRead = 4096;
     QByteArray bytes;
     while (!input.endReached() && bytes.size() <= maxSize) {
-        input.readMore(bytes, 64 * 1024);
+        input.readMore(bytes, std::max(kFirstRead, qint64(bytes.size())));
         input.check();
     }
     if (bytes.size() > maxSize)
@@ -255,7 +263,7 @@ std::optional<std::uint64_t> DatabaseDirectory::fileLength(const DirectoryEntry&
 {
 #ifdef Q_OS_UNIX
     struct stat status {};
-    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), file.nativeName().constData(), &status, 0) != 0)
+    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), nativeNameOf(file).constData(), &status, 0) != 0)
         return std::nullopt;
     return std::uint64_t(status.st_size);
 #else

@@ -3,20 +3,18 @@
 #include "FileHead.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-// One entry of a directory: its name for display, and, where that name does
+// One entry of a directory, by its name for display. Where that name does
 // not give back the bytes the system gave (they are not valid in the
-// file-name encoding), those bytes, by which it is opened.
+// file-name encoding), the directory keeps those bytes, by which it opens
+// the file.
 struct DirectoryEntry {
     QString name;
-    QByteArray undecodableName; // empty where the name encodes to the system's bytes
-
-    // The name as the system gave it.
-    QByteArray nativeName() const;
 };
 
 // One database directory, listed once and kept open for reading while the
@@ -48,7 +46,11 @@ public:
     std::optional<std::uint64_t> fileLength(const DirectoryEntry& file) const;
 
 private:
+    // The name as the system gave it.
+    QByteArray nativeNameOf(const DirectoryEntry& entry) const;
+
     QString path_;
     std::vector<DirectoryEntry> entries_;
+    QHash<std::size_t, QByteArray> undecodableNames_; // by place in entries_: the few whose name does not give their bytes
     void* handle_ = nullptr; // the open directory stream, where the system has one
 };

@@ -13,15 +13,14 @@ public:
     explicit DatabaseListing(const QString& directoryPath);
 
     const DatabaseDirectory& directory() const { return *directory_; }
-    const std::vector<TableFiles>& tables() const { return tables_; }
+    const std::vector<TableFiles>& tables() const { return tables_.tables(); }
     // The entries that belong to no table, in no order.
-    const std::vector<DirectoryEntry>& otherFiles() const { return otherFiles_; }
+    const std::vector<const DirectoryEntry*>& otherFiles() const { return tables_.otherFiles(); }
     // The files of the table listed under that name; nothing when none is.
     const TableFiles* find(const QString& tableName) const;
 
 private:
     std::unique_ptr<DatabaseDirectory> directory_;
-    std::vector<DirectoryEntry> otherFiles_;
-    std::vector<TableFiles> tables_;
+    TableListing tables_;
     QHash<QString, std::size_t> byName_;
 };

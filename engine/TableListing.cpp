@@ -51,7 +51,7 @@ bool isEngineLockFileName(const QString& fileName)
         || fileName.compare(QLatin1String("PDOXUSRS.NET"), Qt::CaseInsensitive) == 0;
 }
 
-std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries, std::vector<DirectoryEntry>* otherFiles)
+TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
 {
     std::vector<const DirectoryEntry*> tableEntries;
     QStringList tableNames;
@@ -65,33 +65,32 @@ std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries, s
             others.push_back(&entry);
         }
     }
-    std::vector<TableFiles> tables;
-    tables.reserve(tableEntries.size());
+    tables_.reserve(tableEntries.size());
     for (const qsizetype i : orderOfNames(tableNames).positions)
-        tables.push_back({*tableEntries[std::size_t(i)], {}});
+        tables_.push_back({tableEntries[std::size_t(i)], {}});
 
     // Views into the tables' names, which stay put while the lookups last.
     // The first table of a base name keeps it.
     QHash<QStringView, std::size_t> byExactBase;
-    byExactBase.reserve(qsizetype(tables.size()));
-    for (std::size_t i = 0; i < tables.size(); ++i)
-        keepFirst(byExactBase, baseNameView(tables[i].table.name), i);
+    byExactBase.reserve(qsizetype(tables_.size()));
+    for (std::size_t i = 0; i < tables_.size(); ++i)
+        keepFirst(byExactBase, baseNameView(tables_[i].table->name), i);
     // Made only when some file's base name is not a table's exactly.
     QHash<CaseBlindName, std::size_t> byBaseInAnyCase;
     const auto ownerInAnotherCase = [&](const QString& fileName) -> const std::size_t* {
         if (byBaseInAnyCase.isEmpty()) {
-            byBaseInAnyCase.reserve(qsizetype(tables.size()));
-            for (std::size_t i = 0; i < tables.size(); ++i)
-                keepFirst(byBaseInAnyCase, CaseBlindName{baseNameView(tables[i].table.name)}, i);
+            byBaseInAnyCase.reserve(qsizetype(tables_.size()));
+            for (std::size_t i = 0; i < tables_.size(); ++i)
+                keepFirst(byBaseInAnyCase, CaseBlindName{baseNameView(tables_[i].table->name)}, i);
         }
         const auto it = byBaseInAnyCase.constFind(CaseBlindName{baseNameView(fileName)});
         return it == byBaseInAnyCase.cend() ? nullptr : &*it;
     };
 
-    // Each table's companions counted first, so that each list is made once.
+    // Each table's companions side by side, in the order of the listing.
     constexpr std::size_t kNoOwner = std::size_t(-1);
     std::vector<std::size_t> owners(others.size(), kNoOwner);
-    std::vector<std::size_t> companionCounts(tables.size());
+    std::vector<std::size_t> companionCounts(tables_.size());
     for (std::size_t i = 0; i < others.size(); ++i) {
         if (const auto exact = byExactBase.constFind(baseNameView(others[i]->name)); exact != byExactBase.cend())
             owners[i] = *exact;
@@ -101,13 +100,16 @@ std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries, s
             continue;
         ++companionCounts[owners[i]];
     }
-    for (std::size_t i = 0; i < tables.size(); ++i)
-        tables[i].companions.reserve(companionCounts[i]);
+    std::vector<std::size_t> nextPlace(tables_.size());
+    for (std::size_t i = 1; i < tables_.size(); ++i)
+        nextPlace[i] = nextPlace[i - 1] + companionCounts[i - 1];
+    companions_.resize(others.size() - std::size_t(std::count(owners.begin(), owners.end(), kNoOwner)));
     for (std::size_t i = 0; i < others.size(); ++i) {
         if (owners[i] != kNoOwner)
-            tables[owners[i]].companions.push_back(*others[i]);
-        else if (otherFiles)
-            otherFiles->push_back(*others[i]);
+            companions_[nextPlace[owners[i]]++] = others[i];
+        else
+            otherFiles_.push_back(others[i]);
     }
-    return tables;
+    for (std::size_t i = 0; i < tables_.size(); ++i)
+        tables_[i].companions = std::span(companions_).subspan(nextPlace[i] - companionCounts[i], companionCounts[i]);
 }

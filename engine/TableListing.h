@@ -2,22 +2,40 @@
 
 #include "DatabaseDirectory.h"
 
+#include <span>
 #include <vector>
 
 // One table of a directory: its .db file and the files beside it that share
-// its base name (index files, validity checks, blobs, ...).
+// its base name (index files, validity checks, blobs, ...), as entries of
+// the directory's listing, which outlives them.
 struct TableFiles {
-    DirectoryEntry table;
-    std::vector<DirectoryEntry> companions;
+    const DirectoryEntry* table = nullptr;
+    std::span<const DirectoryEntry* const> companions;
 };
 
 // The tables of a directory ("*.db" in any letter case), in the
 // locale-aware case-insensitive order of their names. A companion belongs to
 // the table whose base name it repeats exactly; failing that, to the first
-// table whose base name it repeats in another letter case. The entries that
-// belong to no table are added to otherFiles, where it is given.
-std::vector<TableFiles> listTables(const std::vector<DirectoryEntry>& entries,
-                                   std::vector<DirectoryEntry>* otherFiles = nullptr);
+// table whose base name it repeats in another letter case.
+class TableListing {
+public:
+    explicit TableListing(const std::vector<DirectoryEntry>& entries);
+    // The tables' lists of companions point into the listing: it moves, but
+    // is never copied.
+    TableListing(TableListing&&) = default;
+    TableListing& operator=(TableListing&&) = default;
+    TableListing(const TableListing&) = delete;
+    TableListing& operator=(const TableListing&) = delete;
+
+    const std::vector<TableFiles>& tables() const { return tables_; }
+    // The entries that belong to no table, in no order.
+    const std::vector<const DirectoryEntry*>& otherFiles() const { return otherFiles_; }
+
+private:
+    std::vector<TableFiles> tables_;
+    std::vector<const DirectoryEntry*> companions_; // every table's, table after table
+    std::vector<const DirectoryEntry*> otherFiles_;
+};
 
 // Whether the name is that of a lock file of the original engine: the
 // folder's PDOXUSRS.LCK and PARADOX.LCK, the network control file

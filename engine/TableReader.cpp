@@ -52,9 +52,9 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
                       const TableReadOptions& options)
 {
     using namespace paradox;
-    const FileHead head = directory.readHeader(files.table);
+    const FileHead head = directory.readHeader(*files.table);
     if (const auto kind = foreignFileKind(head.bytes))
-        throw NotATable(QStringLiteral("%1: %2, not a Paradox table; left out").arg(files.table.name, *kind));
+        throw NotATable(QStringLiteral("%1: %2, not a Paradox table; left out").arg(files.table->name, *kind));
     const TableHeader header = decodeTableHeader(head);
     if (header.passwordKey != 0)
         checkPassword(header.passwordKey);
@@ -62,10 +62,11 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
     std::vector<LeftOutFile> leftOut;
     const auto leaveOut = [&](LeftOutFile::Kind kind, const DirectoryEntry& file, const QString& why) {
         const QString message = QStringLiteral("%1: %2; left out").arg(file.name, why);
-        leftOut.push_back({files.table.name, file.name, kind, message});
+        leftOut.push_back({files.table->name, file.name, kind, message});
     };
     CompanionBytes companions;
-    for (const DirectoryEntry& file : files.companions) {
+    for (const DirectoryEntry* companion : files.companions) {
+        const DirectoryEntry& file = *companion;
         const CompanionKind kind = companionKind(extensionOf(file.name));
         try {
             switch (kind) {
@@ -100,7 +101,7 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
                                           error));
         }
     }
-    TTable table = decodeTable(files.table.name, header, companions, options.indexFaults);
+    TTable table = decodeTable(files.table->name, header, companions, options.indexFaults);
     for (LeftOutFile& file : leftOut) {
         table.notes << file.message;
         table.leftOut.push_back(std::move(file));
@@ -108,7 +109,7 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
     // Only a lenient read is after faults; the window's start-up does without
     // the extra look at each table file.
     if (options.indexFaults == IndexFaults::Collect)
-        table.properties.fileLength = directory.fileLength(files.table);
+        table.properties.fileLength = directory.fileLength(*files.table);
     return table;
 }
 
@@ -123,7 +124,7 @@ const TableFiles& filesOf(const DatabaseListing& listing, const QString& tableNa
 TTable readListedTable(const PasswordCheck& checkPassword, const DatabaseDirectory& directory,
                        const TableFiles& files, const TableReadOptions& options)
 {
-    const QString& tableName = files.table.name;
+    const QString& tableName = files.table->name;
     // Another program may be rewriting the table while it is read: a fault
     // seen once earns one more read before the table is called damaged.
     for (int attempt = 0;; ++attempt) {

@@ -23,21 +23,22 @@ void appendUtf8(QByteArray& out, QStringView text)
     }
 }
 
-// Appends a name escaped; most names are printable ASCII with nothing to
-// escape, and are copied as they are in one pass.
+// Appends a name escaped. Most names are printable ASCII with nothing to
+// escape: those are copied as they are.
 void appendName(QByteArray& out, const QString& name)
 {
     const qsizetype start = out.size();
     out.resize(start + name.size());
-    char* next = out.data() + start;
-    for (const QChar c : name) {
-        const char16_t code = c.unicode();
-        if (code < 0x20 || code >= 0x7F || code == '\\') {
+    char* const plain = out.data() + start;
+    const QChar* const characters = name.constData();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = characters[i].unicode();
+        if (c < 0x20 || c >= 0x7F || c == '\\') {
             out.resize(start);
             appendUtf8(out, escapeControlCharacters(name));
             return;
         }
-        *next++ = char(code);
+        plain[i] = char(c);
     }
 }
 
@@ -89,16 +90,16 @@ QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-void writeTextReport(const TTable& table, ReportOutput& out)
+TextReportWriter::TextReportWriter(ReportOutput& out) : out_(out) {}
+
+void TextReportWriter::write(const TTable& table)
 {
-    // The table's lines, written in one piece.
-    // Room for lines of a usual length, so that the text is rarely moved.
-    constexpr qsizetype kLineRoom = 96;
-    QByteArray text;
-    text.reserve(kLineRoom * qsizetype(1 + table.FieldDefs().size() + table.IndexDefs().size()));
-    text += "table: ";
-    appendName(text, table.TableName);
-    text += '\n';
-    appendDefinitionLines(text, table.FieldDefs(), table.IndexDefs());
-    out.write(text);
+    // The table's lines, written in one piece; the text's room is kept for
+    // the next table.
+    text_.resize(0);
+    text_ += "table: ";
+    appendName(text_, table.TableName);
+    text_ += '\n';
+    appendDefinitionLines(text_, table.FieldDefs(), table.IndexDefs());
+    out_.write(text_);
 }

@@ -11,6 +11,14 @@ class ReportOutput;
 // "index: Name=… Fields=… Options=[…]". Names are printed escaped.
 QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes);
 
-// The text report of one table, as a database's report holds it for each of
-// its tables in turn: a "table: NAME" line, then its definition lines.
-void writeTextReport(const TTable& table, ReportOutput& out);
+// Writes the text report of a database, one table at a time, in the order
+// given: for each table a "table: NAME" line, then its definition lines.
+class TextReportWriter {
+public:
+    explicit TextReportWriter(ReportOutput& out);
+    void write(const TTable& table);
+
+private:
+    ReportOutput& out_;
+    QByteArray text_;
+};
