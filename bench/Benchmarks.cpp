@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <memory>
 
 namespace {
 
@@ -78,9 +79,13 @@ void BM_ConstructAndShowWindow(benchmark::State& state)
 {
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
-        TfrmMain window(path, Settings{}, PasswordPrompt{});
-        window.show();
+        auto window = std::make_unique<TfrmMain>(path, Settings{}, PasswordPrompt{});
+        window->show();
         QApplication::processEvents();
+        // Closing the window is not part of its start.
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
     }
 }
 

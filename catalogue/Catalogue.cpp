@@ -3,13 +3,21 @@
 #include "DefinitionTexts.h"
 #include "NameRules.h"
 
+#include <QSet>
+
 namespace {
 
 void buildFieldNameLists(Catalogue& catalogue)
 {
+    // Most field names repeat in many tables: only a spelling's first
+    // appearance can be the one a list keeps, so each is taken once.
+    QSet<QString> spellings;
     QStringList all, keyLike, other;
     for (const TTable& table : catalogue.FTables.tables()) {
         for (const TFieldDef& field : table.FieldDefs()) {
+            if (spellings.contains(field.Name))
+                continue;
+            spellings.insert(field.Name);
             const QString name = lowerAscii(field.Name);
             all << name;
             (isKeyLikeName(name) ? keyLike : other) << name;
