@@ -1,5 +1,7 @@
 #include "CompanionFiles.h"
 
+#include <algorithm>
+
 namespace paradox {
 namespace {
 
@@ -13,11 +15,8 @@ bool isAsciiLetterOrDigit(QChar c)
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-} // namespace
-
-CompanionKind companionKind(const QString& extension)
+CompanionKind companionKindOfUpper(QStringView upper)
 {
-    const QString upper = extension.toUpper();
     if (upper == QLatin1String("VAL"))
         return CompanionKind::ValidityChecks;
     if (upper == QLatin1String("PX"))
@@ -31,6 +30,26 @@ CompanionKind companionKind(const QString& extension)
     if (upper.at(0) == QLatin1Char('X') && isAsciiHexDigit(upper.at(1)) && isAsciiHexDigit(upper.at(2)))
         return CompanionKind::SingleFieldIndex;
     return CompanionKind::None;
+}
+
+} // namespace
+
+CompanionKind companionKind(QStringView extension)
+{
+    // Extensions are nearly always ASCII, upper-cased here without a copy;
+    // any other goes through the full upper-casing, which may turn some
+    // letters into ASCII ones.
+    if (!std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return companionKindOfUpper(extension.toString().toUpper());
+    constexpr qsizetype kLongest = 3;
+    if (extension.size() > kLongest)
+        return CompanionKind::None;
+    QChar upper[kLongest];
+    for (qsizetype i = 0; i < extension.size(); ++i) {
+        const char16_t c = extension[i].unicode();
+        upper[i] = QChar(c >= 'a' && c <= 'z' ? char16_t(c - ('a' - 'A')) : c);
+    }
+    return companionKindOfUpper(QStringView(upper, extension.size()));
 }
 
 } // namespace paradox

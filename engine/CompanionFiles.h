@@ -8,6 +8,6 @@ enum class CompanionKind { None, PrimaryIndex, SingleFieldIndex, NamedIndex, Val
 
 // What a file beside a table is, from the extension that follows the table's
 // base name (compared without regard to case).
-CompanionKind companionKind(const QString& extension);
+CompanionKind companionKind(QStringView extension);
 
 } // namespace paradox

@@ -26,6 +26,35 @@ constexpr const char* kIsDirectory = "it is a directory, not a table file";
 // Most headers are 2048 bytes long or shorter.
 constexpr qint64 kCommonHeaderSize = 2048;
 
+// A file's name as the system gave it, to hand back to the system. Most
+// names are short and ASCII, and are spelled out here without the heap.
+class NativeName {
+public:
+    NativeName(const QString& name, const QByteArray* undecodable)
+    {
+        if (undecodable) {
+            other_ = *undecodable;
+            return;
+        }
+        const bool shortAscii = name.size() < kShortName
+            && std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!shortAscii) {
+            other_ = QFile::encodeName(name);
+            return;
+        }
+        for (qsizetype i = 0; i < name.size(); ++i)
+            short_[i] = char(name[i].unicode());
+        short_[name.size()] = '\0';
+    }
+
+    const char* bytes() const { return other_.isNull() ? short_ : other_.constData(); }
+
+private:
+    static constexpr qsizetype kShortName = 256;
+    char short_[kShortName];
+    QByteArray other_;
+};
+
 // A file opened for reading only. The start-up reads thousands of them, so on
 // Unix this goes straight to the system: one open relative to the directory,
 // as few reads as the header needs, one close.
@@ -35,19 +64,19 @@ public:
     // without waiting, so that a pipe named like a table cannot block the
     // start); elsewhere by its path.
     ReadOnlyFile(void* directory, const QString& directoryPath, const DirectoryEntry& entry,
-                 const QByteArray& nativeName)
+                 const char* nativeName)
     {
 #ifdef Q_OS_UNIX
         Q_UNUSED(directoryPath);
         Q_UNUSED(entry);
-        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), nativeName.constData(),
+        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), nativeName,
                                O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor_ < 0) {
             const int openError = errno;
             // A link to nothing is still listed; a removed file is not.
             struct stat link {};
             if (openError == ENOENT)
-                (::fstatat(::dirfd(static_cast<DIR*>(directory)), nativeName.constData(), &link,
+                (::fstatat(::dirfd(static_cast<DIR*>(directory)), nativeName, &link,
                            AT_SYMLINK_NOFOLLOW) == 0 ? danglingLink_ : missing_) = true;
             fail(std::strerror(openError));
         }
@@ -209,11 +238,11 @@ DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
 #endif
 }
 
-QByteArray DatabaseDirectory::nativeNameOf(const DirectoryEntry& entry) const
+const QByteArray* DatabaseDirectory::undecodableNameOf(const DirectoryEntry& entry) const
 {
     // Every entry handed in is one of this directory's.
     const auto undecodable = undecodableNames_.constFind(std::size_t(&entry - entries_.data()));
-    return undecodable == undecodableNames_.cend() ? QFile::encodeName(entry.name) : *undecodable;
+    return undecodable == undecodableNames_.cend() ? nullptr : &*undecodable;
 }
 
 DatabaseDirectory::~DatabaseDirectory()
@@ -226,7 +255,7 @@ DatabaseDirectory::~DatabaseDirectory()
 
 paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) const
 {
-    ReadOnlyFile input(handle_, path_, file, nativeNameOf(file));
+    ReadOnlyFile input(handle_, path_, file, NativeName(file.name, undecodableNameOf(file)).bytes());
     input.check();
     paradox::FileHead head;
     // One read takes the whole header of most files; what it takes beyond
@@ -245,7 +274,7 @@ paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) cons
 
 QByteArray DatabaseDirectory::readWhole(const DirectoryEntry& file, qint64 maxSize) const
 {
-    ReadOnlyFile input(handle_, path_, file, nativeNameOf(file));
+    ReadOnlyFile input(handle_, path_, file, NativeName(file.name, undecodableNameOf(file)).bytes());
     input.check();
     // Most such files are a few KiB long: begin small, then double.
     constexpr qint64 kFirstRead = 4096;
@@ -263,7 +292,7 @@ std::optional<std::uint64_t> DatabaseDirectory::fileLength(const DirectoryEntry&
 {
 #ifdef Q_OS_UNIX
     struct stat status {};
-    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), nativeNameOf(file).constData(), &status, 0) != 0)
+    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), NativeName(file.name, undecodableNameOf(file)).bytes(), &status, 0) != 0)
         return std::nullopt;
     return std::uint64_t(status.st_size);
 #else

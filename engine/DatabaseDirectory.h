@@ -46,8 +46,9 @@ public:
     std::optional<std::uint64_t> fileLength(const DirectoryEntry& file) const;
 
 private:
-    // The name as the system gave it.
-    QByteArray nativeNameOf(const DirectoryEntry& entry) const;
+    // The bytes the system gave for the entry's name where its name does not
+    // give them back; nothing for every other entry.
+    const QByteArray* undecodableNameOf(const DirectoryEntry& entry) const;
 
     QString path_;
     std::vector<DirectoryEntry> entries_;

@@ -67,7 +67,7 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
     CompanionBytes companions;
     for (const DirectoryEntry* companion : files.companions) {
         const DirectoryEntry& file = *companion;
-        const CompanionKind kind = companionKind(extensionOf(file.name));
+        const CompanionKind kind = companionKind(extensionView(file.name));
         try {
             switch (kind) {
             case CompanionKind::None: break;
