@@ -7,20 +7,28 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 20;
+// The C library takes the size of a buffer it makes itself for a mere
+// hint (and writes in blocks of the device's size): the buffers are ours.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+// Standard output outlives every report written to it.
+char standardOutputBuffer[kBlockSize];
 
 } // namespace
 
 ReportOutput::ReportOutput() : stream_(stdout), ownsStream_(false)
 {
-    std::setvbuf(stream_, nullptr, _IOFBF, kBlockSize);
+    std::setvbuf(stream_, standardOutputBuffer, _IOFBF, kBlockSize);
 }
 
-ReportOutput::ReportOutput(const QString& path) : stream_(std::fopen(QFile::encodeName(path).constData(), "wb")), ownsStream_(true)
+ReportOutput::ReportOutput(const QString& path)
+    : buffer_(std::make_unique<char[]>(kBlockSize)),
+      stream_(std::fopen(QFile::encodeName(path).constData(), "wb")),
+      ownsStream_(true)
 {
     if (!stream_)
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + std::strerror(errno));
-    std::setvbuf(stream_, nullptr, _IOFBF, kBlockSize);
+    std::setvbuf(stream_, buffer_.get(), _IOFBF, kBlockSize);
 }
 
 ReportOutput::~ReportOutput()

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 // Where a report goes: standard output or a file, written as UTF-8 in large
@@ -30,6 +31,7 @@ public:
 private:
     void fail(int error);
 
+    std::unique_ptr<char[]> buffer_; // a file's; it outlives the file's stream
     FILE* stream_;
     bool ownsStream_;
     std::optional<QString> failure_;
