@@ -9,7 +9,6 @@
 #include "engine/TableReader.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 

@@ -26,6 +26,7 @@ constexpr const char* kIsDirectory = "it is a directory, not a table file";
 // Most headers are 2048 bytes long or shorter.
 constexpr qint64 kCommonHeaderSize = 2048;
 
+#ifdef Q_OS_UNIX
 // A file's name as the system gave it, to hand back to the system. Most
 // names are short and ASCII, and are spelled out here without the heap.
 class NativeName {
@@ -54,6 +55,7 @@ private:
     char short_[kShortName];
     QByteArray other_;
 };
+#endif
 
 // A file opened for reading only. The start-up reads thousands of them, so on
 // Unix this goes straight to the system: one open relative to the directory,
@@ -64,25 +66,25 @@ public:
     // without waiting, so that a pipe named like a table cannot block the
     // start); elsewhere by its path.
     ReadOnlyFile(void* directory, const QString& directoryPath, const DirectoryEntry& entry,
-                 const char* nativeName)
+                 const QByteArray* undecodableName)
     {
 #ifdef Q_OS_UNIX
         Q_UNUSED(directoryPath);
-        Q_UNUSED(entry);
-        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), nativeName,
+        const NativeName nativeName(entry.name, undecodableName);
+        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), nativeName.bytes(),
                                O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor_ < 0) {
             const int openError = errno;
             // A link to nothing is still listed; a removed file is not.
             struct stat link {};
             if (openError == ENOENT)
-                (::fstatat(::dirfd(static_cast<DIR*>(directory)), nativeName, &link,
+                (::fstatat(::dirfd(static_cast<DIR*>(directory)), nativeName.bytes(), &link,
                            AT_SYMLINK_NOFOLLOW) == 0 ? danglingLink_ : missing_) = true;
             fail(std::strerror(openError));
         }
 #else
         Q_UNUSED(directory);
-        Q_UNUSED(nativeName);
+        Q_UNUSED(undecodableName);
         const QString filePath = directoryPath + QLatin1Char('/') + entry.name;
         file_.setFileName(filePath);
         missing_ = !QFileInfo::exists(filePath) && !QFileInfo(filePath).isSymLink();
@@ -255,7 +257,7 @@ DatabaseDirectory::~DatabaseDirectory()
 
 paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) const
 {
-    ReadOnlyFile input(handle_, path_, file, NativeName(file.name, undecodableNameOf(file)).bytes());
+    ReadOnlyFile input(handle_, path_, file, undecodableNameOf(file));
     input.check();
     paradox::FileHead head;
     // One read takes the whole header of most files; what it takes beyond
@@ -274,7 +276,7 @@ paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) cons
 
 QByteArray DatabaseDirectory::readWhole(const DirectoryEntry& file, qint64 maxSize) const
 {
-    ReadOnlyFile input(handle_, path_, file, NativeName(file.name, undecodableNameOf(file)).bytes());
+    ReadOnlyFile input(handle_, path_, file, undecodableNameOf(file));
     input.check();
     // Most such files are a few KiB long: begin small, then double.
     constexpr qint64 kFirstRead = 4096;
@@ -292,7 +294,8 @@ std::optional<std::uint64_t> DatabaseDirectory::fileLength(const DirectoryEntry&
 {
 #ifdef Q_OS_UNIX
     struct stat status {};
-    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), NativeName(file.name, undecodableNameOf(file)).bytes(), &status, 0) != 0)
+    const NativeName nativeName(file.name, undecodableNameOf(file));
+    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), nativeName.bytes(), &status, 0) != 0)
         return std::nullopt;
     return std::uint64_t(status.st_size);
 #else

@@ -33,6 +33,8 @@ public:
     // Every entry (files and sub-directories, hidden ones too), in no order.
     const std::vector<DirectoryEntry>& entries() const { return entries_; }
 
+    // The files below are given as entries of this directory's entries().
+    //
     // The header bytes of a Paradox file; raises FormatError when the file
     // cannot be opened or read (FileMissing when it is no longer there).
     paradox::FileHead readHeader(const DirectoryEntry& file) const;

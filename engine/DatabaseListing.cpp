@@ -2,9 +2,9 @@
 
 DatabaseListing::DatabaseListing(const QString& directoryPath)
     : directory_(std::make_unique<DatabaseDirectory>(directoryPath)),
-      tables_(directory_->entries())
+      tableListing_(directory_->entries())
 {
-    const std::vector<TableFiles>& tables = tables_.tables();
+    const std::vector<TableFiles>& tables = tableListing_.tables();
     byName_.reserve(qsizetype(tables.size()));
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (!byName_.contains(tables[i].table->name))
@@ -15,5 +15,5 @@ DatabaseListing::DatabaseListing(const QString& directoryPath)
 const TableFiles* DatabaseListing::find(const QString& tableName) const
 {
     const auto it = byName_.constFind(tableName);
-    return it == byName_.cend() ? nullptr : &tables_.tables()[*it];
+    return it == byName_.cend() ? nullptr : &tableListing_.tables()[*it];
 }

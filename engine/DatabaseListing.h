@@ -13,14 +13,14 @@ public:
     explicit DatabaseListing(const QString& directoryPath);
 
     const DatabaseDirectory& directory() const { return *directory_; }
-    const std::vector<TableFiles>& tables() const { return tables_.tables(); }
+    const std::vector<TableFiles>& tables() const { return tableListing_.tables(); }
     // The entries that belong to no table, in no order.
-    const std::vector<const DirectoryEntry*>& otherFiles() const { return tables_.otherFiles(); }
+    const std::vector<const DirectoryEntry*>& otherFiles() const { return tableListing_.otherFiles(); }
     // The files of the table listed under that name; nothing when none is.
     const TableFiles* find(const QString& tableName) const;
 
 private:
     std::unique_ptr<DatabaseDirectory> directory_;
-    TableListing tables_;
+    TableListing tableListing_;
     QHash<QString, std::size_t> byName_;
 };
