@@ -76,15 +76,16 @@ int dump(const DumpArguments& arguments)
         // never held whole. The output is opened with the first table: a
         // database that cannot be listed leaves an output file untouched.
         std::optional<TextReportWriter> report;
-        model = readDatabase(session, arguments.database, options, [&](const TTable& table) {
-            if (!out) {
+        const auto openedReport = [&]() -> TextReportWriter& {
+            if (!report) {
                 out = openOutput(arguments.outputFile);
                 report.emplace(*out);
             }
-            report->write(table);
-        });
-        if (!out)
-            out = openOutput(arguments.outputFile);
+            return *report;
+        };
+        model = readDatabase(session, arguments.database, options,
+                             [&](const TTable& table) { openedReport().write(table); });
+        openedReport();
     }
     for (const QString& note : model.notes)
         printError(note);

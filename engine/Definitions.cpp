@@ -46,26 +46,14 @@ TIndexOptions::TIndexOptions(std::initializer_list<TIndexOption> options)
 
 QString optionsText(const TIndexOptions& options)
 {
-    // Every set of options written once, shared by every caller.
-    static const std::array<QString, 1u << kIndexOptionCount> texts = [] {
-        std::array<QString, 1u << kIndexOptionCount> written;
-        for (unsigned set = 0; set < written.size(); ++set) {
-            QString text = QStringLiteral("[");
-            for (int value = 0; value < kIndexOptionCount; ++value) {
-                if (!(set & (1u << value)))
-                    continue;
-                if (text.size() > 1)
-                    text += QLatin1Char(',');
-                text += indexOptionIdentifier(TIndexOption(value));
-            }
-            written[set] = text + QLatin1Char(']');
-        }
-        return written;
-    }();
-    unsigned set = 0;
+    QString text = QStringLiteral("[");
     for (int value = 0; value < kIndexOptionCount; ++value) {
-        if (options.contains(TIndexOption(value)))
-            set |= 1u << value;
+        const auto option = TIndexOption(value);
+        if (!options.contains(option))
+            continue;
+        if (text.size() > 1)
+            text += QLatin1Char(',');
+        text += indexOptionIdentifier(option);
     }
-    return texts[set];
+    return text + QLatin1Char(']');
 }

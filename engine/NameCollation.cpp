@@ -3,10 +3,8 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
-#include <array>
 #include <list>
 #include <numeric>
-#include <span>
 #include <utility>
 
 namespace {
@@ -107,31 +105,15 @@ bool allPrintableAscii(const std::vector<QString>& names)
 
 bool hasAsciiRepeats(const std::vector<QString>& printableAsciiNames)
 {
-    // Names that are the same have the same hash of their lower-cased
-    // letters: only names of equal hash are compared. A table's names fit
-    // in room on the stack.
-    using HashedName = std::pair<std::size_t, const QString*>;
-    constexpr std::size_t kOnStack = 256;
-    std::array<HashedName, kOnStack> onStack;
-    std::vector<HashedName> onHeap;
-    const std::size_t count = printableAsciiNames.size();
-    if (count > kOnStack)
-        onHeap.resize(count);
-    const std::span<HashedName> hashed(count > kOnStack ? onHeap.data() : onStack.data(), count);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t hash = 0;
-        for (const QChar c : printableAsciiNames[i])
-            hash = hash * 31 + asciiLower(c.unicode());
-        hashed[i] = {hash, &printableAsciiNames[i]};
-    }
-    std::sort(hashed.begin(), hashed.end(), [](const HashedName& a, const HashedName& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < count; ++i) {
-        for (std::size_t j = i + 1; j < count && hashed[j].first == hashed[i].first; ++j) {
-            if (compareAsciiIgnoringCase(*hashed[i].second, *hashed[j].second) == 0)
-                return true;
-        }
-    }
-    return false;
+    std::vector<const QString*> sorted;
+    sorted.reserve(printableAsciiNames.size());
+    for (const QString& name : printableAsciiNames)
+        sorted.push_back(&name);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString* a, const QString* b) { return compareAsciiIgnoringCase(*a, *b) < 0; });
+    return std::adjacent_find(sorted.begin(), sorted.end(), [](const QString* a, const QString* b) {
+               return compareAsciiIgnoringCase(*a, *b) == 0;
+           }) != sorted.end();
 }
 
 bool NameSet::insert(const QString& name)
