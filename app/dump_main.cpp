@@ -51,6 +51,15 @@ bool finished(ReportOutput& out)
     return !failure;
 }
 
+// Prints a text on standard output, as a report is written: a write that
+// fails is said and gives exit status 1.
+int printed(const QString& text)
+{
+    ReportOutput out;
+    out.write(text);
+    return finished(out) ? 0 : kDatabaseFault;
+}
+
 int dump(const DumpArguments& arguments)
 {
     const bool json = arguments.format == QLatin1String("json");
@@ -196,14 +205,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "Try 'tessarune-dump --help' for more information.\n");
         return kUsageError;
     }
-    if (arguments.help) {
-        std::fputs(kDumpUsage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : kDatabaseFault;
-    }
-    if (arguments.version) {
-        std::printf("tessarune-dump %s\n", TESSARUNE_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : kDatabaseFault;
-    }
+    if (arguments.help)
+        return printed(QString::fromUtf8(kDumpUsage));
+    if (arguments.version)
+        return printed(QStringLiteral("tessarune-dump %1\n").arg(QLatin1String(TESSARUNE_VERSION)));
     if (arguments.mode != DumpMode::Dump)
         return checkOrDiff(arguments);
     try {

@@ -175,6 +175,19 @@ const OutputCase kOutputCases[] = {
 
 } // namespace
 
+TEST(DumpTool, HelpAndVersionThatCannotBeWrittenFailWithExitCodeOne)
+{
+    for (const char* option : {"--help", "--version"}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(TESSARUNE_DUMP_PATH), {QString::fromLatin1(option)});
+        ASSERT_TRUE(process.waitForFinished(30000)) << option;
+        EXPECT_EQ(process.exitCode(), 1) << option;
+        EXPECT_TRUE(process.readAllStandardError().contains("cannot write the output: No space left on device"))
+            << option;
+    }
+}
+
 TEST(DumpTool, OutputThatCannotBeWrittenFailsWithExitCodeOneAndSaysWhy)
 {
     TestDatabase db({makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}}, 1)});
