@@ -46,7 +46,9 @@ TIndexOptions::TIndexOptions(std::initializer_list<TIndexOption> options)
 
 QString optionsText(const TIndexOptions& options)
 {
-    QString text = QStringLiteral("[");
+    QString text;
+    text.reserve(64);
+    text += QLatin1Char('[');
     for (int value = 0; value < kIndexOptionCount; ++value) {
         const auto option = TIndexOption(value);
         if (!options.contains(option))
@@ -55,5 +57,6 @@ QString optionsText(const TIndexOptions& options)
             text += QLatin1Char(',');
         text += indexOptionIdentifier(option);
     }
-    return text + QLatin1Char(']');
+    text += QLatin1Char(']');
+    return text;
 }

@@ -48,7 +48,7 @@ void ReportOutput::write(QStringView text)
     write(text.toUtf8());
 }
 
-void ReportOutput::write(const QByteArray& bytes)
+void ReportOutput::write(QByteArrayView bytes)
 {
     if (failure_)
         return;

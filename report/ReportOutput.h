@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdio>
@@ -21,7 +22,7 @@ public:
     ReportOutput& operator=(const ReportOutput&) = delete;
 
     void write(QStringView text);
-    void write(const QByteArray& utf8);
+    void write(QByteArrayView utf8);
     void writeLine(QStringView text);
 
     // Writes out what is buffered and closes a file; the reason when any

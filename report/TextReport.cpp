@@ -3,53 +3,53 @@
 #include "Escaping.h"
 #include "ReportOutput.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 
 namespace {
 
-// Appends text in UTF-8. A report is mostly ASCII, which is copied as it is.
-void appendUtf8(QByteArray& out, QStringView text)
+// Report lines are built in a plain string: a table's lines take thousands
+// of small appends, which it makes without Qt's bookkeeping on each.
+
+void appendAscii(std::string& out, QStringView asciiText)
 {
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char* next = out.data() + start;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            out.resize(start);
-            out += text.toUtf8();
-            return;
-        }
-        *next++ = char(c.unicode());
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(asciiText.size()));
+    std::transform(asciiText.begin(), asciiText.end(), out.begin() + std::ptrdiff_t(start),
+                   [](QChar c) { return char(c.unicode()); });
+}
+
+// Appends text in UTF-8. A report is mostly ASCII, which is copied as it is.
+void appendUtf8(std::string& out, QStringView text)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        appendAscii(out, text);
+        return;
     }
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), std::size_t(utf8.size()));
 }
 
 // Appends a name escaped. Most names are printable ASCII with nothing to
 // escape: those are copied as they are.
-void appendName(QByteArray& out, const QString& name)
+void appendName(std::string& out, const QString& name)
 {
-    const qsizetype start = out.size();
-    out.resize(start + name.size());
-    char* const plain = out.data() + start;
-    const QChar* const characters = name.constData();
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = characters[i].unicode();
-        if (c < 0x20 || c >= 0x7F || c == '\\') {
-            out.resize(start);
-            appendUtf8(out, escapeControlCharacters(name));
-            return;
-        }
-        plain[i] = char(c);
-    }
+    const auto needsNoEscape = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'\\'; };
+    if (std::all_of(name.begin(), name.end(), needsNoEscape))
+        appendAscii(out, name);
+    else
+        appendUtf8(out, escapeControlCharacters(name));
 }
 
-void appendNumber(QByteArray& out, int value)
+void appendNumber(std::string& out, int value)
 {
     char digits[16];
     const auto converted = std::to_chars(std::begin(digits), std::end(digits), value);
-    out.append(digits, converted.ptr - digits);
+    out.append(digits, std::size_t(converted.ptr - digits));
 }
 
-void appendFieldLine(QByteArray& out, const TFieldDef& field)
+void appendFieldLine(std::string& out, const TFieldDef& field)
 {
     out += "field: Name=";
     appendName(out, field.Name);
@@ -60,7 +60,7 @@ void appendFieldLine(QByteArray& out, const TFieldDef& field)
     out += field.Required ? " Required=True\n" : " Required=False\n";
 }
 
-void appendIndexLine(QByteArray& out, const TIndexDef& index)
+void appendIndexLine(std::string& out, const TIndexDef& index)
 {
     out += "index: Name=";
     appendName(out, index.Name);
@@ -72,7 +72,7 @@ void appendIndexLine(QByteArray& out, const TIndexDef& index)
 }
 
 // The definition lines of a table, each ended by a line break.
-void appendDefinitionLines(QByteArray& out, const TFieldDefs& fields, const TIndexDefs& indexes)
+void appendDefinitionLines(std::string& out, const TFieldDefs& fields, const TIndexDefs& indexes)
 {
     for (const TFieldDef& field : fields)
         appendFieldLine(out, field);
@@ -84,10 +84,10 @@ void appendDefinitionLines(QByteArray& out, const TFieldDefs& fields, const TInd
 
 QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes)
 {
-    QByteArray text;
+    std::string text;
     appendDefinitionLines(text, fields, indexes);
     // Names are escaped, so every line break ends a line; no line is empty.
-    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 TextReportWriter::TextReportWriter(ReportOutput& out) : out_(out) {}
@@ -96,7 +96,7 @@ void TextReportWriter::write(const TTable& table)
 {
     // The table's lines, written in one piece; the text's room is kept for
     // the next table.
-    text_.resize(0);
+    text_.clear();
     text_ += "table: ";
     appendName(text_, table.TableName);
     text_ += '\n';

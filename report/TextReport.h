@@ -3,6 +3,7 @@
 #include "engine/TTable.h"
 
 #include <QStringList>
+#include <string>
 
 class ReportOutput;
 
@@ -20,5 +21,5 @@ public:
 
 private:
     ReportOutput& out_;
-    QByteArray text_;
+    std::string text_;
 };
