@@ -28,9 +28,16 @@ struct CaseBlindName {
         const QStringView text = name.text;
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t c = text[i].unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-            hash = qHashMulti(hash, QChar::toCaseFolded(c));
+            if (c < 0x80) {
+                // ASCII, as most names are, folds to its lower case.
+                if (c >= u'A' && c <= u'Z')
+                    c += u'a' - u'A';
+            } else {
+                if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                    c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+                c = QChar::toCaseFolded(c);
+            }
+            hash = qHashMulti(hash, c);
         }
         return hash;
     }

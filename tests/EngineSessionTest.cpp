@@ -105,16 +105,20 @@ TEST(EngineSession, CompanionsBelongToTheTableOfTheSameNameBeforeOneThatDiffersI
     lower.indexes = {{"", {2}, 0, true}};
     Table kart = makeTable(QStringLiteral("Kart.db"), {{"No", Type::Long, 4}, {"Sum", Type::Money, 8}}, 1);
     kart.indexes = {{"", {2}, 0, true}};
-    TestDatabase db({upper, lower, kart});
+    Table apples = makeTable(QStringLiteral("Äpfel.db"), {{"Nr", Type::Long, 4}, {"Sorte", Type::Alpha, 20}}, 1);
+    apples.indexes = {{"", {2}, 0, true}};
+    TestDatabase db({upper, lower, kart, apples});
     ASSERT_TRUE(QFile::exists(db.path() + QStringLiteral("/T.X02")));
     ASSERT_TRUE(QFile::exists(db.path() + QStringLiteral("/t.X02")));
     // A companion whose name matches its table only ignoring case.
     ASSERT_TRUE(QFile::rename(db.path() + QStringLiteral("/Kart.X02"), db.path() + QStringLiteral("/KART.x02")));
+    ASSERT_TRUE(QFile::rename(db.path() + QStringLiteral("/Äpfel.X02"), db.path() + QStringLiteral("/äPFEL.x02")));
 
-    const std::pair<const char*, const char*> indexedFields[] = {{"T.DB", "Name"}, {"t.db", "When"}, {"Kart.db", "Sum"}};
+    const std::pair<const char*, const char*> indexedFields[] = {
+        {"T.DB", "Name"}, {"t.db", "When"}, {"Kart.db", "Sum"}, {"Äpfel.db", "Sorte"}};
     TSession session;
     for (const auto& [tableName, field] : indexedFields) {
-        const TTable table = readTable(session, db.path(), QLatin1String(tableName));
+        const TTable table = readTable(session, db.path(), QString::fromUtf8(tableName));
         ASSERT_EQ(table.IndexDefs().size(), 2u) << tableName;
         EXPECT_EQ(table.IndexDefs().at(1).Fields, QLatin1String(field)) << tableName;
     }
