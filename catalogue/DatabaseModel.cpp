@@ -34,13 +34,13 @@ QStringList chosenTables(const QStringList& listed, const QStringList& asked, co
     return inListingOrder;
 }
 
-QStringList sortedNames(std::vector<const DirectoryEntry*> entries)
+QStringList sortedNames(const std::vector<const DirectoryEntry*>& entries)
 {
-    std::sort(entries.begin(), entries.end(),
-              [](const DirectoryEntry* a, const DirectoryEntry* b) { return compareNames(a->name, b->name) < 0; });
     QStringList names;
+    names.reserve(qsizetype(entries.size()));
     for (const DirectoryEntry* entry : entries)
-        names << entry->name;
+        names << entry->name();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
     return names;
 }
 
@@ -50,10 +50,10 @@ void describeFolder(const DatabaseListing& listing, DatabaseModel& model)
     model.otherFiles = sortedNames(listing.otherFiles());
     std::vector<const DirectoryEntry*> lockFiles;
     for (const DirectoryEntry& entry : listing.directory().entries()) {
-        if (isEngineLockFileName(entry.name))
+        if (entry.withName(isEngineLockFileName))
             lockFiles.push_back(&entry);
     }
-    model.lockFiles = sortedNames(std::move(lockFiles));
+    model.lockFiles = sortedNames(lockFiles);
 }
 
 } // namespace

@@ -26,37 +26,6 @@ constexpr const char* kIsDirectory = "it is a directory, not a table file";
 // Most headers are 2048 bytes long or shorter.
 constexpr qint64 kCommonHeaderSize = 2048;
 
-#ifdef Q_OS_UNIX
-// A file's name as the system gave it, to hand back to the system. Most
-// names are short and ASCII, and are spelled out here without the heap.
-class NativeName {
-public:
-    NativeName(const QString& name, const QByteArray* undecodable)
-    {
-        if (undecodable) {
-            other_ = *undecodable;
-            return;
-        }
-        const bool shortAscii = name.size() < kShortName
-            && std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-        if (!shortAscii) {
-            other_ = QFile::encodeName(name);
-            return;
-        }
-        for (qsizetype i = 0; i < name.size(); ++i)
-            short_[i] = char(name[i].unicode());
-        short_[name.size()] = '\0';
-    }
-
-    const char* bytes() const { return other_.isNull() ? short_ : other_.constData(); }
-
-private:
-    static constexpr qsizetype kShortName = 256;
-    char short_[kShortName];
-    QByteArray other_;
-};
-#endif
-
 // A file opened for reading only. The start-up reads thousands of them, so on
 // Unix this goes straight to the system: one open relative to the directory,
 // as few reads as the header needs, one close.
@@ -65,27 +34,25 @@ public:
     // On Unix the file is opened relative to the open directory stream (and
     // without waiting, so that a pipe named like a table cannot block the
     // start); elsewhere by its path.
-    ReadOnlyFile(void* directory, const QString& directoryPath, const DirectoryEntry& entry,
-                 const QByteArray* undecodableName)
+    ReadOnlyFile(void* directory, const QString& directoryPath, const DirectoryEntry& entry)
     {
 #ifdef Q_OS_UNIX
         Q_UNUSED(directoryPath);
-        const NativeName nativeName(entry.name, undecodableName);
-        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), nativeName.bytes(),
-                               O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const char* const nativeName = entry.nativeName().data();
+        descriptor_ = ::openat(::dirfd(static_cast<DIR*>(directory)), nativeName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor_ < 0) {
             const int openError = errno;
             // A link to nothing is still listed; a removed file is not.
             struct stat link {};
             if (openError == ENOENT)
-                (::fstatat(::dirfd(static_cast<DIR*>(directory)), nativeName.bytes(), &link,
-                           AT_SYMLINK_NOFOLLOW) == 0 ? danglingLink_ : missing_) = true;
+                (::fstatat(::dirfd(static_cast<DIR*>(directory)), nativeName, &link, AT_SYMLINK_NOFOLLOW) == 0
+                     ? danglingLink_
+                     : missing_) = true;
             fail(std::strerror(openError));
         }
 #else
         Q_UNUSED(directory);
-        Q_UNUSED(undecodableName);
-        const QString filePath = directoryPath + QLatin1Char('/') + entry.name;
+        const QString filePath = directoryPath + QLatin1Char('/') + entry.name();
         file_.setFileName(filePath);
         missing_ = !QFileInfo::exists(filePath) && !QFileInfo(filePath).isSymLink();
         danglingLink_ = !QFileInfo::exists(filePath) && QFileInfo(filePath).isSymLink();
@@ -168,14 +135,17 @@ private:
 #endif
 };
 
-#ifdef Q_OS_UNIX
-// Whether the name as the system gave it is ASCII, which is itself in every
-// file-name encoding: most names are.
+// ASCII is itself in every file-name encoding.
 bool isAscii(QByteArrayView nativeName)
 {
     return std::all_of(nativeName.begin(), nativeName.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
+// Names are kept side by side in blocks of this size (a longer name in one
+// of its own).
+constexpr std::size_t kNameBlockSize = 64 * 1024;
+
+#ifdef Q_OS_UNIX
 // About as many entries as a directory of that size holds, or more: file
 // systems give a directory a size that grows with its entries, at 16 or more
 // bytes each. Room reserved beyond what is used costs nothing, since memory
@@ -217,13 +187,7 @@ DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         const QByteArrayView nativeName(name);
-        if (isAscii(nativeName)) {
-            entries_.push_back({QString::fromLatin1(nativeName)});
-            continue;
-        }
-        entries_.push_back({QString::fromLocal8Bit(nativeName)});
-        if (QFile::encodeName(entries_.back().name) != nativeName)
-            undecodableNames_.insert(entries_.size() - 1, nativeName.toByteArray());
+        entries_.emplace_back(keepName(nativeName), std::uint32_t(nativeName.size()), isAscii(nativeName));
     }
 #else
     const QFileInfo info(path);
@@ -235,16 +199,36 @@ DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
     if (!dir.isReadable())
         cannotOpen(path, QStringLiteral("permission denied"));
     for (const QString& name :
-         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
-        entries_.push_back({name});
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        const QByteArray utf8 = name.toUtf8();
+        entries_.emplace_back(keepName(utf8), std::uint32_t(utf8.size()), isAscii(utf8));
+    }
 #endif
 }
 
-const QByteArray* DatabaseDirectory::undecodableNameOf(const DirectoryEntry& entry) const
+QString DirectoryEntry::name() const
 {
-    // Every entry handed in is one of this directory's.
-    const auto undecodable = undecodableNames_.constFind(std::size_t(&entry - entries_.data()));
-    return undecodable == undecodableNames_.cend() ? nullptr : &*undecodable;
+    if (ascii_)
+        return QString::fromLatin1(nativeName());
+#ifdef Q_OS_UNIX
+    return QString::fromLocal8Bit(nativeName());
+#else
+    return QString::fromUtf8(nativeName());
+#endif
+}
+
+const char* DatabaseDirectory::keepName(QByteArrayView nativeName)
+{
+    const std::size_t size = std::size_t(nativeName.size()) + 1;
+    if (nameBlocks_.empty() || nameBlockUsed_ + size > kNameBlockSize) {
+        nameBlocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(size, kNameBlockSize)));
+        nameBlockUsed_ = 0;
+    }
+    char* const kept = nameBlocks_.back().get() + nameBlockUsed_;
+    std::copy(nativeName.begin(), nativeName.end(), kept);
+    kept[nativeName.size()] = '\0';
+    nameBlockUsed_ += size;
+    return kept;
 }
 
 DatabaseDirectory::~DatabaseDirectory()
@@ -257,7 +241,7 @@ DatabaseDirectory::~DatabaseDirectory()
 
 paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) const
 {
-    ReadOnlyFile input(handle_, path_, file, undecodableNameOf(file));
+    ReadOnlyFile input(handle_, path_, file);
     input.check();
     paradox::FileHead head;
     // One read takes the whole header of most files; what it takes beyond
@@ -276,7 +260,7 @@ paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) cons
 
 QByteArray DatabaseDirectory::readWhole(const DirectoryEntry& file, qint64 maxSize) const
 {
-    ReadOnlyFile input(handle_, path_, file, undecodableNameOf(file));
+    ReadOnlyFile input(handle_, path_, file);
     input.check();
     // Most such files are a few KiB long: begin small, then double.
     constexpr qint64 kFirstRead = 4096;
@@ -294,12 +278,11 @@ std::optional<std::uint64_t> DatabaseDirectory::fileLength(const DirectoryEntry&
 {
 #ifdef Q_OS_UNIX
     struct stat status {};
-    const NativeName nativeName(file.name, undecodableNameOf(file));
-    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), nativeName.bytes(), &status, 0) != 0)
+    if (::fstatat(::dirfd(static_cast<DIR*>(handle_)), file.nativeName().data(), &status, 0) != 0)
         return std::nullopt;
     return std::uint64_t(status.st_size);
 #else
-    const QFileInfo info(path_ + QLatin1Char('/') + file.name);
+    const QFileInfo info(path_ + QLatin1Char('/') + file.name());
     return info.exists() ? std::optional<std::uint64_t>(std::uint64_t(info.size())) : std::nullopt;
 #endif
 }

@@ -3,18 +3,52 @@
 #include "FileHead.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
-// One entry of a directory, by its name for display. Where that name does
-// not give back the bytes the system gave (they are not valid in the
-// file-name encoding), the directory keeps those bytes, by which it opens
-// the file.
-struct DirectoryEntry {
-    QString name;
+// One entry of a directory: its name as the system spelled it, in bytes
+// kept by the directory (the file-name encoding on Unix, UTF-8 elsewhere).
+// The file is opened by those bytes, so a name that does not decode still
+// names its own file; its decoded name serves display and comparison.
+class DirectoryEntry {
+public:
+    // ascii says whether the bytes are ASCII, which is itself in every
+    // file-name encoding: most names are.
+    DirectoryEntry(const char* nativeName, std::uint32_t size, bool ascii)
+        : nativeName_(nativeName), size_(size), ascii_(ascii)
+    {
+    }
+
+    // Followed by a NUL byte.
+    QByteArrayView nativeName() const { return {nativeName_, qsizetype(size_)}; }
+
+    // The decoded name; bytes that do not decode become U+FFFD.
+    QString name() const;
+
+    // Calls use with a view of the decoded name, and returns what it
+    // returns. A short ASCII name, the usual kind, is spelled out on the
+    // stack rather than the heap; the view lasts for the call only.
+    template <typename Use>
+    decltype(auto) withName(Use&& use) const
+    {
+        constexpr std::uint32_t kShortName = 256;
+        if (!ascii_ || size_ > kShortName)
+            return use(QStringView(name()));
+        char16_t spelled[kShortName];
+        for (std::uint32_t i = 0; i < size_; ++i)
+            spelled[i] = char16_t(uchar(nativeName_[i]));
+        return use(QStringView(spelled, qsizetype(size_)));
+    }
+
+private:
+    const char* nativeName_;
+    std::uint32_t size_;
+    bool ascii_;
 };
 
 // One database directory, listed once and kept open for reading while the
@@ -48,12 +82,13 @@ public:
     std::optional<std::uint64_t> fileLength(const DirectoryEntry& file) const;
 
 private:
-    // The bytes the system gave for the entry's name where its name does not
-    // give them back; nothing for every other entry.
-    const QByteArray* undecodableNameOf(const DirectoryEntry& entry) const;
+    // Keeps a name's bytes, followed by a NUL byte, where they stay put for
+    // the directory's life.
+    const char* keepName(QByteArrayView nativeName);
 
     QString path_;
     std::vector<DirectoryEntry> entries_;
-    QHash<std::size_t, QByteArray> undecodableNames_; // by place in entries_: the few whose name does not give their bytes
+    std::vector<std::unique_ptr<char[]>> nameBlocks_; // the entries' names, side by side
+    std::size_t nameBlockUsed_ = 0;
     void* handle_ = nullptr; // the open directory stream, where the system has one
 };

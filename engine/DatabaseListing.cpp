@@ -7,8 +7,8 @@ DatabaseListing::DatabaseListing(const QString& directoryPath)
     const std::vector<TableFiles>& tables = tableListing_.tables();
     byName_.reserve(qsizetype(tables.size()));
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (!byName_.contains(tables[i].table->name))
-            byName_.insert(tables[i].table->name, i);
+        if (!byName_.contains(tables[i].name))
+            byName_.insert(tables[i].name, i);
     }
 }
 

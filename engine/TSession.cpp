@@ -43,6 +43,6 @@ QStringList TSession::GetTableNames(const QString& databaseName)
     listing_.reset(); // every listing request sees the directory as it is now
     QStringList names;
     for (const TableFiles& table : listing(databaseName).tables())
-        names.append(table.table->name);
+        names.append(table.name);
     return names;
 }

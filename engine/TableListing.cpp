@@ -8,7 +8,7 @@
 
 namespace {
 
-bool isTableFileName(const QString& name)
+bool isTableFileName(QStringView name)
 {
     return extensionView(name).compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
 }
@@ -50,9 +50,18 @@ void keepFirst(QHash<Key, std::size_t>& hash, const Key& key, std::size_t value)
         hash.insert(key, value);
 }
 
+// The part of a name before its last dot, as the system spells it: a dot is
+// the same byte in every file-name encoding.
+QByteArrayView nativeBaseName(const DirectoryEntry& entry)
+{
+    const QByteArrayView name = entry.nativeName();
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? name : name.first(dot);
+}
+
 } // namespace
 
-bool isEngineLockFileName(const QString& fileName)
+bool isEngineLockFileName(QStringView fileName)
 {
     return extensionView(fileName).compare(QLatin1String("lck"), Qt::CaseInsensitive) == 0
         || fileName.compare(QLatin1String("PDOXUSRS.NET"), Qt::CaseInsensitive) == 0;
@@ -65,33 +74,36 @@ TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
     std::vector<const DirectoryEntry*> others;
     others.reserve(entries.size());
     for (const DirectoryEntry& entry : entries) {
-        if (isTableFileName(entry.name)) {
+        if (entry.withName(isTableFileName)) {
             tableEntries.push_back(&entry);
-            tableNames << entry.name;
+            tableNames << entry.name();
         } else {
             others.push_back(&entry);
         }
     }
     tables_.reserve(tableEntries.size());
     for (const qsizetype i : orderOfNames(tableNames).positions)
-        tables_.push_back({tableEntries[std::size_t(i)], {}});
+        tables_.push_back({tableEntries[std::size_t(i)], tableNames[i], {}});
 
-    // Views into the tables' names, which stay put while the lookups last.
-    // The first table of a base name keeps it.
-    QHash<QStringView, std::size_t> byExactBase;
+    // The first table of a base name keeps it. Views into the names the
+    // directory keeps, and into the tables' names, which stay put while the
+    // lookups last.
+    QHash<QByteArrayView, std::size_t> byExactBase;
     byExactBase.reserve(qsizetype(tables_.size()));
     for (std::size_t i = 0; i < tables_.size(); ++i)
-        keepFirst(byExactBase, baseNameView(tables_[i].table->name), i);
+        keepFirst(byExactBase, nativeBaseName(*tables_[i].table), i);
     // Made only when some file's base name is not a table's exactly.
     QHash<CaseBlindName, std::size_t> byBaseInAnyCase;
-    const auto ownerInAnotherCase = [&](const QString& fileName) -> const std::size_t* {
+    const auto ownerInAnotherCase = [&](const DirectoryEntry& file) -> const std::size_t* {
         if (byBaseInAnyCase.isEmpty()) {
             byBaseInAnyCase.reserve(qsizetype(tables_.size()));
             for (std::size_t i = 0; i < tables_.size(); ++i)
-                keepFirst(byBaseInAnyCase, CaseBlindName{baseNameView(tables_[i].table->name)}, i);
+                keepFirst(byBaseInAnyCase, CaseBlindName{baseNameView(tables_[i].name)}, i);
         }
-        const auto it = byBaseInAnyCase.constFind(CaseBlindName{baseNameView(fileName)});
-        return it == byBaseInAnyCase.cend() ? nullptr : &*it;
+        return file.withName([&](QStringView fileName) -> const std::size_t* {
+            const auto it = byBaseInAnyCase.constFind(CaseBlindName{baseNameView(fileName)});
+            return it == byBaseInAnyCase.cend() ? nullptr : &*it;
+        });
     };
 
     // Each table's companions side by side, in the order of the listing.
@@ -99,9 +111,9 @@ TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
     std::vector<std::size_t> owners(others.size(), kNoOwner);
     std::vector<std::size_t> companionCounts(tables_.size());
     for (std::size_t i = 0; i < others.size(); ++i) {
-        if (const auto exact = byExactBase.constFind(baseNameView(others[i]->name)); exact != byExactBase.cend())
+        if (const auto exact = byExactBase.constFind(nativeBaseName(*others[i])); exact != byExactBase.cend())
             owners[i] = *exact;
-        else if (const std::size_t* owner = ownerInAnotherCase(others[i]->name))
+        else if (const std::size_t* owner = ownerInAnotherCase(*others[i]))
             owners[i] = *owner;
         else
             continue;

@@ -10,6 +10,7 @@
 // the directory's listing, which outlives them.
 struct TableFiles {
     const DirectoryEntry* table = nullptr;
+    QString name; // the table's, decoded
     std::span<const DirectoryEntry* const> companions;
 };
 
@@ -41,4 +42,4 @@ private:
 // folder's PDOXUSRS.LCK and PARADOX.LCK, the network control file
 // PDOXUSRS.NET, or a table's own T.LCK (any letter case). Their presence
 // says another program may have the database open; they are never opened.
-bool isEngineLockFileName(const QString& fileName);
+bool isEngineLockFileName(QStringView fileName);

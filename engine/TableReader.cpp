@@ -26,9 +26,9 @@ TableReadHook& tableReadHook()
     return hook;
 }
 
-std::string fileMessage(const char* kind, const DirectoryEntry& file, const std::exception& error)
+std::string fileMessage(const char* kind, const QString& fileName, const std::exception& error)
 {
-    return std::string(kind) + " " + file.name.toStdString() + ": " + error.what();
+    return std::string(kind) + " " + fileName.toStdString() + ": " + error.what();
 }
 
 // The head of a .PX file, which is judged, never trusted: one that cannot be
@@ -54,54 +54,55 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
     using namespace paradox;
     const FileHead head = directory.readHeader(*files.table);
     if (const auto kind = foreignFileKind(head.bytes))
-        throw NotATable(QStringLiteral("%1: %2, not a Paradox table; left out").arg(files.table->name, *kind));
+        throw NotATable(QStringLiteral("%1: %2, not a Paradox table; left out").arg(files.name, *kind));
     const TableHeader header = decodeTableHeader(head);
     if (header.passwordKey != 0)
         checkPassword(header.passwordKey);
 
     std::vector<LeftOutFile> leftOut;
-    const auto leaveOut = [&](LeftOutFile::Kind kind, const DirectoryEntry& file, const QString& why) {
-        const QString message = QStringLiteral("%1: %2; left out").arg(file.name, why);
-        leftOut.push_back({files.table->name, file.name, kind, message});
+    const auto leaveOut = [&](LeftOutFile::Kind kind, const QString& fileName, const QString& why) {
+        const QString message = QStringLiteral("%1: %2; left out").arg(fileName, why);
+        leftOut.push_back({files.name, fileName, kind, message});
     };
     CompanionBytes companions;
     for (const DirectoryEntry* companion : files.companions) {
         const DirectoryEntry& file = *companion;
-        const CompanionKind kind = companionKind(extensionView(file.name));
+        const QString fileName = file.name();
+        const CompanionKind kind = companionKind(extensionView(fileName));
         try {
             switch (kind) {
             case CompanionKind::None: break;
-            case CompanionKind::Blobs: companions.blobFile = file.name; break;
+            case CompanionKind::Blobs: companions.blobFile = fileName; break;
             case CompanionKind::ValidityChecks:
-                companions.validity = NamedFile{file.name, directory.readWhole(file, kMaxValiditySize)};
+                companions.validity = NamedFile{fileName, directory.readWhole(file, kMaxValiditySize)};
                 break;
             case CompanionKind::PrimaryIndex:
-                companions.primaryIndexFile = file.name;
+                companions.primaryIndexFile = fileName;
                 if (options.judgePrimaryIndex)
                     companions.primaryIndexHead = primaryIndexHead(directory, file);
                 break;
             case CompanionKind::SingleFieldIndex:
             case CompanionKind::NamedIndex: {
-                NamedFileHead index{file.name, directory.readHeader(file)};
+                NamedFileHead index{fileName, directory.readHeader(file)};
                 if (index.head.size == 0)
-                    leaveOut(LeftOutFile::Kind::EmptyFile, file, QStringLiteral("an empty file, not an index file"));
+                    leaveOut(LeftOutFile::Kind::EmptyFile, fileName, QStringLiteral("an empty file, not an index file"));
                 else if (const auto foreign = foreignFileKind(index.head.bytes))
-                    leaveOut(LeftOutFile::Kind::ForeignFile, file, *foreign + QStringLiteral(", not an index file"));
+                    leaveOut(LeftOutFile::Kind::ForeignFile, fileName, *foreign + QStringLiteral(", not an index file"));
                 else
                     companions.secondaryIndexes.push_back(std::move(index));
                 break;
             }
             }
         } catch (const NotARegularFile& error) {
-            leaveOut(LeftOutFile::Kind::NotAFile, file, QString::fromStdString(error.what()));
+            leaveOut(LeftOutFile::Kind::NotAFile, fileName, QString::fromStdString(error.what()));
         } catch (const FileMissing&) {
-            leaveOut(LeftOutFile::Kind::Removed, file, QStringLiteral("removed since the folder was listed"));
+            leaveOut(LeftOutFile::Kind::Removed, fileName, QStringLiteral("removed since the folder was listed"));
         } catch (const FormatError& error) {
-            throw FormatError(fileMessage(kind == CompanionKind::ValidityChecks ? "validity file" : "index file", file,
-                                          error));
+            throw FormatError(fileMessage(kind == CompanionKind::ValidityChecks ? "validity file" : "index file",
+                                          fileName, error));
         }
     }
-    TTable table = decodeTable(files.table->name, header, companions, options.indexFaults);
+    TTable table = decodeTable(files.name, header, companions, options.indexFaults);
     for (LeftOutFile& file : leftOut) {
         table.notes << file.message;
         table.leftOut.push_back(std::move(file));
@@ -124,7 +125,7 @@ const TableFiles& filesOf(const DatabaseListing& listing, const QString& tableNa
 TTable readListedTable(const PasswordCheck& checkPassword, const DatabaseDirectory& directory,
                        const TableFiles& files, const TableReadOptions& options)
 {
-    const QString& tableName = files.table->name;
+    const QString& tableName = files.name;
     // Another program may be rewriting the table while it is read: a fault
     // seen once earns one more read before the table is called damaged.
     for (int attempt = 0;; ++attempt) {
