@@ -99,14 +99,22 @@ TEST(NameLookup, TheOrderOfNamesFollowsTheDefaultLocaleAsItChanges)
 
 TEST(NameLookup, TheOrderOfALongListIsThatOfComparingNamesPairwise)
 {
-    const QStringList names = {
+    const QStringList allNames = {
         QStringLiteral("id"), QString::fromUtf8("\xC4\xB1" "d"), QStringLiteral("ID"), QStringLiteral("Id"),
         QString::fromUtf8("\xC4\xB0" "D"), QStringLiteral("b.DB"), QStringLiteral("A.DB"), QStringLiteral("a.db"),
         QStringLiteral("_x"), QStringLiteral("x_"), QStringLiteral("x-y"), QStringLiteral("xy"), QStringLiteral("10"),
         QStringLiteral("9"), QString::fromUtf8("\xC3\xA4rger"), QStringLiteral("Arger"), QStringLiteral("zebra"),
         QString::fromUtf8("\xC5\xBE" "aba"), QStringLiteral("zaba"), QString(), QStringLiteral(" "), QStringLiteral("ID"),
+        // Between the upper and the lower case letters in ASCII.
+        QStringLiteral("x["), QStringLiteral("X`"), QStringLiteral("^"), QStringLiteral("Z"), QStringLiteral("_"),
     };
-    for (const char* locale : {"en_US", "tr_TR", "az_AZ", "de_DE", "cs_CZ", "C"}) {
+    // Also ASCII alone, which some comparisons take a shorter way through.
+    QStringList asciiNames = allNames;
+    asciiNames.removeIf([](const QString& name) {
+        return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; });
+    });
+    for (const auto& [locale, names] : {std::pair{"en_US", allNames}, {"tr_TR", allNames}, {"az_AZ", allNames},
+                                        {"de_DE", allNames}, {"cs_CZ", allNames}, {"C", allNames}, {"C", asciiNames}}) {
         SCOPED_TRACE(locale);
         DefaultLocale current(locale);
         std::vector<qsizetype> pairwise(std::size_t(names.size()));
