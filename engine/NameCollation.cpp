@@ -112,15 +112,15 @@ bool allPrintableAscii(const std::vector<QString>& names)
 
 bool hasAsciiRepeats(const std::vector<QString>& printableAsciiNames)
 {
-    std::vector<const QString*> sorted;
-    sorted.reserve(printableAsciiNames.size());
-    for (const QString& name : printableAsciiNames)
-        sorted.push_back(&name);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const QString* a, const QString* b) { return compareAsciiIgnoringCase(*a, *b) < 0; });
-    return std::adjacent_find(sorted.begin(), sorted.end(), [](const QString* a, const QString* b) {
-               return compareAsciiIgnoringCase(*a, *b) == 0;
-           }) != sorted.end();
+    // A table's names are at most a few hundred: every pair is compared,
+    // and only names of the same length character by character.
+    for (auto a = printableAsciiNames.begin(); a != printableAsciiNames.end(); ++a) {
+        for (auto b = std::next(a); b != printableAsciiNames.end(); ++b) {
+            if (a->size() == b->size() && compareAsciiIgnoringCase(*a, *b) == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool NameSet::insert(const QString& name)

@@ -91,7 +91,10 @@ TEST(EngineFields, NamesAreDecodedFromTheTablesCodePageAndMadeUnique)
     dos.version = 3;
     Table ascii = makeTable(QStringLiteral("Ascii.DB"),
                             {{"Code", Type::Alpha, 5}, {"CODE", Type::Alpha, 5}, {"code_1", Type::Alpha, 5}});
-    TestDatabase db({croatian, hebrew, dos, ascii});
+    // A repeat apart from its first, among names of the same length.
+    Table apart = makeTable(QStringLiteral("Apart.DB"), {{"Code", Type::Alpha, 5}, {"Cost", Type::Alpha, 5},
+                                                         {"Name", Type::Alpha, 5}, {"cODE", Type::Alpha, 5}});
+    TestDatabase db({croatian, hebrew, dos, ascii, apart});
     TSession session;
 
     const TTable hr = readTable(session, db.path(), croatian.fileName);
@@ -104,4 +107,7 @@ TEST(EngineFields, NamesAreDecodedFromTheTablesCodePageAndMadeUnique)
     const TTable asciiRead = readTable(session, db.path(), ascii.fileName);
     EXPECT_EQ(asciiRead.FieldDefs()[1].Name, QStringLiteral("CODE_1"));
     EXPECT_EQ(asciiRead.FieldDefs()[2].Name, QStringLiteral("code_1_1"));
+    const TTable apartRead = readTable(session, db.path(), apart.fileName);
+    EXPECT_EQ(apartRead.FieldDefs()[1].Name, QStringLiteral("Cost"));
+    EXPECT_EQ(apartRead.FieldDefs()[3].Name, QStringLiteral("cODE_1"));
 }
