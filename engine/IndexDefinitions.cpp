@@ -14,10 +14,10 @@ namespace {
 // Sort key of an index file: .Xnn by its number, then .XGn by its suffix.
 std::pair<int, int> indexFileOrder(const QString& fileName)
 {
-    const QString extension = extensionOf(fileName).toUpper();
+    const QStringView extension = extensionView(fileName);
     if (companionKind(extension) == CompanionKind::SingleFieldIndex)
         return {0, extension.mid(1).toInt(nullptr, 16)};
-    return {1, extension.at(2).unicode()};
+    return {1, extension.at(2).toUpper().unicode()};
 }
 
 TIndexDef primaryIndex(const TableHeader& header, const TFieldDefs& fields)
