@@ -50,7 +50,8 @@ void ReportOutput::write(QStringView text)
 
 void ReportOutput::write(QByteArrayView bytes)
 {
-    if (failure_)
+    // An empty view may point nowhere, which fwrite does not take.
+    if (failure_ || bytes.isEmpty())
         return;
     if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream_) != std::size_t(bytes.size()))
         fail(errno);
