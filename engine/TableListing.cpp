@@ -8,9 +8,16 @@
 
 namespace {
 
+// Whether text is word in any letter case. Names equal in any case are
+// equally long, and most names are not: their length is looked at first.
+bool isInAnyCase(QStringView text, QLatin1String word)
+{
+    return text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
 bool isTableFileName(QStringView name)
 {
-    return extensionView(name).compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
+    return isInAnyCase(extensionView(name), QLatin1String("db"));
 }
 
 // A name that compares as QString::compare(Qt::CaseInsensitive) does, and
@@ -63,8 +70,8 @@ QByteArrayView nativeBaseName(const DirectoryEntry& entry)
 
 bool isEngineLockFileName(QStringView fileName)
 {
-    return extensionView(fileName).compare(QLatin1String("lck"), Qt::CaseInsensitive) == 0
-        || fileName.compare(QLatin1String("PDOXUSRS.NET"), Qt::CaseInsensitive) == 0;
+    return isInAnyCase(extensionView(fileName), QLatin1String("lck"))
+        || isInAnyCase(fileName, QLatin1String("PDOXUSRS.NET"));
 }
 
 TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
