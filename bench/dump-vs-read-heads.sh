@@ -1,28 +1,32 @@
 #!/usr/bin/env bash
 # Times tessarune-dump against the plain read-heads program on one folder,
-# alternating the two so that drift on the machine hits both alike, and
-# prints the medians and their ratio.
+# each dump run right after a read-heads run, so that drift on the machine
+# hits both alike. Prints the medians of both, and the median and quartiles
+# of the ratio within each pair, which a busy machine sways least.
 # Usage: bench/dump-vs-read-heads.sh BUILD_DIR DATABASE_DIR [RUNS]
 set -euo pipefail
 build=$1 folder=$2 runs=${3:-15}
 
-elapsed_ms() {
+elapsed_us() {
     local start end
     start=$(date +%s%N)
     "$@" > /dev/null || { echo "failed: $*" >&2; exit 1; }
     end=$(date +%s%N)
-    echo $(( (end - start) / 1000000 ))
+    echo $(( (end - start) / 1000 ))
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The value at a fraction of the way through the sorted input.
+quantile() { sort -g | awk -v q="$1" '{ v[NR] = $1 } END { print v[int(q * (NR - 1)) + 1] }'; }
 
-reference=() dump=()
+reference=() dump=() ratio=()
 for ((i = 0; i < runs; i++)); do
-    reference+=("$(elapsed_ms "$build/bench/read-heads" "$folder")")
-    dump+=("$(elapsed_ms "$build/app/tessarune-dump" "$folder")")
+    reference+=("$(elapsed_us "$build/bench/read-heads" "$folder")")
+    dump+=("$(elapsed_us "$build/app/tessarune-dump" "$folder")")
+    ratio+=("$(awk -v d="${dump[i]}" -v r="${reference[i]}" 'BEGIN { printf "%.3f", d / r }')")
 done
-ref_median=$(printf '%s\n' "${reference[@]}" | median)
-dump_median=$(printf '%s\n' "${dump[@]}" | median)
-echo "read-heads median: ${ref_median} ms"
-echo "tessarune-dump median: ${dump_median} ms"
-awk -v d="$dump_median" -v r="$ref_median" 'BEGIN { printf "ratio: %.2f\n", d / r }'
+echo "read-heads median: $(( $(printf '%s\n' "${reference[@]}" | quantile 0.5) / 1000 )) ms"
+echo "tessarune-dump median: $(( $(printf '%s\n' "${dump[@]}" | quantile 0.5) / 1000 )) ms"
+printf 'ratio within a pair: median %.2f, quartiles %.2f to %.2f\n' \
+    "$(printf '%s\n' "${ratio[@]}" | quantile 0.5)" \
+    "$(printf '%s\n' "${ratio[@]}" | quantile 0.25)" \
+    "$(printf '%s\n' "${ratio[@]}" | quantile 0.75)"
