@@ -16,7 +16,7 @@ std::array<QString, N> sharedStrings(const std::array<const char*, N>& texts)
 
 } // namespace
 
-QString fieldTypeIdentifier(TFieldType type)
+const QString& fieldTypeIdentifier(TFieldType type)
 {
     static const std::array<QString, kFieldTypeCount> identifiers = sharedStrings<kFieldTypeCount>({
         "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
@@ -29,7 +29,7 @@ QString fieldTypeIdentifier(TFieldType type)
     return identifiers.at(std::size_t(type));
 }
 
-QString indexOptionIdentifier(TIndexOption option)
+const QString& indexOptionIdentifier(TIndexOption option)
 {
     static const std::array<QString, kIndexOptionCount> identifiers = sharedStrings<kIndexOptionCount>({
         "ixPrimary", "ixUnique", "ixDescending", "ixCaseInsensitive", "ixExpression",
@@ -44,19 +44,25 @@ TIndexOptions::TIndexOptions(std::initializer_list<TIndexOption> options)
         insert(option);
 }
 
-QString optionsText(const TIndexOptions& options)
+const QString& optionsText(const TIndexOptions& options)
 {
-    QString text;
-    text.reserve(64);
-    text += QLatin1Char('[');
-    for (int value = 0; value < kIndexOptionCount; ++value) {
-        const auto option = TIndexOption(value);
-        if (!options.contains(option))
-            continue;
-        if (text.size() > 1)
-            text += QLatin1Char(',');
-        text += indexOptionIdentifier(option);
-    }
-    text += QLatin1Char(']');
-    return text;
+    // A table has few sets of options and a database not many more: the
+    // text of each possible set is made once.
+    static const std::array<QString, 1 << kIndexOptionCount> texts = [] {
+        std::array<QString, 1 << kIndexOptionCount> made;
+        for (std::size_t bits = 0; bits < made.size(); ++bits) {
+            QString& text = made[bits];
+            text = QStringLiteral("[");
+            for (int value = 0; value < kIndexOptionCount; ++value) {
+                if (!(bits & (1u << unsigned(value))))
+                    continue;
+                if (text.size() > 1)
+                    text += QLatin1Char(',');
+                text += indexOptionIdentifier(TIndexOption(value));
+            }
+            text += QLatin1Char(']');
+        }
+        return made;
+    }();
+    return texts[options.bits()];
 }

@@ -17,7 +17,7 @@ enum class TFieldType : std::uint8_t {
 
 constexpr int kFieldTypeCount = 36;
 
-QString fieldTypeIdentifier(TFieldType type);
+const QString& fieldTypeIdentifier(TFieldType type);
 
 enum class TIndexOption : std::uint8_t {
     ixPrimary, ixUnique, ixDescending, ixCaseInsensitive, ixExpression, ixNonMaintained,
@@ -25,7 +25,7 @@ enum class TIndexOption : std::uint8_t {
 
 constexpr int kIndexOptionCount = 6;
 
-QString indexOptionIdentifier(TIndexOption option);
+const QString& indexOptionIdentifier(TIndexOption option);
 
 // A set of index options, as the engine reports it.
 class TIndexOptions {
@@ -34,6 +34,8 @@ public:
     TIndexOptions(std::initializer_list<TIndexOption> options);
 
     bool contains(TIndexOption option) const { return bits_ & bit(option); }
+    // One bit per option, the first option's lowest.
+    std::uint8_t bits() const { return bits_; }
     void insert(TIndexOption option) { bits_ |= bit(option); }
     bool operator==(const TIndexOptions&) const = default;
 
@@ -58,7 +60,7 @@ struct TIndexDef {
 
 // The options as text: "[" then the identifiers present, in option order,
 // separated by commas without spaces, then "]".
-QString optionsText(const TIndexOptions& options);
+const QString& optionsText(const TIndexOptions& options);
 
 using TFieldDefs = std::vector<TFieldDef>;
 using TIndexDefs = std::vector<TIndexDef>;

@@ -12,6 +12,8 @@ namespace {
 // Report lines are built in a plain string: a table's lines take thousands
 // of small appends, which it makes without Qt's bookkeeping on each.
 
+// Appends text known to be ASCII, such as the identifiers of field types and
+// index options.
 void appendAscii(std::string& out, QStringView asciiText)
 {
     const std::size_t start = out.size();
@@ -54,7 +56,7 @@ void appendFieldLine(std::string& out, const TFieldDef& field)
     out += "field: Name=";
     appendName(out, field.Name);
     out += " DataType=";
-    appendUtf8(out, fieldTypeIdentifier(field.DataType));
+    appendAscii(out, fieldTypeIdentifier(field.DataType));
     out += " Size=";
     appendNumber(out, field.Size);
     out += field.Required ? " Required=True\n" : " Required=False\n";
@@ -67,7 +69,7 @@ void appendIndexLine(std::string& out, const TIndexDef& index)
     out += " Fields=";
     appendName(out, index.Fields);
     out += " Options=";
-    appendUtf8(out, optionsText(index.Options));
+    appendAscii(out, optionsText(index.Options));
     out += '\n';
 }
 
