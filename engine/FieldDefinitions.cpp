@@ -33,7 +33,7 @@ std::pair<TFieldType, int> typeAndSize(const FieldInfo& field)
 }
 
 // Within one table a repeated name is made unique as "name_1", "name_2", ...
-std::vector<QString> uniqueNames(const std::vector<QString>& names)
+std::vector<QString> uniqueNames(std::vector<QString> names)
 {
     const bool ascii = allPrintableAscii(names);
     if (ascii && !hasAsciiRepeats(names))
@@ -68,7 +68,7 @@ TFieldDefs decodeFieldDefs(const TableHeader& header, const ValidityChecks& vali
     decoded.reserve(header.fields.size());
     for (const FieldInfo& field : header.fields)
         decoded.push_back(decoder.decode(field.name));
-    const std::vector<QString> names = uniqueNames(decoded);
+    std::vector<QString> names = uniqueNames(std::move(decoded));
     const bool checked = validity.fields.size() == header.fields.size();
 
     TFieldDefs fields;
@@ -76,7 +76,7 @@ TFieldDefs decodeFieldDefs(const TableHeader& header, const ValidityChecks& vali
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const auto [type, size] = typeAndSize(header.fields[i]);
         TFieldDef def;
-        def.Name = names[i];
+        def.Name = std::move(names[i]);
         def.DataType = type;
         def.Size = size;
         def.Required = checked && isRequired(header.fields[i], validity.fields[i]);
