@@ -5,11 +5,10 @@ DatabaseListing::DatabaseListing(const QString& directoryPath)
       tableListing_(directory_->entries())
 {
     const std::vector<TableFiles>& tables = tableListing_.tables();
+    // From the last table to the first, so that the first of a name is kept.
     byName_.reserve(qsizetype(tables.size()));
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (!byName_.contains(tables[i].name))
-            byName_.insert(tables[i].name, i);
-    }
+    for (std::size_t i = tables.size(); i-- > 0;)
+        byName_.insert(tables[i].name, i);
 }
 
 const TableFiles* DatabaseListing::find(const QString& tableName) const

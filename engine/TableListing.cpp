@@ -50,11 +50,17 @@ struct CaseBlindName {
     }
 };
 
-template <typename Key>
-void keepFirst(QHash<Key, std::size_t>& hash, const Key& key, std::size_t value)
+// From each key to the place of the first of count items with that key.
+// Filled from the last item to the first, so that an earlier place replaces
+// a later one: one lookup per item.
+template <typename Key, typename KeyAt>
+QHash<Key, std::size_t> firstPlaces(std::size_t count, const KeyAt& keyAt)
 {
-    if (!hash.contains(key))
-        hash.insert(key, value);
+    QHash<Key, std::size_t> places;
+    places.reserve(qsizetype(count));
+    for (std::size_t i = count; i-- > 0;)
+        places.insert(keyAt(i), i);
+    return places;
 }
 
 // The part of a name before its last dot, as the system spells it: a dot is
@@ -95,17 +101,14 @@ TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
     // The first table of a base name keeps it. Views into the names the
     // directory keeps, and into the tables' names, which stay put while the
     // lookups last.
-    QHash<QByteArrayView, std::size_t> byExactBase;
-    byExactBase.reserve(qsizetype(tables_.size()));
-    for (std::size_t i = 0; i < tables_.size(); ++i)
-        keepFirst(byExactBase, nativeBaseName(*tables_[i].table), i);
+    const QHash<QByteArrayView, std::size_t> byExactBase = firstPlaces<QByteArrayView>(
+        tables_.size(), [&](std::size_t i) { return nativeBaseName(*tables_[i].table); });
     // Made only when some file's base name is not a table's exactly.
     QHash<CaseBlindName, std::size_t> byBaseInAnyCase;
     const auto ownerInAnotherCase = [&](const DirectoryEntry& file) -> const std::size_t* {
         if (byBaseInAnyCase.isEmpty()) {
-            byBaseInAnyCase.reserve(qsizetype(tables_.size()));
-            for (std::size_t i = 0; i < tables_.size(); ++i)
-                keepFirst(byBaseInAnyCase, CaseBlindName{baseNameView(tables_[i].name)}, i);
+            byBaseInAnyCase = firstPlaces<CaseBlindName>(
+                tables_.size(), [&](std::size_t i) { return CaseBlindName{baseNameView(tables_[i].name)}; });
         }
         return file.withName([&](QStringView fileName) -> const std::size_t* {
             const auto it = byBaseInAnyCase.constFind(CaseBlindName{baseNameView(fileName)});
