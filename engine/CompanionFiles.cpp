@@ -1,6 +1,6 @@
 #include "CompanionFiles.h"
 
-#include <algorithm>
+#include "AsciiText.h"
 
 namespace paradox {
 namespace {
@@ -39,16 +39,14 @@ CompanionKind companionKind(QStringView extension)
     // Extensions are nearly always ASCII, upper-cased here without a copy;
     // any other goes through the full upper-casing, which may turn some
     // letters into ASCII ones.
-    if (!std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (!isAscii(extension))
         return companionKindOfUpper(extension.toString().toUpper());
     constexpr qsizetype kLongest = 3;
     if (extension.size() > kLongest)
         return CompanionKind::None;
     QChar upper[kLongest];
-    for (qsizetype i = 0; i < extension.size(); ++i) {
-        const char16_t c = extension[i].unicode();
-        upper[i] = QChar(c >= 'a' && c <= 'z' ? char16_t(c - ('a' - 'A')) : c);
-    }
+    for (qsizetype i = 0; i < extension.size(); ++i)
+        upper[i] = QChar(asciiUpper(extension[i].unicode()));
     return companionKindOfUpper(QStringView(upper, extension.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "DatabaseDirectory.h"
 
+#include "AsciiText.h"
 #include "ByteView.h"
 #include "EngineError.h"
 #include "FormatFacts.h"
@@ -134,12 +135,6 @@ private:
     QFile file_;
 #endif
 };
-
-// ASCII is itself in every file-name encoding.
-bool isAscii(QByteArrayView nativeName)
-{
-    return std::all_of(nativeName.begin(), nativeName.end(), [](char c) { return uchar(c) < 0x80; });
-}
 
 // Names are kept side by side in blocks of this size (a longer name in one
 // of its own).

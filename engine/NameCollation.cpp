@@ -1,5 +1,7 @@
 #include "NameCollation.h"
 
+#include "AsciiText.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
@@ -28,11 +30,6 @@ const QCollator& nameCollator()
         last = &*it;
     }
     return last->second;
-}
-
-char16_t asciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
 }
 
 // Orders printable ASCII ignoring letter case, straight on the characters.
@@ -64,9 +61,8 @@ NameOrder orderOfNames(const QStringList& names)
     // usual C locale mostly are, is lower-casing it: a plain loop does that.
     const QCollator& collator = nameCollator();
     const bool byKeys = collator.locale().language() != QLocale::C;
-    const bool asciiWithoutKeys = !byKeys && std::all_of(names.begin(), names.end(), [](const QString& name) {
-        return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    });
+    const bool asciiWithoutKeys =
+        !byKeys && std::all_of(names.begin(), names.end(), [](const QString& name) { return isAscii(name); });
     std::vector<QCollatorSortKey> keys;
     if (byKeys) {
         keys.reserve(std::size_t(names.size()));

@@ -1,7 +1,8 @@
 #include "NameDecoder.h"
 
+#include "AsciiText.h"
+
 #include <QStringDecoder>
-#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -89,7 +90,7 @@ NameDecoder::NameDecoder(const TableHeader& header)
 QString NameDecoder::decode(QByteArrayView bytes) const
 {
     // Most names are plain ASCII, the same in every code page the tables use.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+    if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     QStringDecoder& decoder = decoderFor(codecName_);
     decoder.resetState();

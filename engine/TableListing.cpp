@@ -1,5 +1,6 @@
 #include "TableListing.h"
 
+#include "AsciiText.h"
 #include "FileNames.h"
 #include "NameCollation.h"
 
@@ -37,8 +38,7 @@ struct CaseBlindName {
             char32_t c = text[i].unicode();
             if (c < 0x80) {
                 // ASCII, as most names are, folds to its lower case.
-                if (c >= u'A' && c <= u'Z')
-                    c += u'a' - u'A';
+                c = asciiLower(char16_t(c));
             } else {
                 if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
                     c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());

@@ -3,6 +3,8 @@
 #include "Escaping.h"
 #include "ReportOutput.h"
 
+#include "engine/AsciiText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -25,7 +27,7 @@ void appendAscii(std::string& out, QStringView asciiText)
 // Appends text in UTF-8. A report is mostly ASCII, which is copied as it is.
 void appendUtf8(std::string& out, QStringView text)
 {
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+    if (isAscii(text)) {
         appendAscii(out, text);
         return;
     }
