@@ -8,12 +8,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path pathOf(const QString& path)
-{
-    const QByteArray native = nativePathOf(path);
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(native.constData()), std::size_t(native.size())));
-}
-
 // Where writing the path would put the bytes: every symbolic link on the way
 // followed, the last one even when its target does not exist yet.
 fs::path writtenPlace(const fs::path& path)
@@ -54,9 +48,9 @@ bool linkedIntoFolder(const fs::path& output, const fs::path& folder)
 
 std::optional<QString> outputRefusal(const QString& outputFile, const ReadPlaces& read)
 {
-    const fs::path place = writtenPlace(pathOf(outputFile));
+    const fs::path place = writtenPlace(fileSystemPathOf(outputFile));
     for (const QString& folder : read.folders) {
-        const fs::path readFolder = pathOf(folder);
+        const fs::path readFolder = fileSystemPathOf(folder);
         if (sameFile(place.parent_path(), readFolder) || sameFile(place, readFolder)
             || linkedIntoFolder(place, readFolder))
             return QStringLiteral("the output %1 leads into the folder of the database %2, where nothing is "
@@ -64,7 +58,7 @@ std::optional<QString> outputRefusal(const QString& outputFile, const ReadPlaces
                 .arg(outputFile, folder);
     }
     for (const QString& file : read.files) {
-        if (sameFile(place, pathOf(file)))
+        if (sameFile(place, fileSystemPathOf(file)))
             return QStringLiteral("the output %1 is %2, which is being read: write it elsewhere").arg(outputFile, file);
     }
     return std::nullopt;

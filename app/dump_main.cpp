@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -65,12 +66,8 @@ void holdStandardDescriptors()
 
 bool isRegularFile(const QString& argument)
 {
-    const QByteArray native = nativePathOf(argument);
     std::error_code error;
-    return std::filesystem::is_regular_file(
-        std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(native.constData()),
-                                            std::size_t(native.size()))),
-        error);
+    return std::filesystem::is_regular_file(fileSystemPathOf(argument), error);
 }
 
 // The folders and documents the run reads. An alias that names no folder is
@@ -190,9 +187,7 @@ std::optional<QJsonObject> savedStructure(const QString& argument)
 {
     if (!isRegularFile(argument))
         return std::nullopt;
-    const QByteArray native = nativePathOf(argument);
-    const std::filesystem::path path(
-        std::u8string(reinterpret_cast<const char8_t*>(native.constData()), std::size_t(native.size())));
+    const std::filesystem::path path = fileSystemPathOf(argument);
     const auto tooLarge = [&] {
         return EngineError(QStringLiteral("%1: larger than the %2 MiB a saved structure may have")
                                .arg(argument)
