@@ -130,3 +130,38 @@ TEST(MessageNames, NoNameForgesAFindingOrAChange)
         << check.text().toStdString();
     EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^Y: "))).isEmpty()) << check.text().toStdString();
 }
+
+TEST(MessageNames, ReportsShowBidirectionalAndInvisibleCharactersEscaped)
+{
+    QTemporaryDir work;
+    const QString db = work.filePath("db");
+    const QString spoof = QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("gpj.exe.DB");
+    // 0xAD is the soft hyphen in code page 1252: an invisible format character.
+    writeTable(db, makeTable(spoof, {{"Id", Type::Long, 4}, {"AB\xad" "C", Type::Alpha, 10}}, 1));
+    writeFile(db + "/AB" + QChar(0x200B) + "C.db", sqliteHead());
+    const QString config = work.filePath("config");
+
+    const DumpRun text = runDumpWith({db}, config);
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.text().contains("table: invoice\\u202egpj.exe.DB\n")) << text.text().toStdString();
+    EXPECT_TRUE(text.text().contains("field: Name=AB\\xadC ")) << text.text().toStdString();
+    EXPECT_EQ(text.err, QStringLiteral("AB\\u200bC.db: an SQLite database, not a Paradox table; left out\n"));
+
+    const DumpRun check = runDumpWith({"--check", db}, config);
+    EXPECT_TRUE(check.text().contains("AB\\u200bC.db: not-a-table: ")) << check.text().toStdString();
+
+    const DumpRun json = runDumpWith({"--format=json", db}, config);
+    EXPECT_TRUE(json.out.contains("\"invoice\\u202egpj.exe.DB\"")) << json.out.toStdString();
+    EXPECT_TRUE(json.out.contains("\"AB\\u00adC\"")) << json.out.toStdString();
+
+    const DumpRun sql = runDumpWith({"--format=sql", db}, config);
+    EXPECT_EQ(sql.exitCode, 0) << sql.err.toStdString();
+    for (const QString& line : sql.text().split(u'\n')) {
+        const qsizetype comment = line.indexOf(QStringLiteral("-- "));
+        if (comment >= 0) {
+            EXPECT_TRUE(holdsOnlyPlainLines(line.mid(comment))) << line.toStdString();
+        }
+    }
+    for (const DumpRun* run : {&text, &check, &json})
+        EXPECT_TRUE(holdsOnlyPlainLines(QString::fromUtf8(run->out) + run->err));
+}
