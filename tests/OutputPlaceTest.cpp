@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -125,4 +126,24 @@ TEST(OutputPlace, AnEmptyOutputNameIsAUsageError)
         EXPECT_TRUE(run.err.startsWith("tessarune-dump: -o names no file")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
+}
+
+TEST(OutputPlace, AnOutputNamedInBytesThatAreNotUtf8IsWrittenUnderThoseBytes)
+{
+    TestDatabase db({makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}}, 1)});
+    QTemporaryDir work;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath("config"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(work.path());
+    process.start(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" -o \"$(printf 'out\\377.txt')\" \"$1\"",
+                                              QStringLiteral(TESSARUNE_DUMP_PATH), db.path()});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QByteArray written = QFile::encodeName(work.path()) + "/out\xff.txt";
+    EXPECT_EQ(::access(written.constData(), F_OK), 0);
+    EXPECT_NE(::access((QFile::encodeName(work.path()) + "/out\xef\xbf\xbd.txt").constData(), F_OK), 0);
+    ::unlink(written.constData()); // Qt cannot name it to remove the folder
+
 }
