@@ -124,3 +124,28 @@ TEST(CaseTwins, EachTwinIsDumpedChosenComparedAndExportedAsItself)
     ASSERT_EQ(tables.size(), 2u) << sql.text().toStdString();
     EXPECT_NE(tables[0][0].toString().toLower(), tables[1][0].toString().toLower());
 }
+
+TEST(CaseTwins, AReferenceFindsTheTwinItNames)
+{
+    QTemporaryDir work;
+    const QString db = work.filePath("db");
+    writeTable(db, makeTable(QStringLiteral("abc.DB"), {{"LowId", Type::Long, 4}}, 1));
+    writeTable(db, makeTable(QStringLiteral("ABC.DB"), {{"UpId", Type::Long, 4}}, 1));
+    for (const auto& [detail, master] : {std::pair{"ToLower.DB", "abc.DB"}, std::pair{"ToUpper.DB", "ABC.DB"}}) {
+        Table table = makeTable(QString::fromLatin1(detail), {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}}, 1);
+        table.masters = {{"link", master, {2}, {1}, {}, false}};
+        table.writeValidity = true;
+        writeTable(db, table);
+    }
+    const DumpRun run = runDumpWith({"--format=json", db}, work.filePath("config"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray tables = QJsonDocument::fromJson(run.out).object().value("tables").toArray();
+    QMap<QString, QString> masterFieldOf;
+    for (const QJsonValue& table : tables) {
+        for (const QJsonValue& reference :
+             table["referentialIntegrity"]["references"].toArray())
+            masterFieldOf[table["name"].toString()] = reference["masterFields"][0].toString();
+    }
+    EXPECT_EQ(masterFieldOf.value("ToLower.DB"), "LowId") << run.text().toStdString();
+    EXPECT_EQ(masterFieldOf.value("ToUpper.DB"), "UpId") << run.text().toStdString();
+}
