@@ -48,7 +48,8 @@ const char* const kUsageText =
     "-h, --help        print this help and exit\n"
     "--version         print the version and exit\n"
     "\n"
-    "Control characters in names are printed escaped (\\n, \\t, \\\\, \\x1b, ...).\n"
+    "Control and format characters in names are printed escaped (\\n, \\t, \\\\,\n"
+    "\\x1b, \\u202e, ...). -o never writes into the folder of a database read.\n"
     "Exit status: 0 done, 1 a fault in the database or a failed write, 2 a usage\n"
     "error. --check: 0 nothing found, 1 findings, 2 the database cannot be read or\n"
     "a usage error. --diff: 0 the same, 1 different, 2 an error.\n"
@@ -136,6 +137,8 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
                          sqlDialectNames().join(QStringLiteral(", ")).toStdString());
     parsed.tables = parser.values(table);
     parsed.outputFile = parser.value(output);
+    if (parser.isSet(output) && parsed.outputFile.isEmpty())
+        throw UsageError("-o names no file: give a file name, or leave -o out for standard output");
     const QStringList positional = parser.positionalArguments();
     if (parsed.mode == DumpMode::Diff) {
         if (positional.size() != 2)

@@ -2,6 +2,7 @@
 // database for scripts.
 #include "DumpArguments.h"
 #include "NativeArguments.h"
+#include "OutputPlace.h"
 
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
@@ -10,6 +11,7 @@
 #include "engine/TSession.h"
 #include "report/CheckReport.h"
 #include "report/DiffReport.h"
+#include "report/Escaping.h"
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
 #include "report/ReportOutput.h"
@@ -17,11 +19,17 @@
 #include "report/TextReport.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,11 +38,57 @@ constexpr int kUsageError = 2;
 // --check and --diff find faults and changes with 1; trouble is 2.
 constexpr int kFound = 1;
 constexpr int kTrouble = 2;
+// The largest document --diff reads (docs/man/tessarune-dump.1).
+constexpr std::size_t kMaxDocumentBytes = std::size_t(128) * 1024 * 1024;
 
 // Faults of the database speak for themselves ("TABLE: what is wrong").
+// The names in a message are the folder's, and may hold anything: the
+// message is escaped as the reports escape names, so that it stays one line
+// and sends the terminal nothing but text.
 void printError(const QString& message)
 {
-    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", escapeControlCharacters(message).toUtf8().constData());
+}
+
+// A closed standard descriptor would be handed to the next file opened, and
+// a report or a message meant for it would go there. Each is held by
+// /dev/null instead, open for reading only, so that writing to a closed
+// standard output still fails and is reported.
+void holdStandardDescriptors()
+{
+#ifdef Q_OS_UNIX
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF && open("/dev/null", O_RDONLY) != descriptor)
+            std::_Exit(kUsageError);
+    }
+#endif
+}
+
+bool isRegularFile(const QString& argument)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(fileSystemPathOf(argument), error);
+}
+
+// The folders and documents the run reads. An alias that names no folder is
+// reported when the database is read.
+ReadPlaces readPlaces(const DumpArguments& arguments, const Settings& settings)
+{
+    ReadPlaces places;
+    const TSession session(settings);
+    for (const QString& database : {arguments.database, arguments.newDatabase}) {
+        if (database.isEmpty())
+            continue;
+        if (isRegularFile(database)) {
+            places.files << database;
+            continue;
+        }
+        try {
+            places.folders << session.directoryOf(database);
+        } catch (const EngineError&) {
+        }
+    }
+    return places;
 }
 
 std::unique_ptr<ReportOutput> openOutput(const QString& outputFile)
@@ -126,25 +180,35 @@ int check(const DumpArguments& arguments)
 }
 
 // A regular file given for OLD or NEW must hold a structure saved by
-// --format=json; anything else names a database.
+// --format=json; anything else names a database. A document is read whole,
+// and parsing takes a few times its size again: beyond kMaxDocumentBytes it
+// is refused rather than let to take the machine's memory.
 std::optional<QJsonObject> savedStructure(const QString& argument)
 {
-    const QByteArray native = nativePathOf(argument);
-    const std::filesystem::path path(std::u8string(reinterpret_cast<const char8_t*>(native.constData()),
-                                                   std::size_t(native.size())));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!isRegularFile(argument))
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    std::string bytes(std::size_t(std::max<std::streamoff>(file.tellg(), 0)), '\0');
-    file.seekg(0);
+    const std::filesystem::path path = fileSystemPathOf(argument);
+    const auto tooLarge = [&] {
+        return EngineError(QStringLiteral("%1: larger than the %2 MiB a saved structure may have")
+                               .arg(argument)
+                               .arg(kMaxDocumentBytes / (1024 * 1024)));
+    };
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxDocumentBytes)
+        throw tooLarge();
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(error ? 0 : std::size_t(size), '\0');
     if (!file.read(bytes.data(), std::streamsize(bytes.size())))
         throw EngineError(QStringLiteral("%1: the file cannot be read").arg(argument));
-    if (auto document = savedStructureDocument(QByteArray::fromStdString(bytes)))
-        return document;
+    if (file.peek() != std::ifstream::traits_type::eof())
+        throw tooLarge(); // it grew while being read
+    const QByteArray document = QByteArray::fromStdString(bytes);
+    if (auto structure = savedStructureDocument(document))
+        return structure;
     throw EngineError(QStringLiteral("%1: a file, but not the structure of a database as tessarune-dump "
-                                     "--format=json writes it (JSON with a schemaVersion)")
-                          .arg(argument));
+                                     "--format=json writes it: %2")
+                          .arg(argument, whyNotASavedStructure(document)));
 }
 
 DatabaseModel readSide(const QString& argument, const Settings& settings)
@@ -182,8 +246,10 @@ int checkOrDiff(const DumpArguments& arguments)
         return arguments.mode == DumpMode::Check ? check(arguments) : diff(arguments);
     } catch (const EngineError& error) {
         printError(error.message());
-    } catch (const std::exception& error) {
+    } catch (const JsonModelError& error) {
         printError(QString::fromStdString(error.what()));
+    } catch (const std::exception& error) {
+        printError(QStringLiteral("tessarune-dump: ") + QString::fromStdString(error.what()));
     }
     return kTrouble;
 }
@@ -192,6 +258,7 @@ int checkOrDiff(const DumpArguments& arguments)
 
 int main(int argc, char* argv[])
 {
+    holdStandardDescriptors();
 #ifdef SIGPIPE
     // A closed pipe is a write error to report, not a reason to die silently.
     std::signal(SIGPIPE, SIG_IGN);
@@ -209,6 +276,19 @@ int main(int argc, char* argv[])
         return printed(QString::fromUtf8(kDumpUsage));
     if (arguments.version)
         return printed(QStringLiteral("tessarune-dump %1\n").arg(QLatin1String(TESSARUNE_VERSION)));
+    if (!arguments.outputFile.isEmpty()) {
+        // Settings that cannot be loaded stop every mode before its output
+        // is opened, with their own message; the aliases are then unknown.
+        Settings settings;
+        try {
+            settings = loadSettings();
+        } catch (const EngineError&) {
+        }
+        if (const auto refusal = outputRefusal(arguments.outputFile, readPlaces(arguments, settings))) {
+            printError(QStringLiteral("tessarune-dump: ") + *refusal);
+            return kUsageError;
+        }
+    }
     if (arguments.mode != DumpMode::Dump)
         return checkOrDiff(arguments);
     try {
@@ -216,7 +296,7 @@ int main(int argc, char* argv[])
     } catch (const EngineError& error) {
         printError(error.message());
     } catch (const std::exception& error) {
-        printError(QString::fromStdString(error.what()));
+        printError(QStringLiteral("tessarune-dump: ") + QString::fromStdString(error.what()));
     }
     return kDatabaseFault;
 }

@@ -5,6 +5,7 @@
 #include "engine/FileNames.h"
 #include "engine/NameCollation.h"
 #include "engine/TSession.h"
+#include "engine/TableChoice.h"
 #include "engine/TableListing.h"
 #include "engine/TableReader.h"
 
@@ -19,12 +20,10 @@ QStringList chosenTables(const QStringList& listed, const QStringList& asked, co
         return listed;
     QStringList chosen;
     for (const QString& name : asked) {
-        const auto it = std::find_if(listed.begin(), listed.end(), [&](const QString& table) {
-            return sameName(table, name) || sameName(baseNameOf(table), name);
-        });
-        if (it == listed.end())
-            throw EngineError(QStringLiteral("%1: no such table in %2").arg(name, folder));
-        chosen << *it;
+        const TableChoice choice = chooseTable(listed, name);
+        if (choice.position < 0)
+            throw EngineError(unchosenTableMessage(name, choice, folder));
+        chosen << listed[choice.position];
     }
     QStringList inListingOrder;
     for (const QString& table : listed) {

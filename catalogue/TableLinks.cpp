@@ -8,8 +8,13 @@
 const TTable* findLinkedTable(const DatabaseModel& model, const QString& storedName)
 {
     const QString wanted = baseNameOf(storedName);
-    const auto it = std::find_if(model.tables.begin(), model.tables.end(),
-                                 [&](const TTable& table) { return sameName(baseNameOf(table.TableName), wanted); });
+    // The name as stored first: a folder may hold tables whose names differ
+    // in letter case only.
+    auto it = std::find_if(model.tables.begin(), model.tables.end(),
+                           [&](const TTable& table) { return baseNameOf(table.TableName) == wanted; });
+    if (it == model.tables.end())
+        it = std::find_if(model.tables.begin(), model.tables.end(),
+                          [&](const TTable& table) { return sameName(baseNameOf(table.TableName), wanted); });
     return it == model.tables.end() ? nullptr : &*it;
 }
 

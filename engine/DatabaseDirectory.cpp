@@ -50,6 +50,14 @@ public:
                      ? danglingLink_
                      : missing_) = true;
             fail(std::strerror(openError));
+        } else if (struct stat status {}; ::fstat(descriptor_, &status) == 0 && !S_ISREG(status.st_mode)) {
+            // A pipe opened without waiting reads as empty: it is named as
+            // what it is, not taken for a file of no bytes.
+            notRegular_ = S_ISDIR(status.st_mode)    ? kIsDirectory
+                        : S_ISFIFO(status.st_mode) ? "it is a named pipe, not a file"
+                        : S_ISSOCK(status.st_mode) ? "it is a socket, not a file"
+                                                   : "it is a device, not a file";
+            fail(notRegular_);
         }
 #else
         Q_UNUSED(directory);
@@ -80,8 +88,8 @@ public:
     {
         if (error_.empty())
             return;
-        if (error_ == kIsDirectory)
-            throw NotARegularFile(kIsDirectory);
+        if (error_ == kIsDirectory || error_ == notRegular_)
+            throw NotARegularFile(error_);
         const std::string message = "the file cannot be read: " + error_;
         if (missing_)
             throw FileMissing(message);
@@ -126,6 +134,7 @@ private:
     void fail(const std::string& error) { error_ = error.empty() ? "unknown error" : error; }
 
     std::string error_;
+    std::string notRegular_;
     bool missing_ = false;
     bool danglingLink_ = false;
     bool endReached_ = false;

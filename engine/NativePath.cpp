@@ -42,3 +42,10 @@ QByteArray nativePathOf(const QString& path)
     }
     return QFile::encodeName(path);
 }
+
+std::filesystem::path fileSystemPathOf(const QString& path)
+{
+    const QByteArray native = nativePathOf(path);
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(native.constData()), std::size_t(native.size())));
+}

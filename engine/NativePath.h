@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <filesystem>
 
 // To the system a path is bytes; to Qt it is text. Qt decodes file names as
 // UTF-8 and puts U+FFFD for every byte that is not, and such a name, decoded,
@@ -18,3 +19,6 @@ QString pathFromNative(const QByteArray& nativePath);
 // The bytes that open the path: those it was decoded from where they were
 // remembered, else its ordinary encoding.
 QByteArray nativePathOf(const QString& path);
+
+// The path for std::filesystem, made of the bytes that open it.
+std::filesystem::path fileSystemPathOf(const QString& path);

@@ -4,9 +4,11 @@
 
 namespace {
 
+// "." and ".." are folders too, as every program takes them.
 bool namesDirectory(const QString& databaseName)
 {
-    return databaseName.contains(QLatin1Char(':')) || databaseName.contains(QLatin1Char('\\'))
+    return databaseName == QLatin1String(".") || databaseName == QLatin1String("..")
+        || databaseName.contains(QLatin1Char(':')) || databaseName.contains(QLatin1Char('\\'))
         || databaseName.contains(QLatin1Char('/'));
 }
 
@@ -22,8 +24,17 @@ QString TSession::directoryOf(const QString& databaseName) const
 {
     if (namesDirectory(databaseName))
         return databaseName;
-    if (const auto directory = settings_.directoryOfAlias(databaseName))
+    if (const auto directory = settings_.directoryOfAlias(databaseName)) {
+        // Opened, an empty path or one cut short at a NUL byte would name
+        // some folder the alias never meant.
+        if (directory->isEmpty() || directory->contains(QChar(0)))
+            throw EngineError(QStringLiteral("The alias \"%1\" in %2 names no folder: its value is %3. Give it "
+                                             "the folder that holds the tables.")
+                                  .arg(databaseName, settings_.sourceFile,
+                                       directory->isEmpty() ? QStringLiteral("empty")
+                                                            : QStringLiteral("cut short by a NUL character")));
         return *directory;
+    }
     throw EngineError(QStringLiteral("\"%1\" is not a known alias. Define it in the [Aliases] section of %2 "
                                      "(for example %1=/path/to/tables), or give the directory that holds "
                                      "the tables instead.")

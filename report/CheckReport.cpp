@@ -31,7 +31,7 @@ QString summary(const DatabaseModel& model, const std::vector<Finding>& findings
 void writeCheckTextReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out)
 {
     for (const Finding& finding : findings) {
-        out.writeLine(QString(escapeControlCharacters(finding.subject) % QLatin1String(": ") % finding.rule
+        out.writeLine(QString(escapeLinePart(finding.subject) % QLatin1String(": ") % finding.rule
                               % QLatin1String(": ") % escapeControlCharacters(finding.detail)));
     }
     out.writeLine(summary(model, findings));

@@ -6,6 +6,7 @@
 #include "catalogue/TableLinks.h"
 #include "engine/FileNames.h"
 #include "engine/NameCollation.h"
+#include "engine/TableChoice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -432,25 +433,44 @@ void compareTables(const Side& before, const Side& after, TableChanges& changes)
                  {Kind::ReferencedByRemoved, Kind::ReferencedByAdded, Kind::ReferencedByChanged}, changes);
 }
 
-bool isAskedFor(const QString& table, const QStringList& onlyTables)
+// The names of the model's tables, read or not.
+QStringList tableNamesOf(const DatabaseModel& model)
 {
-    return onlyTables.isEmpty() || std::any_of(onlyTables.begin(), onlyTables.end(), [&](const QString& name) {
-               return sameName(table, name) || sameName(baseNameOf(table), name);
-           });
+    QStringList names;
+    for (const TTable& table : model.tables)
+        names << table.TableName;
+    for (const TableFailure& failure : model.failures)
+        names << failure.tableName;
+    return names;
 }
 
-const TTable* tableNamed(const DatabaseModel& model, const QString& name)
+// The tables of one model that --table asks for.
+struct AskedTables {
+    bool all = true;
+    QStringList names;
+    bool has(const QString& table) const { return all || names.contains(table); }
+};
+
+// A name that fits several tables of the model alike raises EngineError.
+AskedTables askedIn(const DatabaseModel& model, const QStringList& onlyTables)
 {
-    const auto it = std::find_if(model.tables.begin(), model.tables.end(),
-                                 [&](const TTable& table) { return sameName(table.TableName, name); });
-    return it == model.tables.end() ? nullptr : &*it;
+    AskedTables asked{onlyTables.isEmpty(), {}};
+    const QStringList names = tableNamesOf(model);
+    for (const QString& name : onlyTables) {
+        const TableChoice choice = chooseTable(names, name);
+        if (!choice.candidates.isEmpty())
+            throw EngineError(unchosenTableMessage(name, choice, model.name));
+        if (choice.position >= 0)
+            asked.names << names[choice.position];
+    }
+    return asked;
 }
 
 // A table that could not be read would seem added or removed.
-void checkAskedTablesRead(const DatabaseModel& model, const QStringList& onlyTables)
+void checkAskedTablesRead(const DatabaseModel& model, const AskedTables& asked)
 {
     for (const TableFailure& failure : model.failures) {
-        if (isAskedFor(failure.tableName, onlyTables))
+        if (asked.has(failure.tableName))
             throw EngineError(failure.message);
     }
 }
@@ -458,14 +478,72 @@ void checkAskedTablesRead(const DatabaseModel& model, const QStringList& onlyTab
 void checkAskedTablesExist(const DatabaseModel& oldModel, const DatabaseModel& newModel, const QStringList& onlyTables)
 {
     for (const QString& name : onlyTables) {
-        const auto has = [&](const DatabaseModel& model) {
-            return std::any_of(model.tables.begin(), model.tables.end(),
-                               [&](const TTable& table) { return isAskedFor(table.TableName, {name}); });
-        };
-        if (!has(oldModel) && !has(newModel))
+        if (chooseTable(tableNamesOf(oldModel), name).position < 0 && chooseTable(tableNamesOf(newModel), name).position < 0)
             throw EngineError(
                 QStringLiteral("%1: no such table in %2 or in %3").arg(name, oldModel.name, newModel.name));
     }
+}
+
+// A table of OLD and its counterpart in NEW; either may be missing.
+struct TablePair {
+    const TTable* before = nullptr;
+    const TTable* after = nullptr;
+    const QString& name() const { return after ? after->TableName : before->TableName; }
+};
+
+std::vector<const TTable*> askedTablesOf(const DatabaseModel& model, const AskedTables& asked)
+{
+    std::vector<const TTable*> tables;
+    for (const TTable& table : model.tables) {
+        if (asked.has(table.TableName))
+            tables.push_back(&table);
+    }
+    return tables;
+}
+
+// Tables are paired by their exact names first: a folder may hold two whose
+// names differ in letter case only. A table renamed in letter case alone is
+// then paired with its old self, where that pairs one table with one.
+std::vector<TablePair> pairedTables(const std::vector<const TTable*>& olds, const std::vector<const TTable*>& news)
+{
+    std::vector<TablePair> pairs;
+    std::vector<bool> oldPaired(olds.size()), newPaired(news.size());
+    const auto pair = [&](std::size_t o, std::size_t n) {
+        pairs.push_back({olds[o], news[n]});
+        oldPaired[o] = newPaired[n] = true;
+    };
+    for (std::size_t n = 0; n < news.size(); ++n) {
+        for (std::size_t o = 0; o < olds.size() && !newPaired[n]; ++o) {
+            if (!oldPaired[o] && olds[o]->TableName == news[n]->TableName)
+                pair(o, n);
+        }
+    }
+    // The unpaired tables of one side whose names are the same as this one's.
+    const auto sameNamed = [](const std::vector<const TTable*>& tables, const std::vector<bool>& paired,
+                              const QString& name) {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            if (!paired[i] && sameName(tables[i]->TableName, name))
+                found.push_back(i);
+        }
+        return found;
+    };
+    for (std::size_t n = 0; n < news.size(); ++n) {
+        if (newPaired[n])
+            continue;
+        const auto inOld = sameNamed(olds, oldPaired, news[n]->TableName);
+        if (inOld.size() == 1 && sameNamed(news, newPaired, olds[inOld.front()]->TableName).size() == 1)
+            pair(inOld.front(), n);
+    }
+    for (std::size_t n = 0; n < news.size(); ++n) {
+        if (!newPaired[n])
+            pairs.push_back({nullptr, news[n]});
+    }
+    for (std::size_t o = 0; o < olds.size(); ++o) {
+        if (!oldPaired[o])
+            pairs.push_back({olds[o], nullptr});
+    }
+    return pairs;
 }
 
 } // namespace
@@ -484,34 +562,27 @@ const std::vector<ChangeKind>& changeKinds()
 std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseModel& newModel,
                                   const QStringList& onlyTables)
 {
-    checkAskedTablesRead(oldModel, onlyTables);
-    checkAskedTablesRead(newModel, onlyTables);
+    const AskedTables askedOld = askedIn(oldModel, onlyTables);
+    const AskedTables askedNew = askedIn(newModel, onlyTables);
+    checkAskedTablesRead(oldModel, askedOld);
+    checkAskedTablesRead(newModel, askedNew);
     checkAskedTablesExist(oldModel, newModel, onlyTables);
     // A table both have goes by NEW's name.
-    QStringList names;
-    for (const DatabaseModel* model : {&newModel, &oldModel}) {
-        for (const TTable& table : model->tables) {
-            const bool known = std::any_of(names.begin(), names.end(),
-                                           [&](const QString& name) { return sameName(name, table.TableName); });
-            if (!known && isAskedFor(table.TableName, onlyTables))
-                names << table.TableName;
-        }
-    }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int byName = compareNames(a, b);
-        return byName != 0 ? byName < 0 : a < b;
+    std::vector<TablePair> pairs
+        = pairedTables(askedTablesOf(oldModel, askedOld), askedTablesOf(newModel, askedNew));
+    std::sort(pairs.begin(), pairs.end(), [](const TablePair& a, const TablePair& b) {
+        const int byName = compareNames(a.name(), b.name());
+        return byName != 0 ? byName < 0 : a.name() < b.name();
     });
     std::vector<Change> changes;
-    for (const QString& name : names) {
-        TableChanges table(name, changes);
-        const TTable* before = tableNamed(oldModel, name);
-        const TTable* after = tableNamed(newModel, name);
-        if (!before)
+    for (const TablePair& pair : pairs) {
+        TableChanges table(pair.name(), changes);
+        if (!pair.before)
             table.add(Kind::TableAdded, {}, {}, {});
-        else if (!after)
+        else if (!pair.after)
             table.add(Kind::TableRemoved, {}, {}, {});
         else
-            compareTables({oldModel, *before}, {newModel, *after}, table);
+            compareTables({oldModel, *pair.before}, {newModel, *pair.after}, table);
     }
     return changes;
 }

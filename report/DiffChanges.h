@@ -24,14 +24,17 @@ struct ChangeKind {
 const std::vector<ChangeKind>& changeKinds();
 
 // What changed from OLD to NEW, compared by what the files define: tables
-// (by name, any letter case), their format level and protection, fields
+// (by exact name, then in any letter case where that pairs one table with
+// one, so that tables whose names differ in letter case only stay apart),
+// their format level and protection, fields
 // (matched by name; a field of a new name in the place and of the type of
 // one that is gone is renamed), indexes (by name) and referential integrity
 // (by link name and other table). Tables in the order of names; within a
 // table its own changes, then its fields' (removed, renamed, added, then
 // field by field), its indexes' and its links'. onlyTables limits the
-// comparison to those tables (names with or without their extension); a name
-// that neither database has, and a table compared that one of them could not
-// read (its failures), raise EngineError.
+// comparison to those tables (names with or without their extension, the
+// exact name first, engine/TableChoice.h); a name that neither database has
+// or that fits several tables alike, and a table compared that one of them
+// could not read (its failures), raise EngineError.
 std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseModel& newModel,
                                   const QStringList& onlyTables = {});

@@ -18,13 +18,13 @@ QJsonValue textOrNull(const QString& text)
 void writeDiffTextReport(const std::vector<Change>& changes, ReportOutput& out)
 {
     for (const Change& change : changes) {
-        QStringList parts{escapeControlCharacters(change.table), change.kind};
+        QStringList parts{escapeLinePart(change.table), change.kind};
         if (!change.subject.isEmpty())
-            parts << escapeControlCharacters(change.subject);
+            parts << escapeLinePart(change.subject);
         QStringList values;
         for (const QString& value : {change.before, change.after}) {
             if (!value.isEmpty())
-                values << escapeControlCharacters(value);
+                values << escapeLinePart(value);
         }
         if (!values.isEmpty())
             parts << values.join(QStringLiteral(" -> "));

@@ -4,35 +4,61 @@
 
 namespace {
 
-bool needsEscape(char16_t c)
+QString hexEscape(char prefix, char32_t code, int digits)
 {
-    return c < 0x20 || c == '\\' || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    return QStringLiteral("\\%1%2").arg(QLatin1Char(prefix)).arg(uint(code), digits, 16, QLatin1Char('0'));
 }
 
 } // namespace
 
+bool isEscapedCharacter(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
+        return true;
+    if (c < 0xA0)
+        return false;
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Format || category == QChar::Other_Surrogate;
+}
+
 QString escapeControlCharacters(const QString& name)
 {
-    if (std::none_of(name.begin(), name.end(), [](QChar c) { return needsEscape(c.unicode()); }))
+    const auto plain = [](QChar c) { return c != u'\\' && !c.isSurrogate() && !isEscapedCharacter(c.unicode()); };
+    if (std::all_of(name.begin(), name.end(), plain))
         return name;
     QString escaped;
     escaped.reserve(name.size() + 8);
-    for (const QChar c : name) {
-        const char16_t code = c.unicode();
-        if (!needsEscape(code))
-            escaped += c;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t code = name.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(code) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        if (pair)
+            code = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+        if (code == '\\')
+            escaped += QLatin1String("\\\\");
+        else if (!isEscapedCharacter(code))
+            escaped += pair ? name.mid(i, 2) : QString(name.at(i));
         else if (code == '\n')
             escaped += QLatin1String("\\n");
         else if (code == '\r')
             escaped += QLatin1String("\\r");
         else if (code == '\t')
             escaped += QLatin1String("\\t");
-        else if (code == '\\')
-            escaped += QLatin1String("\\\\");
         else if (code <= 0xFF)
-            escaped += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
+            escaped += hexEscape('x', code, 2);
+        else if (code <= 0xFFFF)
+            escaped += hexEscape('u', code, 4);
         else
-            escaped += QStringLiteral("\\u%1").arg(int(code), 4, 16, QLatin1Char('0'));
+            escaped += hexEscape('U', code, 8);
+        if (pair)
+            ++i;
     }
+    return escaped;
+}
+
+QString escapeLinePart(const QString& text)
+{
+    QString escaped = escapeControlCharacters(text);
+    escaped.replace(QLatin1String(": "), QLatin1String("\\x3a "));
+    escaped.replace(QLatin1String("->"), QLatin1String("-\\x3e"));
     return escaped;
 }

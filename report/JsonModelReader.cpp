@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -497,6 +498,80 @@ void checkLinkedNames(const DatabaseModel& model, const std::vector<LinkedNames>
 
 } // namespace
 
+namespace {
+
+QString parseFaultText(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::UnterminatedObject: return QStringLiteral("an object is not closed");
+    case QJsonParseError::MissingNameSeparator: return QStringLiteral("a member's name is not followed by \":\"");
+    case QJsonParseError::UnterminatedArray: return QStringLiteral("an array is not closed");
+    case QJsonParseError::MissingValueSeparator: return QStringLiteral("values are not separated by \",\"");
+    case QJsonParseError::IllegalValue: return QStringLiteral("no JSON value");
+    case QJsonParseError::TerminationByNumber: return QStringLiteral("the document ends in a number");
+    case QJsonParseError::IllegalNumber: return QStringLiteral("a number that JSON does not allow");
+    case QJsonParseError::IllegalEscapeSequence: return QStringLiteral("an escape sequence that JSON does not allow");
+    case QJsonParseError::IllegalUTF8String: return QStringLiteral("a string that is not UTF-8");
+    case QJsonParseError::UnterminatedString: return QStringLiteral("a string is not closed");
+    case QJsonParseError::MissingObject: return QStringLiteral("no JSON object");
+    case QJsonParseError::DeepNesting: return QStringLiteral("values nested too deeply");
+    case QJsonParseError::DocumentTooLarge: return QStringLiteral("the document is too large");
+    case QJsonParseError::GarbageAtEnd: return QStringLiteral("more follows the end of the document");
+    default: return QStringLiteral("not JSON");
+    }
+}
+
+// The offset of the first byte that is not part of a UTF-8 character, or -1.
+qsizetype firstInvalidUtf8(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto byte = quint8(bytes[i]);
+        const int length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > bytes.size())
+            return i;
+        char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            if ((quint8(bytes[i + k]) & 0xC0) != 0x80)
+                return i;
+            code = (code << 6) | (quint8(bytes[i + k]) & 0x3F);
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// "line L, byte B" for an offset into the bytes, both counted from 1.
+QString placeOf(const QByteArray& bytes, qsizetype offset)
+{
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    const QByteArrayView before(bytes.constData(), offset);
+    return QStringLiteral("line %1, byte %2").arg(before.count('\n') + 1).arg(offset + 1);
+}
+
+} // namespace
+
+QString whyNotASavedStructure(const QByteArray& bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return QStringLiteral("the file holds no JSON");
+    if (const qsizetype bad = firstInvalidUtf8(bytes); bad >= 0)
+        return QStringLiteral("not UTF-8 at %1").arg(placeOf(bytes, bad));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        const QString where = error.offset < bytes.size()
+            ? placeOf(bytes, error.offset)
+            : QStringLiteral("the end (line %1, after byte %2)").arg(bytes.count('\n') + 1).arg(bytes.size());
+        return QStringLiteral("not JSON: %1, at %2").arg(parseFaultText(error.error), where);
+    }
+    if (!document.isObject())
+        return QStringLiteral("JSON, but no object");
+    return QStringLiteral("a JSON object without \"schemaVersion\"");
+}
+
 std::optional<QJsonObject> savedStructureDocument(const QByteArray& bytes)
 {
     QJsonParseError error;
@@ -512,6 +587,8 @@ DatabaseModel readJsonModel(const QJsonObject& document, const QString& document
     const Place top(documentName, QString());
     if (document.contains(QStringLiteral("findings")))
         top.fail(QStringLiteral("a report of tessarune-dump --check, not the structure of a database"));
+    if (document.contains(QStringLiteral("changes")))
+        top.fail(QStringLiteral("a report of tessarune-dump --diff, not the structure of a database"));
     const Members members(document, top, {"schemaVersion", "database", "tables", "notes"});
     if (members.value("schemaVersion") != QJsonValue(kJsonSchemaVersion))
         members.at("schemaVersion")

@@ -19,6 +19,12 @@ public:
 // place of a database. Nothing otherwise.
 std::optional<QJsonObject> savedStructureDocument(const QByteArray& bytes);
 
+// Why the bytes are not such a document, and where: "not UTF-8 at line 3,
+// byte 70", "not JSON: an object is not closed, at the end (line 9, after
+// byte 212)", "not JSON: more follows the end of the document, at line 10, byte
+// 214", ...
+QString whyNotASavedStructure(const QByteArray& bytes);
+
 // Reads a document written by tessarune-dump --format=json (schema version
 // 1) back into the model it was written from, strictly: every member the
 // schema requires, nothing it does not know, every value of its kind and in

@@ -1,5 +1,6 @@
 #include "JsonReport.h"
 
+#include "Escaping.h"
 #include "JsonValues.h"
 #include "ReportOutput.h"
 
@@ -201,26 +202,34 @@ QJsonObject databaseJson(const DatabaseModel& model)
 QByteArray jsonDocumentBytes(const QJsonObject& document)
 {
     const QByteArray json = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    // Outside strings a JSON document is plain ASCII, so these bytes can only
-    // stand in strings: DEL, the C1 controls (C2 80 to C2 9F) and the line
-    // and paragraph separators (E2 80 A8, E2 80 A9).
+    // Outside strings a JSON document is plain ASCII, so any other character
+    // stands in a string, where a \u escape means the same to every reader.
+    // Qt escapes the C0 controls; the others that reports print escaped are
+    // escaped here too, so that the document itself can be shown safely.
     QByteArray escaped;
     escaped.reserve(json.size());
+    const auto escape = [&](char32_t unit) {
+        escaped += "\\u" + QByteArray::number(uint(unit), 16).rightJustified(4, '0');
+    };
     for (qsizetype i = 0; i < json.size(); ++i) {
         const auto byte = quint8(json[i]);
-        const auto next = i + 1 < json.size() ? quint8(json[i + 1]) : 0;
-        if (byte == 0x7F) {
-            escaped += "\\u007f";
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            escaped += QByteArray("\\u00") + QByteArray::number(next, 16);
-            ++i;
-        } else if (byte == 0xE2 && next == 0x80 && i + 2 < json.size()
-                   && (quint8(json[i + 2]) == 0xA8 || quint8(json[i + 2]) == 0xA9)) {
-            escaped += quint8(json[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-            i += 2;
-        } else {
-            escaped += char(byte);
+        const int length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        if (i + length > json.size()) {
+            escaped += json.mid(i);
+            break;
         }
+        char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (quint8(json[i + k]) & 0x3F);
+        if (!isEscapedCharacter(code) || code < 0x20) {
+            escaped += json.mid(i, length);
+        } else if (code <= 0xFFFF) {
+            escape(code);
+        } else {
+            escape(QChar::highSurrogate(code));
+            escape(QChar::lowSurrogate(code));
+        }
+        i += length - 1;
     }
     return escaped;
 }

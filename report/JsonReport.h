@@ -18,6 +18,7 @@ QJsonObject databaseJson(const DatabaseModel& model);
 
 void writeJsonReport(const DatabaseModel& model, ReportOutput& out);
 
-// The document as UTF-8 bytes, indented, with every control character of a
-// string escaped (JSON leaves DEL and the C1 controls raw).
+// The document as UTF-8 bytes, indented, with every character that reports
+// print escaped (report/Escaping.h) written as a JSON \u escape: JSON itself
+// leaves DEL, the C1 controls and the format characters raw.
 QByteArray jsonDocumentBytes(const QJsonObject& document);

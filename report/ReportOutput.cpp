@@ -1,6 +1,7 @@
 #include "ReportOutput.h"
 
-#include <QFile>
+#include "engine/NativePath.h"
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -23,7 +24,7 @@ ReportOutput::ReportOutput() : stream_(stdout), ownsStream_(false)
 
 ReportOutput::ReportOutput(const QString& path)
     : buffer_(std::make_unique<char[]>(kBlockSize)),
-      stream_(std::fopen(QFile::encodeName(path).constData(), "wb")),
+      stream_(std::fopen(nativePathOf(path).constData(), "wb")),
       ownsStream_(true)
 {
     if (!stream_)

@@ -46,3 +46,36 @@ TEST(Escaping, EscapedNamesHoldNoControlCharacterAndStayDistinct)
     }
     EXPECT_EQ(printed.size(), qsizetype(std::size(names)));
 }
+
+TEST(Escaping, FormatCharactersAndLoneSurrogatesAreShownByTheirNumber)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("gpj.exe.DB"), "invoice\\u202egpj.exe.DB"},
+        {QStringLiteral("AB") + QChar(0x200B) + QStringLiteral("C.DB"), "AB\\u200bC.DB"},
+        {QString(QChar(0xFEFF)) + QStringLiteral("Name"), "\\ufeffName"},
+        {QString(QChar(0x2066)) + QChar(0x2069) + QChar(0x200E) + QChar(0x200F) + QChar(0x061C),
+         "\\u2066\\u2069\\u200e\\u200f\\u061c"},
+        {QStringLiteral("soft") + QChar(0xAD) + QStringLiteral("hyphen"), "soft\\xadhyphen"},
+        {QString::fromUcs4(U"tag\U000E0041"), "tag\\U000e0041"},
+        {QString(QChar(0xD800)) + QStringLiteral("x"), "\\ud800x"},
+        {QString::fromUcs4(U"\U0001F600 emoji"), QString::fromUcs4(U"\U0001F600 emoji")},
+        {QString::fromUtf8("Ünïcödé \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"), QString::fromUtf8("Ünïcödé \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d")},
+    };
+    for (const auto& [name, printed] : cases)
+        EXPECT_EQ(escapeControlCharacters(name), printed) << name.toStdString();
+}
+
+TEST(Escaping, LinePartsHideTheSeparatorsOfCheckAndDiffLines)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"ORDERS.DB", "ORDERS.DB"},
+        {"a: b", "a\\x3a b"},
+        {"a:b", "a:b"},
+        {"x -> y", "x -\\x3e y"},
+        {"x ->", "x -\\x3e"},
+        {"x\n: y", "x\\n\\x3a y"},
+        {"\\x3a ", "\\\\x3a "},
+    };
+    for (const auto& [text, printed] : cases)
+        EXPECT_EQ(escapeLinePart(text), printed) << text.toStdString();
+}

@@ -204,3 +204,14 @@ TEST(JsonReport, ControlCharactersInNamesAreEscapedAsJson)
     EXPECT_TRUE(json.contains("a\\nb\\u001b[31m\\u007f\\u0085\\u2028")) << json.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(json).object(), document) << "the escapes read back as the same name";
 }
+
+TEST(JsonReport, FormatCharactersAndC1ControlsAreWrittenAsJsonEscapesAndReadBackAlike)
+{
+    const QString name = QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("gpj") + QChar(0x200B)
+                       + QChar(0x9B) + QChar(0x7F) + QChar(0x2028) + QString::fromUcs4(U"\U000E0041")
+                       + QString::fromUtf8("é\xd7\xa9");
+    const QByteArray bytes = jsonDocumentBytes(QJsonObject{{QStringLiteral("name"), name}});
+    EXPECT_TRUE(bytes.contains("invoice\\u202egpj\\u200b\\u009b\\u007f\\u2028\\udb40\\udc41\xc3\xa9\xd7\xa9"))
+        << bytes.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(bytes).object().value(QStringLiteral("name")).toString(), name);
+}
