@@ -1,6 +1,7 @@
 #include "JsonReport.h"
 
 #include "JsonValues.h"
+#include "ExportNotes.h"
 #include "ReportOutput.h"
 
 #include "catalogue/DefinitionTexts.h"
@@ -165,6 +166,8 @@ QJsonObject tableJson(const TTable& table, const DatabaseModel& model)
         {QStringLiteral("versionByte"), properties.version},
         {QStringLiteral("codePage"), properties.codePage ? QJsonValue(properties.codePage) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("effectiveCodePage"), properties.effectiveCodePage},
+        {QStringLiteral("codePageSource"), codePageSourceName(properties.codePageSource)},
+        {QStringLiteral("codePageDecodable"), properties.codePageDecodable},
         {QStringLiteral("languageDriver"), nameOrNull(properties.languageDriver)},
         {QStringLiteral("blockSize"), properties.blockSize},
         {QStringLiteral("headerSize"), properties.headerSize},
@@ -195,7 +198,7 @@ QJsonObject databaseJson(const DatabaseModel& model)
             {QStringLiteral("database"),
              QJsonObject{{QStringLiteral("argument"), model.name}, {QStringLiteral("folder"), model.folder}}},
             {QStringLiteral("tables"), tables},
-            {QStringLiteral("notes"), jsonArray(model.notes)}};
+            {QStringLiteral("notes"), jsonArray(exportNotes(model))}};
 }
 
 QByteArray jsonDocumentBytes(const QJsonObject& document)
