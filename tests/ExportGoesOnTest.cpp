@@ -1,6 +1,7 @@
 // An export of a folder in which some files are bad: JSON and SQL leave out
 // what cannot be read, say so, and write every other table.
 #include "DumpProcess.h"
+#include "PostgresServer.h"
 #include "SqliteDatabase.h"
 #include "TestDatabase.h"
 
@@ -95,6 +96,11 @@ TEST_F(FolderWithBadFiles, SqlWritesEveryOtherTableThatLoadsAndCommentsWhatIsLef
         if (dialect == QLatin1String("sqlite")) {
             SqliteDatabase sqlite;
             EXPECT_EQ(sqlite.run(script), QString());
+        } else {
+            PostgresServer server;
+            ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+            const PostgresServer::Run load = server.psql(run.out);
+            EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
         }
     }
 }
