@@ -36,8 +36,10 @@ std::vector<std::string> codecCandidates(std::uint16_t codePage)
     return {"windows-" + number, "cp" + number, "IBM" + number, "ibm-" + number};
 }
 
-// The converter's name for each code page, looked up once per run.
-const char* codecNameFor(std::uint16_t codePage)
+// The converter's name for each code page, looked up once per run; each
+// thread that reads tables keeps what it asked for, so that the lock is
+// taken once per code page, not once per table.
+const char* sharedCodecNameFor(std::uint16_t codePage)
 {
     static std::mutex mutex;
     static std::map<std::uint16_t, std::string> names; // empty: none decodes it
@@ -55,6 +57,15 @@ const char* codecNameFor(std::uint16_t codePage)
         }
     }
     return name.empty() ? nullptr : name.c_str();
+}
+
+const char* codecNameFor(std::uint16_t codePage)
+{
+    thread_local std::map<std::uint16_t, const char*> known;
+    const auto found = known.find(codePage);
+    if (found != known.end())
+        return found->second;
+    return known[codePage] = sharedCodecNameFor(codePage);
 }
 
 // Building a converter is costly; keep one per code page for the whole run,
@@ -108,14 +119,13 @@ bool isDecodableCodePage(std::uint16_t codePage)
 
 NameDecoder::NameDecoder(const TableHeader& header, std::uint16_t overrideCodePage)
 {
-    const std::uint16_t driverCodePage = codePageOfDriver(QByteArrayView(header.driverName));
     if (overrideCodePage != 0) {
         codePage_ = overrideCodePage;
         source_ = CodePageSource::Override;
     } else if (header.codePage != 0) {
         codePage_ = header.codePage;
         source_ = CodePageSource::Header;
-    } else if (driverCodePage != 0) {
+    } else if (const std::uint16_t driverCodePage = codePageOfDriver(QByteArrayView(header.driverName))) {
         codePage_ = driverCodePage;
         source_ = CodePageSource::LanguageDriver;
     } else {

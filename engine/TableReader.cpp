@@ -157,6 +157,8 @@ struct TableReadOutcome {
 
 std::uint16_t CodePageOverrides::forTable(const QString& tableName) const
 {
+    if (byTable.empty())
+        return allTables;
     const QString base = baseNameOf(tableName);
     for (const bool exact : {true, false}) {
         for (const auto& [name, codePage] : byTable) {
