@@ -75,6 +75,7 @@ int dump(const DumpArguments& arguments)
     options.table.judgePrimaryIndex = json || sql;
     std::unique_ptr<ReportOutput> out;
     DatabaseModel model;
+    QStringList notes; // of the tables the text report does not keep
     if (json || sql) {
         // An export writes what it can: a faulty index file is left out of
         // its table and an unreadable table out of the export, each noted.
@@ -101,11 +102,14 @@ int dump(const DumpArguments& arguments)
             }
             return *report;
         };
-        model = readDatabase(session, arguments.database, options,
-                             [&](const TTable& table) { openedReport().write(table); });
+        model = readDatabase(session, arguments.database, options, [&](const TTable& table) {
+            openedReport().write(table);
+            if (const auto note = codePageNote(table))
+                notes << *note;
+        });
         openedReport();
     }
-    for (const QString& note : exportNotes(model))
+    for (const QString& note : exportNotes(model) + notes)
         printError(note);
     // Scripts must notice a table that is missing from the output.
     return finished(*out) && model.failures.empty() ? 0 : kDatabaseFault;

@@ -104,6 +104,10 @@ TEST(CodePages, ACodePageNoConverterKnowsIsSaidAndNeverReadAsAnother)
         QStringLiteral("Odd.DB: code page 4321 cannot be decoded")));
     EXPECT_TRUE(json.err.startsWith(QStringLiteral("Odd.DB: code page 4321 cannot be decoded")));
 
+    const DumpRun text = runDumpWith({db.path()}, config.path());
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.err.startsWith(QStringLiteral("Odd.DB: code page 4321 cannot be decoded"))) << text.err.toStdString();
+
     const DumpRun sql = runDumpWith({QStringLiteral("--format=sql"), db.path()}, config.path());
     EXPECT_TRUE(sql.text().contains(QStringLiteral("-- Odd.DB: code page 4321 cannot be decoded")));
 
