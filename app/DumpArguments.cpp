@@ -1,5 +1,6 @@
 #include "DumpArguments.h"
 
+#include "engine/NameDecoder.h"
 #include "report/CheckRules.h"
 #include "report/SqlDialect.h"
 
@@ -10,11 +11,14 @@ namespace {
 
 const char* const kUsageText =
     "usage: tessarune-dump [--format=text|json|sql] [--dialect=sqlite|postgresql]\n"
-    "                      [--table=NAME]... [-o FILE] DATABASE\n"
-    "       tessarune-dump --check [--format=text|json] [--table=NAME]... [-o FILE]\n"
+    "                      [--clean] [--schema=NAME] [--names=lower]\n"
+    "                      [--lookups-as-foreign-keys]\n"
+    "                      [--table=NAME]... [--code-page=[TABLE=]N]... [-o FILE]\n"
     "                      DATABASE\n"
-    "       tessarune-dump --diff [--format=text|json] [--table=NAME]... [-o FILE]\n"
-    "                      OLD NEW\n"
+    "       tessarune-dump --check [--format=text|json] [--table=NAME]...\n"
+    "                      [--code-page=[TABLE=]N]... [-o FILE] DATABASE\n"
+    "       tessarune-dump --diff [--format=text|json] [--table=NAME]...\n"
+    "                      [--code-page=[TABLE=]N]... [-o FILE] OLD NEW\n"
     "\n"
     "Prints the structure of every table of a Paradox database, read from its\n"
     "files; never a row, never a write.\n"
@@ -34,8 +38,20 @@ const char* const kUsageText =
     "                  (pictures, lookups) as comments\n"
     "--dialect=sqlite|postgresql\n"
     "                  the SQL dialect of --format=sql (default: sqlite)\n"
+    "--clean           SQL: drop tables of the same names first (DROP TABLE IF\n"
+    "                  EXISTS, details before their masters)\n"
+    "--schema=NAME     PostgreSQL: create the tables in the schema NAME (made if\n"
+    "                  it is not there)\n"
+    "--names=lower     SQL: every name in lower case, which PostgreSQL reads\n"
+    "                  without quotes; refused where two names would collide\n"
+    "--lookups-as-foreign-keys\n"
+    "                  SQL: a table lookup whose table's key is the field looked\n"
+    "                  up in becomes a foreign key\n"
     "--table=NAME      only this table (its file name, with or without \".db\");\n"
     "                  may be given more than once\n"
+    "--code-page=N     read every table in code page N (1251, 932, ...) instead of\n"
+    "                  the one it states; --code-page=TABLE=N for one table; in\n"
+    "                  every mode\n"
     "-o, --output=FILE write to FILE instead of standard output\n"
     "--check           check the database instead: one line \"TABLE: RULE: DETAIL\"\n"
     "                  per finding (the rules below), then a summary line; with\n"
@@ -97,6 +113,24 @@ DumpMode modeOf(bool check, bool diff)
     return check ? DumpMode::Check : diff ? DumpMode::Diff : DumpMode::Dump;
 }
 
+// --code-page=N or --code-page=TABLE=N; a table's name may itself hold "=".
+void addCodePage(const QString& value, CodePageOverrides& codePages)
+{
+    const qsizetype separator = value.lastIndexOf(QLatin1Char('='));
+    const QString table = separator < 0 ? QString() : value.left(separator);
+    bool number = false;
+    const uint codePage = value.mid(separator + 1).toUInt(&number);
+    if (!number || codePage == 0 || codePage > 0xFFFF || (separator >= 0 && table.isEmpty()))
+        throw UsageError("--code-page wants N or TABLE=N, N a code page number such as 1251: \""
+                         + value.toStdString() + "\"");
+    if (!paradox::isDecodableCodePage(std::uint16_t(codePage)))
+        throw UsageError("--code-page: code page " + std::to_string(codePage) + " cannot be decoded here");
+    if (table.isEmpty())
+        codePages.allTables = std::uint16_t(codePage);
+    else
+        codePages.byTable.emplace_back(table, std::uint16_t(codePage));
+}
+
 } // namespace
 
 DumpArguments parseDumpArguments(const QStringList& arguments)
@@ -111,7 +145,12 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("FILE"));
     const QCommandLineOption check(QStringLiteral("check"));
     const QCommandLineOption diff(QStringLiteral("diff"));
-    parser.addOptions({help, version, format, dialect, table, output, check, diff});
+    const QCommandLineOption codePage(QStringLiteral("code-page"), QString(), QStringLiteral("[TABLE=]N"));
+    const QCommandLineOption clean(QStringLiteral("clean"));
+    const QCommandLineOption schema(QStringLiteral("schema"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption names(QStringLiteral("names"), QString(), QStringLiteral("lower"));
+    const QCommandLineOption lookups(QStringLiteral("lookups-as-foreign-keys"));
+    parser.addOptions({help, version, format, dialect, table, output, check, diff, codePage, clean, schema, names, lookups});
     if (!parser.parse(QStringList(QStringLiteral("tessarune-dump")) + arguments))
         throw UsageError(parser.errorText().toStdString());
 
@@ -135,7 +174,27 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     if (!sqlDialectNamed(parsed.dialect))
         throw UsageError("unknown dialect \"" + parsed.dialect.toStdString() + "\": choose " +
                          sqlDialectNames().join(QStringLiteral(", ")).toStdString());
+    for (const QCommandLineOption* sqlOnly : {&clean, &schema, &names, &lookups}) {
+        if (parser.isSet(*sqlOnly) && (parsed.format != QLatin1String("sql") || parsed.mode != DumpMode::Dump))
+            throw UsageError("--" + sqlOnly->names().first().toStdString() + " goes with --format=sql only");
+    }
+    parsed.sql.clean = parser.isSet(clean);
+    parsed.sql.lookupsAsForeignKeys = parser.isSet(lookups);
+    if (parser.isSet(schema)) {
+        if (!sqlDialectNamed(parsed.dialect)->schemas)
+            throw UsageError("--schema goes with --dialect=postgresql only");
+        parsed.sql.schema = parser.value(schema);
+        if (parsed.sql.schema.isEmpty())
+            throw UsageError("--schema wants a name");
+    }
+    if (parser.isSet(names)) {
+        if (parser.value(names) != QLatin1String("lower"))
+            throw UsageError("--names takes \"lower\" only, not \"" + parser.value(names).toStdString() + "\"");
+        parsed.sql.lowerCaseNames = true;
+    }
     parsed.tables = parser.values(table);
+    for (const QString& value : parser.values(codePage))
+        addCodePage(value, parsed.codePages);
     parsed.outputFile = parser.value(output);
     if (parser.isSet(output) && parsed.outputFile.isEmpty())
         throw UsageError("-o names no file: give a file name, or leave -o out for standard output");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/TableReader.h"
+#include "report/SqlOptions.h"
+
 #include <QStringList>
 #include <stdexcept>
 
@@ -17,6 +20,8 @@ struct DumpArguments {
     QString outputFile; // empty: standard output
     QString database; // OLD of --diff
     QString newDatabase; // NEW of --diff
+    CodePageOverrides codePages; // --code-page
+    SqlOptions sql; // --clean, --schema, --names, --lookups-as-foreign-keys
 };
 
 // A command line that asks for nothing the tool can do; the message says why.

@@ -14,6 +14,7 @@
 #include "report/Escaping.h"
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
+#include "report/ExportNotes.h"
 #include "report/ReportOutput.h"
 #include "report/SqlReport.h"
 #include "report/TextReport.h"
@@ -123,17 +124,26 @@ int dump(const DumpArguments& arguments)
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
     options.onlyTables = arguments.tables;
+    options.table.codePages = arguments.codePages;
     // The SQL script is built from the same facts as the JSON document.
     options.table.judgePrimaryIndex = json || sql;
     std::unique_ptr<ReportOutput> out;
     DatabaseModel model;
+    QStringList notes; // of the tables the text report does not keep
     if (json || sql) {
+        // An export writes what it can: a faulty index file is left out of
+        // its table and an unreadable table out of the export, each noted.
+        options.onFailure = OnTableFailure::GoOn;
+        options.table.indexFaults = paradox::IndexFaults::Collect;
         model = readDatabase(session, arguments.database, options);
+        // A script the options cannot give leaves an output file untouched.
+        const QStringList script
+            = sql ? sqlScript(model, *sqlDialectNamed(arguments.dialect), arguments.sql) : QStringList();
         out = openOutput(arguments.outputFile);
         if (json)
             writeJsonReport(model, *out);
-        else
-            writeSqlReport(model, *sqlDialectNamed(arguments.dialect), *out);
+        for (const QString& line : script)
+            out->writeLine(line);
     } else {
         // Table by table as the tables are read, so that a large database is
         // never held whole. The output is opened with the first table: a
@@ -146,13 +156,17 @@ int dump(const DumpArguments& arguments)
             }
             return *report;
         };
-        model = readDatabase(session, arguments.database, options,
-                             [&](const TTable& table) { openedReport().write(table); });
+        model = readDatabase(session, arguments.database, options, [&](const TTable& table) {
+            openedReport().write(table);
+            if (const auto note = codePageNote(table))
+                notes << *note;
+        });
         openedReport();
     }
-    for (const QString& note : model.notes)
+    for (const QString& note : exportNotes(model) + notes)
         printError(note);
-    return finished(*out) ? 0 : kDatabaseFault;
+    // Scripts must notice a table that is missing from the output.
+    return finished(*out) && model.failures.empty() ? 0 : kDatabaseFault;
 }
 
 // Every table as far as it can be read: a damaged one does not stop the
@@ -164,6 +178,7 @@ int check(const DumpArguments& arguments)
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
     options.onlyTables = arguments.tables;
+    options.table.codePages = arguments.codePages;
     options.onFailure = OnTableFailure::GoOn;
     options.table.judgePrimaryIndex = true;
     options.table.indexFaults = paradox::IndexFaults::Collect;
@@ -211,7 +226,7 @@ std::optional<QJsonObject> savedStructure(const QString& argument)
                           .arg(argument, whyNotASavedStructure(document)));
 }
 
-DatabaseModel readSide(const QString& argument, const Settings& settings)
+DatabaseModel readSide(const QString& argument, const Settings& settings, const CodePageOverrides& codePages)
 {
     if (const auto document = savedStructure(argument))
         return readJsonModel(*document, argument);
@@ -220,14 +235,15 @@ DatabaseModel readSide(const QString& argument, const Settings& settings)
     options.tablePasswords = settings.TablePasswords;
     options.onFailure = OnTableFailure::GoOn; // only the tables compared must be readable
     options.table.judgePrimaryIndex = true; // as --format=json reads them
+    options.table.codePages = codePages;
     return readDatabase(session, argument, options);
 }
 
 int diff(const DumpArguments& arguments)
 {
     const Settings settings = loadSettings();
-    const DatabaseModel oldModel = readSide(arguments.database, settings);
-    const DatabaseModel newModel = readSide(arguments.newDatabase, settings);
+    const DatabaseModel oldModel = readSide(arguments.database, settings, arguments.codePages);
+    const DatabaseModel newModel = readSide(arguments.newDatabase, settings, arguments.codePages);
     const std::vector<Change> changes = diffDatabases(oldModel, newModel, arguments.tables);
     const auto out = openOutput(arguments.outputFile);
     if (arguments.format == QLatin1String("json"))

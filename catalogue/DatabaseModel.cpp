@@ -71,6 +71,9 @@ DatabaseModel walkDatabase(TSession& session, const QString& databaseName, const
     model.listedTables = names;
     describeFolder(session.listing(databaseName), model);
     names.removeIf(isHiddenTableName);
+    // A code page given for a table the folder does not have is a mistake to say.
+    for (const auto& [table, codePage] : options.table.codePages.byTable)
+        chosenTables(names, {table}, model.folder);
     names = chosenTables(names, options.onlyTables, model.folder);
     for (const QString& password : options.tablePasswords)
         session.AddPassword(password);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <string>
 
 namespace paradox {
@@ -89,6 +90,8 @@ DecimalValue decimal(const ByteView& bytes)
     QString integerPart = digits.left(32 - decimals);
     while (integerPart.size() > 1 && integerPart.front() == u'0')
         integerPart.remove(0, 1);
+    if (integerPart.isEmpty()) // all 32 digits are decimals
+        integerPart = QStringLiteral("0");
     QString text = (negative ? QStringLiteral("-") : QString()) + integerPart;
     if (decimals > 0)
         text += u'.' + digits.right(decimals);
@@ -111,7 +114,13 @@ FieldValue decode(const ByteView& value, std::uint8_t type, const NameDecoder& d
     case FieldCode::Long:
     case FieldCode::AutoInc: return signedInteger(value);
     case FieldCode::Number:
-    case FieldCode::Money: return floatingPoint(value);
+    case FieldCode::Money: {
+        // No database and no JSON number holds these; the bytes are shown.
+        const double number = floatingPoint(value);
+        if (!std::isfinite(number))
+            throw FormatError("a number value is not finite");
+        return number;
+    }
     case FieldCode::Date: return dayNumberDate(signedInteger(value));
     case FieldCode::Time: return millisecondsTime(signedInteger(value));
     case FieldCode::Timestamp: return timestamp(floatingPoint(value));

@@ -7,12 +7,22 @@
 #include <cstdint>
 #include <optional>
 
+// Where the code page a table is read in comes from.
+enum class CodePageSource {
+    Header, // the code page the header stores
+    LanguageDriver, // the header stores none; its language driver names one
+    Default, // neither says: the DOS default, 437
+    Override, // the user's, over what the table states
+};
+
 // What a table's header says about the table as a whole.
 struct TableProperties {
     std::uint8_t version = 0; // the header's version byte
     QString formatLevel; // "3.0", "3.5", "4", "5" or "7"
     std::uint16_t codePage = 0; // as stored; 0 where the header stores none
     std::uint16_t effectiveCodePage = 0; // what names and text are decoded with
+    CodePageSource codePageSource = CodePageSource::Header;
+    bool codePageDecodable = true; // false: no converter knows it, and non-ASCII text is unknown
     QString languageDriver; // empty where the header stores none
     int blockSize = 0; // bytes
     int headerSize = 0; // bytes
@@ -28,7 +38,7 @@ struct TableProperties {
     std::optional<std::uint64_t> fileLength;
     bool keyed = false;
     bool passwordProtected = false;
-    std::optional<std::uint32_t> nextAutoIncrement; // only for tables with an autoincrement field
+    std::optional<std::uint64_t> nextAutoIncrement; // only for tables with an autoincrement field; may pass 32 bits
 };
 
 // A field's physical type, as its header stores it.

@@ -28,6 +28,8 @@ TableProperties propertiesOf(const TableHeader& header, const NameDecoder& decod
     properties.formatLevel = formatLevel(header.version);
     properties.codePage = header.codePage;
     properties.effectiveCodePage = decoder.codePage();
+    properties.codePageSource = decoder.source();
+    properties.codePageDecodable = decoder.decodable();
     properties.languageDriver = QString::fromLatin1(header.driverName);
     properties.blockSize = header.blockSizeKiB * 1024;
     properties.headerSize = header.headerSize;
@@ -44,7 +46,7 @@ TableProperties propertiesOf(const TableHeader& header, const NameDecoder& decod
     const bool hasAutoIncrement = std::any_of(header.fields.begin(), header.fields.end(),
                                               [](const FieldInfo& field) { return field.type == FieldCode::AutoInc; });
     if (hasAutoIncrement)
-        properties.nextAutoIncrement = header.autoIncrement + 1;
+        properties.nextAutoIncrement = std::uint64_t(header.autoIncrement) + 1;
     return properties;
 }
 
@@ -56,9 +58,9 @@ TableHeader decodeTableHeader(const FileHead& table)
 }
 
 TTable decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
-                   IndexFaults faults)
+                   IndexFaults faults, std::uint16_t codePage)
 {
-    const NameDecoder decoder(header);
+    const NameDecoder decoder(header, codePage);
     TTable table;
     table.TableName = tableName;
     table.properties = propertiesOf(header, decoder);

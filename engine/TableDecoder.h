@@ -24,8 +24,9 @@ TableHeader decodeTableHeader(const FileHead& table);
 // Everything the table's files say about its structure: its properties, its
 // fields with their validity checks, its indexes (see decodeIndexes) and the
 // referential integrity its validity file records. With IndexFaults::Raise a
-// damaged or mismatched index file raises FormatError naming it.
+// damaged or mismatched index file raises FormatError naming it. codePage,
+// where not 0, is read in over what the table states.
 TTable decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
-                   IndexFaults faults = IndexFaults::Raise);
+                   IndexFaults faults = IndexFaults::Raise, std::uint16_t codePage = 0);
 
 } // namespace paradox

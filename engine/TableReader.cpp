@@ -3,6 +3,7 @@
 #include "CompanionFiles.h"
 #include "EngineError.h"
 #include "FileNames.h"
+#include "NameCollation.h"
 #include "ForeignFiles.h"
 #include "ParallelWork.h"
 #include "TSession.h"
@@ -102,7 +103,8 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
                                           fileName, error));
         }
     }
-    TTable table = decodeTable(files.name, header, companions, options.indexFaults);
+    TTable table = decodeTable(files.name, header, companions, options.indexFaults,
+                               options.codePages.forTable(files.name));
     for (LeftOutFile& file : leftOut) {
         table.notes << file.message;
         table.leftOut.push_back(std::move(file));
@@ -152,6 +154,22 @@ struct TableReadOutcome {
 };
 
 } // namespace
+
+std::uint16_t CodePageOverrides::forTable(const QString& tableName) const
+{
+    if (byTable.empty())
+        return allTables;
+    const QString base = baseNameOf(tableName);
+    for (const bool exact : {true, false}) {
+        for (const auto& [name, codePage] : byTable) {
+            const bool matches = exact ? name == tableName || name == base
+                                       : sameName(name, tableName) || sameName(name, base);
+            if (matches)
+                return codePage;
+        }
+    }
+    return allTables;
+}
 
 void setTableReadHookForTesting(TableReadHook hook)
 {

@@ -8,10 +8,21 @@
 
 class TSession;
 
+// Code pages to read tables in over what they state.
+struct CodePageOverrides {
+    std::uint16_t allTables = 0; // 0: none
+    // By table: its name with or without the extension, and the code page.
+    std::vector<std::pair<QString, std::uint16_t>> byTable;
+    // The code page for the table, 0 for none: the table's own first, the
+    // exact name before one in another letter case.
+    std::uint16_t forTable(const QString& tableName) const;
+};
+
 struct TableReadOptions {
     // Also read the head of the .PX file, to tell whether it is in step.
     bool judgePrimaryIndex = false;
     paradox::IndexFaults indexFaults = paradox::IndexFaults::Raise;
+    CodePageOverrides codePages;
 };
 
 // Reads one table of a database in one call: its header, the password check

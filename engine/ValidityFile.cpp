@@ -45,6 +45,29 @@ std::vector<FieldType> typesOf(const std::vector<FieldInfo>& fields)
     return types;
 }
 
+// The footer's names follow an area of stored names whose size depends on
+// the version: 79 bytes, or 261 from version 0x0C on.
+constexpr std::size_t kOldNameArea = 79, kNameArea = 261;
+constexpr std::uint8_t kLongNameVersion = 0x0C;
+
+// The footer ends in the field names as they were when the file was written:
+// a field renamed since makes the file one for another state of the table.
+// Names laid out otherwise than the notes say are not compared.
+void compareFooterNames(const ByteView& val, std::size_t nameStart, const TableHeader& table)
+{
+    std::size_t offset = nameStart + (table.version >= kLongNameVersion ? kNameArea : kOldNameArea);
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+        if (offset >= val.size())
+            return;
+        const auto name = val.terminatedString(offset, val.size() - offset);
+        if (!name)
+            return;
+        if (*name != table.fields[i].name)
+            throw OutOfStep("it names field " + std::to_string(i + 1) + " otherwise than the table does");
+        offset += std::size_t(name->size()) + 1;
+    }
+}
+
 // The footer repeats the table's fields as they were when the file was
 // written: their count, ids and types.
 std::vector<FieldType> readFooter(const ByteView& val, std::size_t offset, const TableHeader& table)
@@ -64,7 +87,12 @@ std::vector<FieldType> readFooter(const ByteView& val, std::size_t offset, const
         if (!table.fieldNumbers.empty() && val.u16(ids + 2 * i, "VAL field id") != table.fieldNumbers[i])
             throw OutOfStep("its field ids do not match the table's");
         types[i] = {val.u8(pairs + 2 * i, "VAL field type"), val.u8(pairs + 2 * i + 1, "VAL field size")};
+        // Its values are stored in the types it names: with another type
+        // they would be read as something they are not.
+        if (types[i].type != table.fields[i].type || types[i].size != table.fields[i].size)
+            throw OutOfStep("it gives field " + std::to_string(i + 1) + " another type or size than the table does");
     }
+    compareFooterNames(val, pairs + 2 * count, table);
     return types;
 }
 

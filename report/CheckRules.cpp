@@ -1,5 +1,7 @@
 #include "CheckRules.h"
 
+#include "ValueOrder.h"
+
 #include "engine/CompanionFiles.h"
 #include "engine/FileNames.h"
 #include "engine/FormatFacts.h"
@@ -15,6 +17,7 @@ enum class Rule {
     PasswordUnknown,
     NotATable,
     HeaderCountsMismatch,
+    CodePageUndecodable,
     MissingPrimaryIndex,
     PrimaryIndexOutOfStep,
     LeftoverPrimaryIndex,
@@ -24,6 +27,7 @@ enum class Rule {
     DuplicateIndexName,
     ValidityOutOfStep,
     ValidityDamaged,
+    ValidityBoundsReversed,
     MissingBlobFile,
     LeftoverBlobFile,
     MissingMasterTable,
@@ -48,6 +52,8 @@ constexpr RuleText kRuleTexts[] = {
     {Rule::NotATable, "not-a-table", "a *.db file that is not a Paradox table (another program's file)"},
     {Rule::HeaderCountsMismatch, "header-counts-mismatch",
      "a table header whose block or record counts do not fit the file's length (a truncated or cut-off copy)"},
+    {Rule::CodePageUndecodable, "code-page-undecodable",
+     "a table whose code page no converter decodes: its names and text outside ASCII are unknown"},
     {Rule::MissingPrimaryIndex, "missing-primary-index", "a keyed table without its primary index file (.PX)"},
     {Rule::PrimaryIndexOutOfStep, "primary-index-out-of-step",
      "a .PX whose key is not the table's (left from another version of the table)"},
@@ -61,6 +67,8 @@ constexpr RuleText kRuleTexts[] = {
     {Rule::ValidityOutOfStep, "validity-out-of-step",
      "a .VAL written for another state of the table: its checks are not in force"},
     {Rule::ValidityDamaged, "validity-damaged", "a .VAL, or its referential integrity, that cannot be read"},
+    {Rule::ValidityBoundsReversed, "validity-bounds-reversed",
+     "a field whose minimum lies above its maximum: no value satisfies both"},
     {Rule::MissingBlobFile, "missing-blob-file", "a table with blob fields (memo, graphic, ...) but no .MB"},
     {Rule::LeftoverBlobFile, "leftover-blob-file", "a .MB beside a table that has no blob field"},
     {Rule::MissingMasterTable, "missing-master-table",
@@ -202,6 +210,21 @@ void checkValidity(const TTable& table, Findings& findings)
         findings.add(Rule::ValidityOutOfStep, table.TableName, detail);
     else if (validity.status == ValidityStatus::Damaged || !validity.problem.isEmpty())
         findings.add(Rule::ValidityDamaged, table.TableName, detail);
+    for (std::size_t i = 0; i < validity.fields.size() && i < table.FieldDefs().size(); ++i) {
+        if (boundsReversed(validity.fields[i]))
+            findings.add(Rule::ValidityBoundsReversed, table.TableName,
+                         QStringLiteral("%1: the minimum of field %2 lies above its maximum")
+                             .arg(validity.fileName, quoted(table.FieldDefs()[i].Name)));
+    }
+}
+
+void checkCodePage(const TTable& table, Findings& findings)
+{
+    const TableProperties& properties = table.properties;
+    if (!properties.codePageDecodable)
+        findings.add(Rule::CodePageUndecodable, table.TableName,
+                     QStringLiteral("code page %1 cannot be decoded; --code-page=N reads it in another")
+                         .arg(properties.effectiveCodePage));
 }
 
 void checkHeaderCounts(const TTable& table, Findings& findings)
@@ -299,6 +322,7 @@ void checkLinks(const TTable& table, const FolderTables& folder, Findings& findi
 void checkTable(const TTable& table, const FolderTables& folder, Findings& findings)
 {
     checkHeaderCounts(table, findings);
+    checkCodePage(table, findings);
     checkCompanions(table, findings);
     checkIndexes(table, findings);
     checkValidity(table, findings);

@@ -133,8 +133,10 @@ public:
         const double number = v.toDouble();
         if (!v.isDouble() || number != std::floor(number))
             wrongKind(place, QStringLiteral("a whole number"), v);
-        if (number < double(minimum) || number > double(maximum))
-            place.fail(QStringLiteral("%1 is outside %2 to %3").arg(qint64(number)).arg(minimum).arg(maximum));
+        // A whole number is above maximum when it reaches maximum + 1, which
+        // a double holds exactly even where it cannot hold maximum itself.
+        if (number < double(minimum) || number >= double(maximum) + 1.0)
+            place.fail(QStringLiteral("%1 is outside %2 to %3").arg(QString::number(number, 'f', 0)).arg(minimum).arg(maximum));
         return qint64(number);
     }
 
@@ -210,7 +212,7 @@ FieldValue temporalValue(const QString& text, std::uint8_t type, const Place& pl
 {
     using namespace paradox::FieldCode;
     if (type == Date) {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
+        const QDate date = dateFromIso(text);
         if (!date.isValid())
             place.fail(QStringLiteral("\"%1\" is not an ISO 8601 date").arg(text));
         return FieldValue(std::in_place_type<QDate>, date);
@@ -222,7 +224,7 @@ FieldValue temporalValue(const QString& text, std::uint8_t type, const Place& pl
         return FieldValue(std::in_place_type<QTime>, time);
     }
     const qsizetype separator = text.indexOf(QLatin1Char('T'));
-    const QDate date = QDate::fromString(text.left(separator), Qt::ISODate);
+    const QDate date = dateFromIso(text.left(separator));
     const QTime time = QTime::fromString(text.mid(separator + 1), Qt::ISODateWithMs);
     if (separator < 0 || !date.isValid() || !time.isValid())
         place.fail(QStringLiteral("\"%1\" is not an ISO 8601 timestamp").arg(text));
@@ -298,6 +300,11 @@ void readProperties(const Members& table, TableProperties& properties)
     properties.version = std::uint8_t(table.integer("versionByte", paradox::kFirstVersion, paradox::kLastVersion));
     properties.codePage = std::uint16_t(table.integerOrNull("codePage", 1, 65535).value_or(0));
     properties.effectiveCodePage = std::uint16_t(table.integer("effectiveCodePage", 0, 65535));
+    if (table.has("codePageSource"))
+        properties.codePageSource = codePageSourceNamed(
+            table.oneOf("codePageSource", codePageSourceNames()));
+    if (table.has("codePageDecodable"))
+        properties.codePageDecodable = table.flag("codePageDecodable");
     properties.languageDriver = table.textOrNull("languageDriver");
     properties.blockSize = int(table.integer("blockSize", 1024, 32 * 1024));
     properties.headerSize = int(table.integer("headerSize", qint64(paradox::kFixedBlockEnd), 65535));
@@ -305,8 +312,9 @@ void readProperties(const Members& table, TableProperties& properties)
     properties.recordCount = std::uint32_t(table.integer("recordCount", 0, std::numeric_limits<std::uint32_t>::max()));
     properties.keyed = table.flag("keyed");
     properties.passwordProtected = table.flag("passwordProtected");
-    if (const auto next = table.integerOrNull("nextAutoIncrement", 0, std::numeric_limits<std::uint32_t>::max()))
-        properties.nextAutoIncrement = std::uint32_t(*next);
+    // One past the largest counter a header holds.
+    if (const auto next = table.integerOrNull("nextAutoIncrement", 0, qint64(std::numeric_limits<std::uint32_t>::max()) + 1))
+        properties.nextAutoIncrement = std::uint64_t(*next);
 }
 
 void readFiles(const Members& table, TTable& result)
@@ -469,7 +477,8 @@ TTable tableOf(const QJsonValue& json, const Place& place, std::vector<LinkedNam
     const Members table(json, place,
                         {"name", "formatLevel", "versionByte", "codePage", "effectiveCodePage", "languageDriver",
                          "blockSize", "headerSize", "recordSize", "recordCount", "keyed", "passwordProtected",
-                         "nextAutoIncrement", "files", "fields", "indexes", "validity", "referentialIntegrity"});
+                         "nextAutoIncrement", "files", "fields", "indexes", "validity", "referentialIntegrity"},
+                        {"codePageSource", "codePageDecodable"});
     TTable result;
     result.TableName = table.text("name");
     readProperties(table, result.properties);

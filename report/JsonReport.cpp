@@ -2,6 +2,7 @@
 
 #include "Escaping.h"
 #include "JsonValues.h"
+#include "ExportNotes.h"
 #include "ReportOutput.h"
 
 #include "catalogue/DefinitionTexts.h"
@@ -166,6 +167,8 @@ QJsonObject tableJson(const TTable& table, const DatabaseModel& model)
         {QStringLiteral("versionByte"), properties.version},
         {QStringLiteral("codePage"), properties.codePage ? QJsonValue(properties.codePage) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("effectiveCodePage"), properties.effectiveCodePage},
+        {QStringLiteral("codePageSource"), codePageSourceName(properties.codePageSource)},
+        {QStringLiteral("codePageDecodable"), properties.codePageDecodable},
         {QStringLiteral("languageDriver"), nameOrNull(properties.languageDriver)},
         {QStringLiteral("blockSize"), properties.blockSize},
         {QStringLiteral("headerSize"), properties.headerSize},
@@ -196,7 +199,7 @@ QJsonObject databaseJson(const DatabaseModel& model)
             {QStringLiteral("database"),
              QJsonObject{{QStringLiteral("argument"), model.name}, {QStringLiteral("folder"), model.folder}}},
             {QStringLiteral("tables"), tables},
-            {QStringLiteral("notes"), jsonArray(model.notes)}};
+            {QStringLiteral("notes"), jsonArray(exportNotes(model))}};
 }
 
 QByteArray jsonDocumentBytes(const QJsonObject& document)

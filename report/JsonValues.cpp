@@ -1,6 +1,7 @@
 #include "JsonValues.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -11,7 +12,7 @@ struct ToJson {
     QJsonValue operator()(const DecimalValue& decimal) const { return decimal.digits.toDouble(); }
     QJsonValue operator()(bool logical) const { return logical; }
     QJsonValue operator()(const QString& text) const { return text; }
-    QJsonValue operator()(const QDate& date) const { return date.toString(Qt::ISODate); }
+    QJsonValue operator()(const QDate& date) const { return isoDate(date); }
     QJsonValue operator()(const QTime& time) const { return time.toString(Qt::ISODateWithMs); }
     QJsonValue operator()(const QDateTime& timestamp) const { return isoTimestamp(timestamp); }
     QJsonValue operator()(const QByteArray& bytes) const
@@ -31,9 +32,28 @@ QJsonValue jsonValue(const FieldValue& value)
     return std::visit(ToJson{}, value);
 }
 
+QString isoDate(const QDate& date)
+{
+    // Qt writes four-digit years only; ISO 8601 gives a longer year a sign.
+    if (date.year() <= 9999)
+        return date.toString(Qt::ISODate);
+    return QStringLiteral("+%1-%2-%3")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QDate dateFromIso(const QString& text)
+{
+    static const QRegularExpression kExpanded(QStringLiteral("^\\+([0-9]{5,7})-([0-9]{2})-([0-9]{2})$"));
+    if (const QRegularExpressionMatch match = kExpanded.match(text); match.hasMatch())
+        return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    return QDate::fromString(text, Qt::ISODate);
+}
+
 QString isoTimestamp(const QDateTime& timestamp)
 {
-    return timestamp.date().toString(Qt::ISODate) + QLatin1Char('T') + timestamp.time().toString(Qt::ISODateWithMs);
+    return isoDate(timestamp.date()) + QLatin1Char('T') + timestamp.time().toString(Qt::ISODateWithMs);
 }
 
 namespace {
@@ -81,4 +101,39 @@ QString updateRuleName(UpdateRule rule)
 QStringList updateRuleNames()
 {
     return {updateRuleName(UpdateRule::Cascade), updateRuleName(UpdateRule::Prohibit)};
+}
+
+namespace {
+
+constexpr CodePageSource kCodePageSources[] = {CodePageSource::Header, CodePageSource::LanguageDriver,
+                                               CodePageSource::Default, CodePageSource::Override};
+
+} // namespace
+
+QString codePageSourceName(CodePageSource source)
+{
+    switch (source) {
+    case CodePageSource::Header: return QStringLiteral("header");
+    case CodePageSource::LanguageDriver: return QStringLiteral("language-driver");
+    case CodePageSource::Default: return QStringLiteral("default");
+    case CodePageSource::Override: return QStringLiteral("override");
+    }
+    return {};
+}
+
+CodePageSource codePageSourceNamed(const QString& name)
+{
+    for (const CodePageSource source : kCodePageSources) {
+        if (codePageSourceName(source) == name)
+            return source;
+    }
+    return CodePageSource::Header;
+}
+
+QStringList codePageSourceNames()
+{
+    QStringList names;
+    for (const CodePageSource source : kCodePageSources)
+        names << codePageSourceName(source);
+    return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FieldValue.h"
+#include "engine/TTable.h"
 #include "engine/ValidityChecks.h"
 
 #include <QJsonValue>
@@ -21,5 +22,14 @@ QStringList validityStatusNames();
 QString updateRuleName(UpdateRule rule);
 QStringList updateRuleNames();
 
-// ISO 8601 without a time zone: Paradox stores local dates and times.
+// ISO 8601 without a time zone: Paradox stores local dates and times. Years
+// after 9999 take the expanded form, "+10000-01-01".
 QString isoTimestamp(const QDateTime& timestamp);
+QString isoDate(const QDate& date);
+// A date as isoDate writes it; an invalid date where the text is none.
+QDate dateFromIso(const QString& text);
+
+// Where the code page a table is read in comes from, as the documents name it.
+QString codePageSourceName(CodePageSource source);
+CodePageSource codePageSourceNamed(const QString& name);
+QStringList codePageSourceNames();

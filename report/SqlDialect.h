@@ -31,6 +31,13 @@ struct SqlDialect {
     QString caseInsensitivePrefix;
     QString caseInsensitiveSuffix;
 
+    // Exact decimals (BCD): as text where the database keeps no more than a
+    // double's digits of a number, compared in a CHECK as prefix + column +
+    // suffix.
+    bool decimalsAsText;
+    QString decimalComparePrefix;
+    QString decimalCompareSuffix;
+
     AutoIncrement autoIncrement;
     LaterMaster laterMaster;
 
@@ -39,6 +46,15 @@ struct SqlDialect {
     int maxNameBytes; // 0: no limit
     QString reservedPrefix; // names that begin with it (any letter case) belong to the database
     bool allowsEmptyName;
+    QStringList systemColumns; // column names the database keeps for itself
+    // The database names an identity column's sequence "<table>_<column>_seq"
+    // and a column's CHECK "<table>_<column>_check" itself: no other
+    // relation or constraint may take those names.
+    bool namesSequencesAndChecks;
+    // COMMENT ON TABLE and COLUMN keep what a column's type does not say.
+    bool commentsOnObjects;
+    // Schemas of its own (--schema); a table list in one DROP TABLE.
+    bool schemas;
 };
 
 const SqlDialect& sqliteDialect();

@@ -16,7 +16,8 @@ public:
         if (deadEnds_.contains(offset))
             return false;
         for (const TFieldDef& field : fields_) {
-            if (!QStringView(joined_).mid(offset).startsWith(field.Name))
+            // A null text starts with no name, not even an empty one.
+            if (!field.Name.isEmpty() && !QStringView(joined_).mid(offset).startsWith(field.Name))
                 continue;
             const qsizetype end = offset + field.Name.size();
             positions.push_back(field.FieldNo);

@@ -40,7 +40,7 @@ struct ToLiteral {
         static const QRegularExpression kDecimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
         if (!kDecimal.match(decimal.digits).hasMatch())
             return {{}, QStringLiteral("\"%1\" is no decimal number").arg(decimal.digits)};
-        return {decimal.digits, {}};
+        return {dialect.decimalsAsText ? quotedText(decimal.digits) : decimal.digits, {}};
     }
     SqlLiteral operator()(bool logical) const { return {logical ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {}}; }
     SqlLiteral operator()(const QString& text) const

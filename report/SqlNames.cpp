@@ -1,6 +1,7 @@
 #include "SqlNames.h"
 
 #include "catalogue/NameRules.h"
+#include "engine/EngineError.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QString SqlNameSpace::fitted(const QString& name, const QString& suffix) const
 SqlNameSpace::Name SqlNameSpace::claim(const QString& wanted)
 {
     QStringList reasons;
-    QString base = wanted;
+    QString base = lowerCase_ ? wanted.toLower() : wanted;
     if (base.isEmpty() && !dialect_.allowsEmptyName) {
         base = kUnnamed;
         reasons << dialect_.title + QStringLiteral(" has no empty name");
@@ -41,10 +42,22 @@ SqlNameSpace::Name SqlNameSpace::claim(const QString& wanted)
     if (name != base)
         reasons << dialect_.title + QStringLiteral(" cuts names at %1 bytes").arg(dialect_.maxNameBytes);
     if (taken_.contains(key(name))) {
+        const QString owner = reserved_.value(key(name));
+        const QString first = askedFor_.value(key(name));
+        if (lowerCase_ && owner.isEmpty() && first != wanted && first.toLower() == wanted.toLower())
+            throw EngineError(QStringLiteral("--names=lower: \"%1\" and \"%2\" (%3) would both be \"%4\"")
+                                  .arg(first, wanted, place_, name));
         for (int counter = 2; taken_.contains(key(name)); ++counter)
             name = fitted(base, QStringLiteral("_%1").arg(counter));
-        reasons << QStringLiteral("the name is taken");
+        reasons << (owner.isEmpty() ? QStringLiteral("the name is taken") : owner);
     }
     taken_.insert(key(name));
+    askedFor_.insert(key(name), wanted);
     return {name, reasons.join(QStringLiteral("; "))};
+}
+
+void SqlNameSpace::reserve(const QString& name, const QString& why)
+{
+    taken_.insert(key(name));
+    reserved_.insert(key(name), why);
 }

@@ -1,8 +1,9 @@
 #include "SqlReport.h"
 
-#include "ReportOutput.h"
+#include "ExportNotes.h"
 #include "SqlLiterals.h"
 #include "SqlSchemaPlan.h"
+#include "ValueOrder.h"
 
 #include "engine/FormatFacts.h"
 
@@ -111,6 +112,8 @@ public:
         }
         for (const SqlIndex& secondary : table.indexes)
             lines_ << indexStatement(table, secondary, dialect_);
+        if (dialect_.commentsOnObjects)
+            writeComments(table);
     }
 
     QStringList finish()
@@ -121,6 +124,24 @@ public:
     }
 
     void addLine(const QString& line) { lines_ << line; }
+
+    // Details before their masters: the reverse of the order of creation.
+    void dropTables()
+    {
+        QStringList names;
+        for (auto it = schema_.creationOrder.rbegin(); it != schema_.creationOrder.rend(); ++it)
+            names << quotedIdentifier(schema_.tables[*it].name);
+        if (names.isEmpty())
+            return;
+        lines_ << QString() << commentLine(QStringLiteral("Tables of these names are dropped first (--clean)."));
+        // PostgreSQL drops tables that refer to each other in a circle only together.
+        if (dialect_.schemas) {
+            lines_ << QStringLiteral("DROP TABLE IF EXISTS %1;").arg(names.join(QStringLiteral(", ")));
+            return;
+        }
+        for (const QString& name : std::as_const(names))
+            lines_ << QStringLiteral("DROP TABLE IF EXISTS %1;").arg(name);
+    }
 
 private:
     // SQLite numbers rows only in a lone INTEGER PRIMARY KEY.
@@ -138,7 +159,9 @@ private:
         else if (!validity.problem.isEmpty())
             notes_ << QStringLiteral("%1: %2").arg(validity.fileName, validity.problem);
         for (const FileProblem& problem : table.problems)
-            notes_ << QStringLiteral("%1 is left out: %2").arg(problem.fileName, problem.message);
+            notes_ << leftOutIndexNote(table.TableName, problem);
+        if (const auto note = codePageNote(table))
+            notes_ << *note;
     }
 
     // The value the table would hand out next, where an INTEGER holds it.
@@ -172,6 +195,9 @@ private:
         const SqlColumnType& type = table.types[i];
         const QString quoted = quotedIdentifier(table.columns[i]);
         QString sql = quoted + QLatin1Char(' ') + type.name;
+        const QString compared = type.kind == SqlValueKind::Decimal
+            ? dialect_.decimalComparePrefix + quoted + dialect_.decimalCompareSuffix
+            : quoted;
         if (!type.known)
             notes_ << QStringLiteral("the type of \"%1\" (code 0x%2, size %3) is not known; it is kept as raw bytes")
                           .arg(field.Name, QStringLiteral("%1").arg(physical.type, 2, 16, QLatin1Char('0')),
@@ -201,10 +227,18 @@ private:
                 sql += QStringLiteral(" DEFAULT ") + value;
             }
             QStringList bounds;
-            if (const QString minimum = literal(checks->minimum, QStringLiteral("minimum"), field.Name); !minimum.isEmpty())
-                bounds << quoted + QStringLiteral(" >= ") + minimum;
-            if (const QString maximum = literal(checks->maximum, QStringLiteral("maximum"), field.Name); !maximum.isEmpty())
-                bounds << quoted + QStringLiteral(" <= ") + maximum;
+            if (boundsReversed(*checks)) {
+                notes_ << QStringLiteral("the minimum of \"%1\" lies above its maximum: no value satisfies both, "
+                                         "so neither becomes a CHECK")
+                              .arg(field.Name);
+            } else {
+                if (const QString minimum = literal(checks->minimum, QStringLiteral("minimum"), field.Name);
+                    !minimum.isEmpty())
+                    bounds << compared + QStringLiteral(" >= ") + minimum;
+                if (const QString maximum = literal(checks->maximum, QStringLiteral("maximum"), field.Name);
+                    !maximum.isEmpty())
+                    bounds << compared + QStringLiteral(" <= ") + maximum;
+            }
             if (!bounds.isEmpty())
                 sql += QStringLiteral(" CHECK (%1)").arg(bounds.join(QStringLiteral(" AND ")));
             if (checks->picture)
@@ -213,6 +247,30 @@ private:
                 notes_ << lookupNote(field.Name, *checks->lookup);
         }
         return {sql, paradoxTypeLetter(physical.type) + (field.Size > 0 ? QString::number(field.Size) : QString())};
+    }
+
+    // What the table and each column were in Paradox, kept in the database.
+    void writeComments(const SqlTable& table)
+    {
+        lines_ << QStringLiteral("COMMENT ON TABLE %1 IS %2;")
+                      .arg(quotedIdentifier(table.name), quotedText(QStringLiteral("Paradox table ") + table.table->TableName));
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            const TFieldDef& field = table.table->FieldDefs()[i];
+            const PhysicalField& physical = table.table->physicalFields[i];
+            QStringList parts{QStringLiteral("Paradox field %1 of type %2")
+                                  .arg(field.Name, paradoxTypeLetter(physical.type)
+                                                       + (field.Size > 0 ? QString::number(field.Size) : QString()))};
+            if (table.checksUsable) {
+                const FieldChecks& checks = table.table->validity.fields[i];
+                if (checks.picture)
+                    parts << QStringLiteral("picture %1").arg(*checks.picture);
+                if (checks.lookup)
+                    parts << lookupNote(field.Name, *checks.lookup);
+            }
+            lines_ << QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3;")
+                          .arg(quotedIdentifier(table.name), quotedIdentifier(table.columns[i]),
+                               quotedText(parts.join(QStringLiteral("; "))));
+        }
     }
 
     static QString lookupNote(const QString& field, const TableLookup& lookup)
@@ -236,9 +294,9 @@ private:
 
 } // namespace
 
-void writeSqlReport(const DatabaseModel& model, const SqlDialect& dialect, ReportOutput& out)
+QStringList sqlScript(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options)
 {
-    const SqlSchema schema = planSqlSchema(model, dialect);
+    const SqlSchema schema = planSqlSchema(model, dialect, options);
     ScriptWriter script(schema, dialect);
     script.addLine(commentLine(QStringLiteral("%1 schema of the Paradox database %2, written by tessarune-dump")
                                    .arg(dialect.title, model.folder)));
@@ -246,14 +304,19 @@ void writeSqlReport(const DatabaseModel& model, const SqlDialect& dialect, Repor
     for (const QString& note : model.notes)
         script.addLine(commentLine(note));
     for (const TableFailure& failure : model.failures)
-        script.addLine(commentLine(QStringLiteral("%1 is left out: %2").arg(failure.tableName, failure.message)));
+        script.addLine(commentLine(leftOutTableNote(failure)));
     for (const QString& statement : dialect.preamble)
         script.addLine(statement);
     script.addLine(QStringLiteral("BEGIN;"));
+    if (!options.schema.isEmpty()) {
+        script.addLine(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1;").arg(quotedIdentifier(options.schema)));
+        script.addLine(QStringLiteral("SET LOCAL search_path TO %1;").arg(quotedIdentifier(options.schema)));
+    }
+    if (options.clean)
+        script.dropTables();
     for (const std::size_t index : schema.creationOrder)
         script.writeTable(index);
     QStringList lines = script.finish();
     lines << QString() << QStringLiteral("COMMIT;");
-    for (const QString& line : std::as_const(lines))
-        out.writeLine(line);
+    return lines;
 }

@@ -7,6 +7,7 @@
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
 #include "engine/FileNames.h"
+#include "engine/FormatFacts.h"
 
 #include <algorithm>
 
@@ -25,9 +26,11 @@ bool checksUsable(const TTable& table)
         && validity.fields.size() == table.FieldDefs().size();
 }
 
-void planColumns(SqlTable& plan, const SqlDialect& dialect)
+void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlOptions& options)
 {
-    SqlNameSpace columns(dialect);
+    SqlNameSpace columns(dialect, options.lowerCaseNames, QStringLiteral("fields of %1").arg(plan.table->TableName));
+    for (const QString& system : dialect.systemColumns)
+        columns.reserve(system, dialect.title + QStringLiteral(" keeps the name for a system column"));
     const TTable& table = *plan.table;
     for (std::size_t i = 0; i < table.FieldDefs().size(); ++i) {
         const TFieldDef& field = table.FieldDefs()[i];
@@ -98,15 +101,39 @@ QString linkProblem(const MasterLink& link, const SqlTable& detail, const SqlTab
     return {};
 }
 
-void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& model, const SqlDialect& dialect)
+// A lookup as the link it becomes with --lookups-as-foreign-keys: the field
+// refers to the lookup table's first field, which must be its whole key.
+MasterLink lookupLink(const TTable& table, std::size_t field, const TableLookup& lookup)
+{
+    return {table.FieldDefs()[field].Name + QStringLiteral("_lookup"), lookup.table, {int(field) + 1}, {1}, {},
+            UpdateRule::Prohibit};
+}
+
+void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& model, const SqlDialect& dialect,
+                     const SqlOptions& options)
 {
     SqlTable& plan = schema.tables[index];
     const TTable& table = *plan.table;
     // Constraint names are unique per table; the primary key's is one of them.
-    SqlNameSpace constraints(dialect);
+    SqlNameSpace constraints(dialect, options.lowerCaseNames, QStringLiteral("references of %1").arg(table.TableName));
     if (!plan.primaryKeyName.isEmpty())
         constraints.claim(plan.primaryKeyName);
-    for (const MasterLink& link : table.validity.masters) {
+    if (dialect.namesSequencesAndChecks && plan.checksUsable) {
+        for (std::size_t i = 0; i < plan.columns.size(); ++i) {
+            const FieldChecks& checks = table.validity.fields[i];
+            if (checks.minimum || checks.maximum)
+                constraints.reserve(plan.name + QLatin1Char('_') + plan.columns[i] + QStringLiteral("_check"),
+                                    dialect.title + QStringLiteral(" names the CHECK of \"%1\" so").arg(plan.columns[i]));
+        }
+    }
+    std::vector<MasterLink> links = table.validity.masters;
+    if (options.lookupsAsForeignKeys && plan.checksUsable) {
+        for (std::size_t i = 0; i < table.validity.fields.size(); ++i) {
+            if (const auto& lookup = table.validity.fields[i].lookup)
+                links.push_back(lookupLink(table, i, *lookup));
+        }
+    }
+    for (const MasterLink& link : links) {
         const TTable* masterTable = findLinkedTable(model, link.masterTable);
         const SqlTable* master = masterTable ? &schema.tables[std::size_t(masterTable - model.tables.data())] : nullptr;
         const QString problem = linkProblem(link, plan, master);
@@ -127,12 +154,31 @@ void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& 
     }
 }
 
+// The sequences the database makes for identity columns, by the names their
+// tables and fields ask for.
+void reserveSequenceNames(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options,
+                          SqlNameSpace& relations)
+{
+    for (const TTable& table : model.tables) {
+        for (std::size_t i = 0; i < table.physicalFields.size(); ++i) {
+            if (table.physicalFields[i].type != paradox::FieldCode::AutoInc)
+                continue;
+            const QString owner = baseNameOf(table.TableName) + QLatin1Char('_') + table.FieldDefs()[i].Name;
+            relations.reserve((options.lowerCaseNames ? owner.toLower() : owner) + QStringLiteral("_seq"),
+                              dialect.title + QStringLiteral(" names the sequence of the identity column \"%1\" so")
+                                  .arg(table.FieldDefs()[i].Name));
+        }
+    }
+}
+
 } // namespace
 
-SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect)
+SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options)
 {
     SqlSchema schema;
-    SqlNameSpace relations(dialect);
+    SqlNameSpace relations(dialect, options.lowerCaseNames, QStringLiteral("tables and indexes"));
+    if (dialect.namesSequencesAndChecks)
+        reserveSequenceNames(model, dialect, options, relations);
     // Tables claim their names first, so that only an index ever gives way.
     for (const TTable& table : model.tables) {
         SqlTable plan;
@@ -144,12 +190,12 @@ SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect)
         schema.tables.push_back(std::move(plan));
     }
     for (SqlTable& plan : schema.tables) {
-        planColumns(plan, dialect);
+        planColumns(plan, dialect, options);
         planIndexes(plan, relations);
     }
     std::vector<std::vector<std::size_t>> mastersOf;
     for (std::size_t i = 0; i < schema.tables.size(); ++i) {
-        planForeignKeys(schema, i, model, dialect);
+        planForeignKeys(schema, i, model, dialect, options);
         std::vector<std::size_t> masters;
         for (const SqlForeignKey& key : schema.tables[i].foreignKeys)
             masters.push_back(key.master);

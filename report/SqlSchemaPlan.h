@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlDialect.h"
+#include "SqlOptions.h"
 #include "SqlTypes.h"
 
 #include "catalogue/DatabaseModel.h"
@@ -44,4 +45,5 @@ struct SqlSchema {
     std::vector<std::size_t> creationOrder; // masters before their details
 };
 
-SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect);
+// Raises EngineError where options.lowerCaseNames would give two things one name.
+SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options = {});

@@ -126,8 +126,10 @@ const std::map<QString, QStringList> kCorpusFindings = {
     // Maintained indexes whose change count (byte 0x2E) is not their table's.
     {QStringLiteral("goldnet_mivzaq"),
      {"Customer.DB: index-out-of-step: Customer.X05 (index \"BankNo\") was written for another state of the table"}},
+    // fk4.val names the third field B, the table B1.
     {QStringLiteral("pdx_joins"),
-     {"fk4.db: index-out-of-step: fk4.XG0 (index \"reference\") was written for another state of the table"}},
+     {"fk4.db: index-out-of-step: fk4.XG0 (index \"reference\") was written for another state of the table",
+      "fk4.db: validity-out-of-step: fk4.val: it names field 3 otherwise than the table does"}},
 };
 
 } // namespace
@@ -267,6 +269,14 @@ TEST(CheckTool, EveryRuleFiresOnACopyDamagedForIt)
          "kinodemo",
          [](const DamagedCopy& copy) { copy.changeByte("TARIFZ.VAL", 0); },
          {"TARIFZ.DB: validity-out-of-step: TARIFZ.VAL: the table has changed since it was written"}},
+        {"a validity check whose minimum was raised above its maximum",
+         "pdx_mtdemo",
+         [](const DamagedCopy& copy) { copy.changeByte("FILMS.VAL", 254); },
+         {"FILMS.DB: validity-bounds-reversed: FILMS.VAL: the minimum of field \"Year\" lies above its maximum"}},
+        {"a code page no converter knows",
+         "kinodemo",
+         [](const DamagedCopy& copy) { copy.changeByte("GENRE.DB", 0x6B); },
+         {"GENRE.DB: code-page-undecodable: code page 1508 cannot be decoded; --code-page=N reads it in another"}},
         {"a truncated validity file",
          "kinodemo",
          [](const DamagedCopy& copy) { copy.resize("TARIFPL.VAL", 100); },

@@ -150,17 +150,22 @@ TEST(JsonReport, CorpusReferentialIntegrityNamesBothSides)
     ASSERT_EQ(joins.exitCode, 0) << joins.err.toStdString();
     const QJsonObject database = parse(joins.out);
 
-    const QJsonArray fk4 = tableNamed(database, QStringLiteral("fk4.db"))[QStringLiteral("referentialIntegrity")]
+    const QJsonArray fk1 = tableNamed(database, QStringLiteral("fk1.db"))[QStringLiteral("referentialIntegrity")]
                                [QStringLiteral("references")].toArray();
-    ASSERT_EQ(fk4.size(), 1);
-    EXPECT_EQ(fk4[0].toObject(), (QJsonObject{{"name", "reference"},
-                                              {"fields", QJsonArray{"FK1", "FK"}},
-                                              {"masterTable", "two.db"},
-                                              {"masterFields", QJsonArray{"ID1", "ID2"}},
-                                              {"masterFieldPositions", QJsonArray{1, 2}},
-                                              {"index", "reference"},
+    ASSERT_EQ(fk1.size(), 1);
+    EXPECT_EQ(fk1[0].toObject(), (QJsonObject{{"name", "reference"},
+                                              {"fields", QJsonArray{"FK"}},
+                                              {"masterTable", "primary.db"},
+                                              {"masterFields", QJsonArray{"ID"}},
+                                              {"masterFieldPositions", QJsonArray{1}},
+                                              {"index", "FK"},
                                               {"onUpdate", "cascade"},
                                               {"onDelete", "prohibit"}}));
+    // fk4.val was written when the table's third field was named B, not B1:
+    // its two-field reference to two.db is not in force.
+    const QJsonObject fk4 = tableNamed(database, QStringLiteral("fk4.db"));
+    EXPECT_EQ(fk4[QStringLiteral("validity")][QStringLiteral("status")], QStringLiteral("out-of-date"));
+    EXPECT_TRUE(fk4[QStringLiteral("referentialIntegrity")][QStringLiteral("references")].toArray().isEmpty());
     const QJsonArray fk2 = tableNamed(database, QStringLiteral("fk2.db"))[QStringLiteral("referentialIntegrity")]
                                [QStringLiteral("references")].toArray();
     ASSERT_EQ(fk2.size(), 1);

@@ -160,6 +160,11 @@ bool sameValue(const QJsonValue& shown, const QJsonValue& loaded)
 {
     if (shown.isBool())
         return loaded.isBool() ? loaded.toBool() == shown.toBool() : loaded.toDouble(-1) == (shown.toBool() ? 1 : 0);
+    // SQLite keeps the exact digits of a BCD value as text.
+    if (shown.isDouble() && loaded.isString()) {
+        bool number = false;
+        return loaded.toString().toDouble(&number) == shown.toDouble() && number;
+    }
     if (shown.isDouble())
         return loaded.isDouble() && loaded.toDouble() == shown.toDouble();
     if (shown.isString())

@@ -70,6 +70,9 @@ QByteArray encodeBcd(const QByteArray& digits, int decimals)
         fraction = integerPart.mid(point + 1);
         integerPart.truncate(point);
     }
+    // A value whose digits are all decimals has no integer digit, not a 0.
+    while (integerPart.size() > 32 - decimals && integerPart.startsWith('0'))
+        integerPart.remove(0, 1);
     const QByteArray all = integerPart.rightJustified(32 - decimals, '0') + fraction.leftJustified(decimals, '0');
     QByteArray out(17, '\0');
     out[0] = char((negative ? 0x00 : 0x80) | 0x40 | decimals);
