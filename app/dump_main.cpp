@@ -10,6 +10,8 @@
 #include "engine/TSession.h"
 #include "report/CheckReport.h"
 #include "report/DiffReport.h"
+#include "report/DotDiagram.h"
+#include "report/HtmlReport.h"
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
 #include "report/ReportOutput.h"
@@ -64,20 +66,23 @@ int dump(const DumpArguments& arguments)
 {
     const bool json = arguments.format == QLatin1String("json");
     const bool sql = arguments.format == QLatin1String("sql");
+    const bool dot = arguments.format == QLatin1String("dot");
     const Settings settings = loadSettings();
     TSession session(settings);
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
     options.onlyTables = arguments.tables;
     // The SQL script is built from the same facts as the JSON document.
-    options.table.judgePrimaryIndex = json || sql;
+    options.table.judgePrimaryIndex = json || sql || dot;
     std::unique_ptr<ReportOutput> out;
     DatabaseModel model;
-    if (json || sql) {
+    if (json || sql || dot) {
         model = readDatabase(session, arguments.database, options);
         out = openOutput(arguments.outputFile);
         if (json)
             writeJsonReport(model, *out);
+        else if (dot)
+            writeDotReport(model, *out);
         else
             writeSqlReport(model, *sqlDialectNamed(arguments.dialect), *out);
     } else {
@@ -103,7 +108,7 @@ int dump(const DumpArguments& arguments)
 
 // Every table as far as it can be read: a damaged one does not stop the
 // others, and a protected one whose password is not held is a finding.
-int check(const DumpArguments& arguments)
+DatabaseModel readForCheck(const DumpArguments& arguments)
 {
     const Settings settings = loadSettings();
     TSession session(settings);
@@ -113,7 +118,25 @@ int check(const DumpArguments& arguments)
     options.onFailure = OnTableFailure::GoOn;
     options.table.judgePrimaryIndex = true;
     options.table.indexFaults = paradox::IndexFaults::Collect;
-    const DatabaseModel model = readDatabase(session, arguments.database, options);
+    return readDatabase(session, arguments.database, options);
+}
+
+// The data dictionary shows the findings of --check, so it reads the database
+// as --check does: a table that cannot be read is among them.
+int dumpHtml(const DumpArguments& arguments)
+{
+    const DatabaseModel model = readForCheck(arguments);
+    const std::vector<Finding> findings = checkDatabase(model, arguments.tables.isEmpty());
+    const auto out = openOutput(arguments.outputFile);
+    writeHtmlReport(model, findings, *out);
+    for (const QString& note : model.notes)
+        printError(note);
+    return finished(*out) ? 0 : kDatabaseFault;
+}
+
+int check(const DumpArguments& arguments)
+{
+    const DatabaseModel model = readForCheck(arguments);
     const std::vector<Finding> findings = checkDatabase(model, arguments.tables.isEmpty());
     const auto out = openOutput(arguments.outputFile);
     if (arguments.format == QLatin1String("json"))
@@ -212,7 +235,7 @@ int main(int argc, char* argv[])
     if (arguments.mode != DumpMode::Dump)
         return checkOrDiff(arguments);
     try {
-        return dump(arguments);
+        return arguments.format == QLatin1String("html") ? dumpHtml(arguments) : dump(arguments);
     } catch (const EngineError& error) {
         printError(error.message());
     } catch (const std::exception& error) {

@@ -156,6 +156,8 @@ QJsonObject validityJson(const ValidityChecks& validity)
     return json;
 }
 
+} // namespace
+
 QJsonObject tableJson(const TTable& table, const DatabaseModel& model)
 {
     const TableProperties& properties = table.properties;
@@ -183,8 +185,6 @@ QJsonObject tableJson(const TTable& table, const DatabaseModel& model)
     };
     return json;
 }
-
-} // namespace
 
 QJsonObject databaseJson(const DatabaseModel& model)
 {
