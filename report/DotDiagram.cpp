@@ -5,7 +5,11 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
+
 namespace {
+
+constexpr std::size_t kQuickLayoutTables = 100;
 
 QString joinedMarkup(const QStringList& names)
 {
@@ -83,7 +87,16 @@ QString dotSource(const TableDiagram& diagram, std::size_t first, std::size_t co
         "  node [shape=plain, fontname=\"DejaVu Sans\", fontsize=10];\n"
         "  edge [fontname=\"DejaVu Sans\", fontsize=8, arrowsize=0.7];\n")
                       .arg(first);
-    for (std::size_t i = first; i < first + count && i < diagram.groups.size(); ++i)
+    const std::size_t last = std::min(first + count, diagram.groups.size());
+    std::size_t tables = 0;
+    for (std::size_t i = first; i < last; ++i)
+        tables += diagram.groups[i].tables.size();
+    // dot's crossing minimisation and network simplex grow much faster than
+    // the graph: a group of hundreds of tables would take seconds to tens of
+    // seconds. Bounding their iterations costs a few more crossings.
+    if (tables > kQuickLayoutTables)
+        dot += QLatin1String("  graph [mclimit=0.01, nslimit=1, nslimit1=1];\n");
+    for (std::size_t i = first; i < last; ++i)
         appendGroup(diagram.groups[i], i, dot);
     dot += QLatin1String("}\n");
     return dot;

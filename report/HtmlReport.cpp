@@ -181,8 +181,9 @@ void writeHtmlReport(const DatabaseModel& model, const std::vector<Finding>& fin
     out.write(findingsSection(findings));
     out.write(diagramSection(model));
     out.write(QStringLiteral("<section id=\"tables\">\n<h2>Tables in detail</h2>\n"));
+    LinkedTableCache linkedTables(model);
     for (std::size_t i = 0; i < model.tables.size(); ++i)
-        out.write(tableSection(model, i));
+        out.write(tableSection(linkedTables, model, i));
     out.write(QStringLiteral("</section>\n"));
     out.write(fieldNamesSection(model));
     out.write(notesSection(model));

@@ -4,7 +4,6 @@
 #include "MarkupText.h"
 
 #include "catalogue/NameRules.h"
-#include "catalogue/TableLinks.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -114,12 +113,12 @@ QString filesGrid(const QJsonObject& table)
                 rows);
 }
 
-QString lookupText(const DatabaseModel& model, const QJsonObject& checks)
+QString lookupText(LinkedTableCache& tables, const DatabaseModel& model, const QJsonObject& checks)
 {
     if (!checks.contains(QLatin1String("lookup")))
         return {};
     const QJsonObject lookup = checks[QLatin1String("lookup")].toObject();
-    QString text = tableReference(model, lookup[QLatin1String("table")].toString());
+    QString text = tableReference(tables, model, lookup[QLatin1String("table")].toString());
     if (lookup[QLatin1String("fillAllFields")].toBool())
         text += QLatin1String(", fills all fields");
     if (lookup[QLatin1String("help")].toBool())
@@ -127,7 +126,7 @@ QString lookupText(const DatabaseModel& model, const QJsonObject& checks)
     return text;
 }
 
-QString fieldsGrid(const DatabaseModel& model, const QJsonObject& table)
+QString fieldsGrid(LinkedTableCache& tables, const DatabaseModel& model, const QJsonObject& table)
 {
     QString rows;
     for (const QJsonValue& value : table.value(QLatin1String("fields")).toArray()) {
@@ -139,7 +138,7 @@ QString fieldsGrid(const DatabaseModel& model, const QJsonObject& table)
                      valueText(field[QLatin1String("size")]), valueText(field[QLatin1String("required")]),
                      valueText(checks[QLatin1String("minimum")]), valueText(checks[QLatin1String("maximum")]),
                      valueText(checks[QLatin1String("default")]), valueText(checks[QLatin1String("picture")]),
-                     lookupText(model, checks)});
+                     lookupText(tables, model, checks)});
     }
     return grid(QStringLiteral("Fields"),
                 {QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Size"),
@@ -165,7 +164,7 @@ QString indexesGrid(const QJsonObject& table)
                 rows);
 }
 
-QString integrityGrids(const DatabaseModel& model, const QJsonObject& table)
+QString integrityGrids(LinkedTableCache& tables, const DatabaseModel& model, const QJsonObject& table)
 {
     const QJsonObject integrity = table.value(QLatin1String("referentialIntegrity")).toObject();
     const QJsonArray references = integrity[QLatin1String("references")].toArray();
@@ -177,7 +176,7 @@ QString integrityGrids(const DatabaseModel& model, const QJsonObject& table)
         QString rows;
         for (const QJsonValue& link : references) {
             rows += row({valueText(link[QLatin1String("name")]), valueText(link[QLatin1String("fields")]),
-                         tableReference(model, link[QLatin1String("masterTable")].toString()),
+                         tableReference(tables, model, link[QLatin1String("masterTable")].toString()),
                          link[QLatin1String("masterFields")].isNull()
                              ? QLatin1String("positions ") % valueText(link[QLatin1String("masterFieldPositions")])
                              : valueText(link[QLatin1String("masterFields")]),
@@ -194,7 +193,7 @@ QString integrityGrids(const DatabaseModel& model, const QJsonObject& table)
         QString rows;
         for (const QJsonValue& link : referencedBy) {
             rows += row({valueText(link[QLatin1String("name")]),
-                         tableReference(model, link[QLatin1String("detailTable")].toString()),
+                         tableReference(tables, model, link[QLatin1String("detailTable")].toString()),
                          link[QLatin1String("detailFields")].isNull()
                              ? QLatin1String("positions ") % valueText(link[QLatin1String("detailFieldPositions")])
                              : valueText(link[QLatin1String("detailFields")]),
@@ -236,22 +235,22 @@ QString tableAnchor(std::size_t position)
     return QStringLiteral("table-%1").arg(position);
 }
 
-QString tableReference(const DatabaseModel& model, const QString& storedName)
+QString tableReference(LinkedTableCache& tables, const DatabaseModel& model, const QString& storedName)
 {
-    const TTable* table = findLinkedTable(model, storedName);
+    const TTable* table = tables.find(storedName);
     if (!table)
         return markupText(storedName);
     return QLatin1String("<a href=\"#") % tableAnchor(std::size_t(table - model.tables.data())) % QLatin1String("\">")
         % markupText(storedName) % QLatin1String("</a>");
 }
 
-QString tableSection(const DatabaseModel& model, std::size_t position)
+QString tableSection(LinkedTableCache& tables, const DatabaseModel& model, std::size_t position)
 {
     const TTable& table = model.tables[position];
     const QJsonObject json = tableJson(table, model);
     const QString name = markupText(table.TableName);
     return QLatin1String("<section class=\"table\" id=\"") % tableAnchor(position) % QLatin1String("\" data-table=\"")
         % markupText(lowerAscii(table.TableName)) % QLatin1String("\">\n<h3>") % name % QLatin1String("</h3>\n")
-        % propertiesList(json) % filesGrid(json) % fieldsGrid(model, json) % indexesGrid(json)
-        % integrityGrids(model, json) % validityParagraph(json) % notesList(table) % QLatin1String("</section>\n");
+        % propertiesList(json) % filesGrid(json) % fieldsGrid(tables, model, json) % indexesGrid(json)
+        % integrityGrids(tables, model, json) % validityParagraph(json) % notesList(table) % QLatin1String("</section>\n");
 }

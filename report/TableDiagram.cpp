@@ -34,7 +34,7 @@ QString missingTableKey(const QString& storedName)
 
 class DiagramBuilder {
 public:
-    explicit DiagramBuilder(const DatabaseModel& model) : model_(model)
+    explicit DiagramBuilder(const DatabaseModel& model) : model_(model), linked_(model)
     {
         for (std::size_t i = 0; i < model.tables.size(); ++i)
             tables_.push_back({model.tables[i].TableName, i, primaryKeyFields(model.tables[i])});
@@ -43,7 +43,7 @@ public:
     // The box of a table a link names.
     std::size_t tableNamed(const QString& storedName)
     {
-        if (const TTable* table = findLinkedTable(model_, storedName))
+        if (const TTable* table = linked_.find(storedName))
             return std::size_t(table - model_.tables.data());
         const QString key = missingTableKey(storedName);
         const auto known = missing_.constFind(key);
@@ -65,7 +65,7 @@ public:
                               masterTable ? fieldNamesAt(*masterTable, link.masterFields) : QStringList()});
         }
         for (const DetailLink& link : table.validity.details) {
-            if (findLinkedTable(model_, link.detailTable))
+            if (linked_.find(link.detailTable))
                 continue; // drawn from the detail's own record
             QStringList positions;
             for (const int field : link.detailFields)
@@ -128,6 +128,7 @@ public:
 
 private:
     const DatabaseModel& model_;
+    LinkedTableCache linked_;
     std::vector<DiagramTable> tables_; // the model's tables first, in their order
     QHash<QString, std::size_t> missing_;
     std::vector<DiagramLink> links_;
