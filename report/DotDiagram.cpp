@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kQuickLayoutTables = 100;
+constexpr std::size_t kQuickLayoutTables = 40;
 
 QString joinedMarkup(const QStringList& names)
 {

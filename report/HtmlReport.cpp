@@ -26,7 +26,9 @@ dl.properties dt { font-weight: bold; } dl.properties dd { margin: 0; white-spac
 section.table { content-visibility: auto; contain-intrinsic-size: auto 40em; }
 figure.group { margin: 1em 0; overflow: auto; max-height: 90vh; border: 1px solid #ddd; }
 figure.group figcaption { font-weight: bold; padding: .2em .4em; background: #eef2f6; }
-ol.contents { columns: 16em; } .differs { color: #a00; font-weight: bold; }
+ol.contents { columns: 16em; } ol.contents li { overflow-wrap: anywhere; }
+ol.contents, p.unlinked { max-height: 40vh; overflow: auto; border: 1px solid #ddd; padding-top: .3em; padding-bottom: .3em; }
+.differs { color: #a00; font-weight: bold; }
 )";
 
 // Hides the tables whose names do not hold the text typed; without it every
