@@ -316,3 +316,38 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
         expectOnlyAddressesWithin(dom);
     }
 }
+
+TEST(HtmlReport, ErrorsWriteNoPage)
+{
+    const QTemporaryDir work;
+    const QString page = work.filePath(QStringLiteral("page.html"));
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {{QStringLiteral("--format=html"), QStringLiteral("-o"), page, work.filePath(QStringLiteral("absent"))}, 1,
+         QStringLiteral("it does not exist")},
+        {{QStringLiteral("--format=html"), QStringLiteral("--dialect=sqlite"), QStringLiteral("-o"), page, work.path()},
+         2, QStringLiteral("--dialect goes with --format=sql only")},
+        {{QStringLiteral("--check"), QStringLiteral("--format=dot"), work.path()}, 2,
+         QStringLiteral("--check and --diff write --format=text or --format=json")},
+    };
+    for (const auto& test : cases) {
+        const DumpRun run = runDumpWith(test.arguments, work.filePath(QStringLiteral("config")));
+        EXPECT_EQ(run.exitCode, test.exitCode) << test.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.err.contains(test.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(page));
+    }
+}
+
+TEST(DotReport, TablesWithoutLinksGiveAnEmptyGraph)
+{
+    const TestDatabase database({makeTable(QStringLiteral("ALONE.DB"), {{"A", Type::Alpha, 1}})});
+    const QTemporaryDir work;
+    const DumpRun dot = runDumpWith({QStringLiteral("--format=dot"), database.path()}, work.filePath(QStringLiteral("config")));
+    ASSERT_EQ(dot.exitCode, 0) << dot.err.toStdString();
+    EXPECT_TRUE(dot.text().startsWith(QLatin1String("digraph tables {"))) << dot.text().toStdString();
+    EXPECT_FALSE(dot.text().contains(QLatin1String("ALONE"))) << dot.text().toStdString();
+}
