@@ -127,8 +127,9 @@ int dumpHtml(const DumpArguments& arguments)
 {
     const DatabaseModel model = readForCheck(arguments);
     const std::vector<Finding> findings = checkDatabase(model, arguments.tables.isEmpty());
+    const HtmlReport report(model, findings);
     const auto out = openOutput(arguments.outputFile);
-    writeHtmlReport(model, findings, *out);
+    report.write(*out);
     for (const QString& note : model.notes)
         printError(note);
     return finished(*out) ? 0 : kDatabaseFault;

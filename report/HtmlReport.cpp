@@ -175,13 +175,19 @@ QString notesSection(const DatabaseModel& model)
 
 } // namespace
 
-void writeHtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out)
+HtmlReport::HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings)
+    : model_(model), findings_(findings), diagram_(diagramSection(model))
 {
+}
+
+void HtmlReport::write(ReportOutput& out) const
+{
+    const DatabaseModel& model = model_;
     out.write(head(model));
     out.write(introduction(model));
     out.write(contents(model));
-    out.write(findingsSection(findings));
-    out.write(diagramSection(model));
+    out.write(findingsSection(findings_));
+    out.write(diagram_);
     out.write(QStringLiteral("<section id=\"tables\">\n<h2>Tables in detail</h2>\n"));
     LinkedTableCache linkedTables(model);
     for (std::size_t i = 0; i < model.tables.size(); ++i)

@@ -11,4 +11,16 @@ class ReportOutput;
 // any. The page asks for nothing outside itself (its Content-Security-Policy
 // forbids it) and reads without its one script, which only filters the tables
 // by name. Names are always text, never markup.
-void writeHtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out);
+class HtmlReport {
+public:
+    // Lays the diagram out, the one part that can fail (std::runtime_error),
+    // so that a failure comes before anything is written.
+    HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings);
+
+    void write(ReportOutput& out) const;
+
+private:
+    const DatabaseModel& model_;
+    const std::vector<Finding>& findings_;
+    QString diagram_;
+};
