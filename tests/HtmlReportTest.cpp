@@ -236,8 +236,15 @@ TEST(HtmlReport, HostileNamesStayTextAndLeaveTheStructureAsItIs)
     EXPECT_TRUE(cells.contains(escapeControlCharacters(QString::fromUtf8(kHostileNames.rule))));
     // The drawing shows the names as they are too.
     const QStringList drawn = textsOf(hostileDom, QStringLiteral("text"));
-    for (const QString& name : {kHostileNames.customer, kHostileNames.orders, kHostileNames.states})
+    QStringList tooltips;
+    for (const HtmlToken& token : hostileDom) {
+        if (token.kind == HtmlToken::Kind::Start && token.attributes.contains(QStringLiteral("xlink:title")))
+            tooltips << token.attributes.value(QStringLiteral("xlink:title"));
+    }
+    for (const QString& name : {kHostileNames.customer, kHostileNames.orders, kHostileNames.states}) {
         EXPECT_TRUE(drawn.contains(escapeControlCharacters(name))) << name.toStdString();
+        EXPECT_TRUE(tooltips.contains(escapeControlCharacters(name))) << tooltips.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST(DotReport, GraphvizDrawsHostileNamesAsTheirLabels)
