@@ -10,7 +10,8 @@
 namespace {
 
 const char* const kUsageText =
-    "usage: tessarune-dump [--format=text|json|sql] [--dialect=sqlite|postgresql]\n"
+    "usage: tessarune-dump [--format=text|json|sql|html|dot]\n"
+    "                      [--dialect=sqlite|postgresql]\n"
     "                      [--clean] [--schema=NAME] [--names=lower]\n"
     "                      [--lookups-as-foreign-keys]\n"
     "                      [--table=NAME]... [--code-page=[TABLE=]N]... [-o FILE]\n"
@@ -36,6 +37,12 @@ const char* const kUsageText =
     "                  the validity checks, primary keys, indexes, foreign keys\n"
     "                  from the referential integrity; what SQL cannot express\n"
     "                  (pictures, lookups) as comments\n"
+    "--format=html     a data dictionary as one HTML page that needs nothing\n"
+    "                  outside itself: a diagram of the referential integrity and\n"
+    "                  lookups (laid out by Graphviz), every table's properties,\n"
+    "                  files, fields, indexes and links, the field names across\n"
+    "                  tables, and the findings of --check\n"
+    "--format=dot      the diagram alone, as Graphviz source\n"
     "--dialect=sqlite|postgresql\n"
     "                  the SQL dialect of --format=sql (default: sqlite)\n"
     "--clean           SQL: drop tables of the same names first (DROP TABLE IF\n"
@@ -103,7 +110,8 @@ const char* const kDumpUsage = [] {
 
 namespace {
 
-const QStringList kFormats = {QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("sql")};
+const QStringList kFormats = {QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("sql"),
+                               QStringLiteral("html"), QStringLiteral("dot")};
 const QStringList kCheckAndDiffFormats = {QStringLiteral("text"), QStringLiteral("json")};
 
 DumpMode modeOf(bool check, bool diff)

@@ -11,7 +11,9 @@
 #include "engine/TSession.h"
 #include "report/CheckReport.h"
 #include "report/DiffReport.h"
+#include "report/DotDiagram.h"
 #include "report/Escaping.h"
+#include "report/HtmlReport.h"
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
 #include "report/ExportNotes.h"
@@ -119,6 +121,7 @@ int dump(const DumpArguments& arguments)
 {
     const bool json = arguments.format == QLatin1String("json");
     const bool sql = arguments.format == QLatin1String("sql");
+    const bool dot = arguments.format == QLatin1String("dot");
     const Settings settings = loadSettings();
     TSession session(settings);
     ReadOptions options;
@@ -126,11 +129,11 @@ int dump(const DumpArguments& arguments)
     options.onlyTables = arguments.tables;
     options.table.codePages = arguments.codePages;
     // The SQL script is built from the same facts as the JSON document.
-    options.table.judgePrimaryIndex = json || sql;
+    options.table.judgePrimaryIndex = json || sql || dot;
     std::unique_ptr<ReportOutput> out;
     DatabaseModel model;
     QStringList notes; // of the tables the text report does not keep
-    if (json || sql) {
+    if (json || sql || dot) {
         // An export writes what it can: a faulty index file is left out of
         // its table and an unreadable table out of the export, each noted.
         options.onFailure = OnTableFailure::GoOn;
@@ -142,6 +145,8 @@ int dump(const DumpArguments& arguments)
         out = openOutput(arguments.outputFile);
         if (json)
             writeJsonReport(model, *out);
+        else if (dot)
+            writeDotReport(model, *out);
         for (const QString& line : script)
             out->writeLine(line);
     } else {
@@ -171,7 +176,7 @@ int dump(const DumpArguments& arguments)
 
 // Every table as far as it can be read: a damaged one does not stop the
 // others, and a protected one whose password is not held is a finding.
-int check(const DumpArguments& arguments)
+DatabaseModel readForCheck(const DumpArguments& arguments)
 {
     const Settings settings = loadSettings();
     TSession session(settings);
@@ -182,7 +187,27 @@ int check(const DumpArguments& arguments)
     options.onFailure = OnTableFailure::GoOn;
     options.table.judgePrimaryIndex = true;
     options.table.indexFaults = paradox::IndexFaults::Collect;
-    const DatabaseModel model = readDatabase(session, arguments.database, options);
+    return readDatabase(session, arguments.database, options);
+}
+
+// The data dictionary shows the findings of --check, so it reads the database
+// as --check does: a table that cannot be read is among them.
+int dumpHtml(const DumpArguments& arguments)
+{
+    const DatabaseModel model = readForCheck(arguments);
+    const std::vector<Finding> findings = checkDatabase(model, arguments.tables.isEmpty());
+    const HtmlReport report(model, findings);
+    const auto out = openOutput(arguments.outputFile);
+    report.write(*out);
+    for (const QString& note : exportNotes(model))
+        printError(note);
+    // Like the other exports: scripts must notice a table left out.
+    return finished(*out) && model.failures.empty() ? 0 : kDatabaseFault;
+}
+
+int check(const DumpArguments& arguments)
+{
+    const DatabaseModel model = readForCheck(arguments);
     const std::vector<Finding> findings = checkDatabase(model, arguments.tables.isEmpty());
     const auto out = openOutput(arguments.outputFile);
     if (arguments.format == QLatin1String("json"))
@@ -308,7 +333,7 @@ int main(int argc, char* argv[])
     if (arguments.mode != DumpMode::Dump)
         return checkOrDiff(arguments);
     try {
-        return dump(arguments);
+        return arguments.format == QLatin1String("html") ? dumpHtml(arguments) : dump(arguments);
     } catch (const EngineError& error) {
         printError(error.message());
     } catch (const std::exception& error) {

@@ -7,16 +7,7 @@
 set -euo pipefail
 build=$1 folder=$2 runs=${3:-15}
 
-elapsed_us() {
-    local start end
-    start=$(date +%s%N)
-    "$@" > /dev/null || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s%N)
-    echo $(( (end - start) / 1000 ))
-}
-
-# The value at a fraction of the way through the sorted input.
-quantile() { sort -g | awk -v q="$1" '{ v[NR] = $1 } END { print v[int(q * (NR - 1)) + 1] }'; }
+source "$(dirname "$0")/timing.sh"
 
 reference=() dump=() ratio=()
 for ((i = 0; i < runs; i++)); do

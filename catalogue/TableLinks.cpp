@@ -18,6 +18,16 @@ const TTable* findLinkedTable(const DatabaseModel& model, const QString& storedN
     return it == model.tables.end() ? nullptr : &*it;
 }
 
+const TTable* LinkedTableCache::find(const QString& storedName)
+{
+    const auto known = found_.constFind(storedName);
+    if (known != found_.constEnd())
+        return *known;
+    const TTable* table = findLinkedTable(model_, storedName);
+    found_.insert(storedName, table);
+    return table;
+}
+
 QStringList fieldNamesAt(const TTable& table, const std::vector<int>& positions)
 {
     QStringList names;

@@ -7,6 +7,7 @@
 #include "engine/FormatFacts.h"
 #include "engine/NameCollation.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -286,12 +287,21 @@ public:
     {
         if (namesTableElsewhere(storedName))
             return false;
+        // Copies of one table name the same others: each spelling is compared
+        // with the folder's names once.
+        const auto known = lacking_.constFind(storedName);
+        if (known != lacking_.constEnd())
+            return *known;
         const QString wanted = baseNameOf(storedName);
-        return std::none_of(bases_.begin(), bases_.end(), [&](const QString& base) { return sameName(base, wanted); });
+        const bool lacking
+            = std::none_of(bases_.begin(), bases_.end(), [&](const QString& base) { return sameName(base, wanted); });
+        lacking_.insert(storedName, lacking);
+        return lacking;
     }
 
 private:
     QStringList bases_;
+    mutable QHash<QString, bool> lacking_;
 };
 
 void checkLinks(const TTable& table, const FolderTables& folder, Findings& findings)

@@ -158,6 +158,8 @@ QJsonObject validityJson(const ValidityChecks& validity)
     return json;
 }
 
+} // namespace
+
 QJsonObject tableJson(const TTable& table, const DatabaseModel& model)
 {
     const TableProperties& properties = table.properties;
@@ -187,8 +189,6 @@ QJsonObject tableJson(const TTable& table, const DatabaseModel& model)
     };
     return json;
 }
-
-} // namespace
 
 QJsonObject databaseJson(const DatabaseModel& model)
 {

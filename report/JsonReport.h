@@ -16,6 +16,9 @@ constexpr int kJsonSchemaVersion = 1;
 // integrity; then the files left out.
 QJsonObject databaseJson(const DatabaseModel& model);
 
+// One table of that document; the HTML report shows the same facts.
+QJsonObject tableJson(const TTable& table, const DatabaseModel& model);
+
 void writeJsonReport(const DatabaseModel& model, ReportOutput& out);
 
 // The document as UTF-8 bytes, indented, with every character that reports

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "TableDiagram.h"
+
+class ReportOutput;
+
+// The diagram as Graphviz source: one digraph of the groups [first, first +
+// count), left to right, each table a box of its name and key fields that
+// links to "#table-N" (N its position in the model), referential integrity
+// solid and labelled with its rule and fields, lookups dashed. Every name is
+// in an HTML-like label, escaped as markup, so that no name can change the
+// graph. Element ids are unique across all groups: "gG-tT" and "gG-lL".
+QString dotSource(const TableDiagram& diagram, std::size_t first, std::size_t count);
+
+// --format=dot: every group in one digraph.
+void writeDotReport(const DatabaseModel& model, ReportOutput& out);

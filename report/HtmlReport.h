@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CheckRules.h"
+
+class ReportOutput;
+
+// The database as one self-contained HTML page, its data dictionary: the
+// overview diagram (laid out by Graphviz, inline SVG, one drawing per group
+// of linked tables, the tables without links listed), a section per table,
+// the field names across tables, and the findings of --check when there are
+// any. The page asks for nothing outside itself (its Content-Security-Policy
+// forbids it) and reads without its one script, which only filters the tables
+// by name. Names are always text, never markup.
+class HtmlReport {
+public:
+    // Lays the diagram out, the one part that can fail (std::runtime_error),
+    // so that a failure comes before anything is written.
+    HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings);
+
+    void write(ReportOutput& out) const;
+
+private:
+    const DatabaseModel& model_;
+    const std::vector<Finding>& findings_;
+    QString diagram_;
+};
