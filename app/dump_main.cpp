@@ -37,6 +37,15 @@ void printError(const QString& message)
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
 }
 
+// The settings, with a note on standard error for each one not used.
+Settings loadSettingsNoting()
+{
+    Settings settings = loadSettings();
+    for (const QString& note : settings.notes)
+        printError(note);
+    return settings;
+}
+
 std::unique_ptr<ReportOutput> openOutput(const QString& outputFile)
 {
     return outputFile.isEmpty() ? std::make_unique<ReportOutput>() : std::make_unique<ReportOutput>(outputFile);
@@ -64,7 +73,7 @@ int dump(const DumpArguments& arguments)
 {
     const bool json = arguments.format == QLatin1String("json");
     const bool sql = arguments.format == QLatin1String("sql");
-    const Settings settings = loadSettings();
+    const Settings settings = loadSettingsNoting();
     TSession session(settings);
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
@@ -105,7 +114,7 @@ int dump(const DumpArguments& arguments)
 // others, and a protected one whose password is not held is a finding.
 int check(const DumpArguments& arguments)
 {
-    const Settings settings = loadSettings();
+    const Settings settings = loadSettingsNoting();
     TSession session(settings);
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
@@ -161,7 +170,7 @@ DatabaseModel readSide(const QString& argument, const Settings& settings)
 
 int diff(const DumpArguments& arguments)
 {
-    const Settings settings = loadSettings();
+    const Settings settings = loadSettingsNoting();
     const DatabaseModel oldModel = readSide(arguments.database, settings);
     const DatabaseModel newModel = readSide(arguments.newDatabase, settings);
     const std::vector<Change> changes = diffDatabases(oldModel, newModel, arguments.tables);

@@ -23,7 +23,7 @@ QStringList chosenTables(const QStringList& listed, const QStringList& asked, co
             return sameName(table, name) || sameName(baseNameOf(table), name);
         });
         if (it == listed.end())
-            throw EngineError(QStringLiteral("%1: no such table in %2").arg(name, folder));
+            throw EngineError(QStringLiteral("%1: no such table in %2").arg(name, folder), {name, folder});
         chosen << *it;
     }
     QStringList inListingOrder;

@@ -3,6 +3,7 @@
 #include "AsciiText.h"
 #include "ByteView.h"
 #include "EngineError.h"
+#include "FileNameText.h"
 #include "FormatFacts.h"
 #include "NativePath.h"
 
@@ -81,7 +82,7 @@ public:
         if (error_.empty())
             return;
         if (error_ == kIsDirectory)
-            throw NotARegularFile(kIsDirectory);
+            throw DirectoryNotFile(kIsDirectory);
         const std::string message = "the file cannot be read: " + error_;
         if (missing_)
             throw FileMissing(message);
@@ -156,7 +157,7 @@ std::size_t likelyEntryCount(const struct stat& directory)
 
 [[noreturn]] void cannotOpen(const QString& path, const QString& reason)
 {
-    throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": %2.").arg(path, reason));
+    throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": %2.").arg(path, reason), {path});
 }
 
 } // namespace
@@ -205,11 +206,7 @@ QString DirectoryEntry::name() const
 {
     if (ascii_)
         return QString::fromLatin1(nativeName());
-#ifdef Q_OS_UNIX
-    return QString::fromLocal8Bit(nativeName());
-#else
-    return QString::fromUtf8(nativeName());
-#endif
+    return fileNameText(nativeName());
 }
 
 const char* DatabaseDirectory::keepName(QByteArrayView nativeName)

@@ -8,6 +8,28 @@ namespace {
 // About sixty characters a line, in the label's font.
 constexpr int kLineLengthInCharacters = 60;
 
+const QChar kIsolateStart(0x2068), kIsolateEnd(0x2069);
+const QChar kLeftToRightMark(0x200E);
+
+// The paragraph's words: split at spaces, except inside a name set apart
+// by isolates, which stays whole.
+QStringList wordsOf(const QString& paragraph)
+{
+    QStringList words(QString{});
+    int isolates = 0;
+    for (const QChar c : paragraph) {
+        if (c == kIsolateStart)
+            ++isolates;
+        else if (c == kIsolateEnd && isolates > 0)
+            --isolates;
+        if (c == QLatin1Char(' ') && isolates == 0)
+            words << QString();
+        else
+            words.last() += c;
+    }
+    return words;
+}
+
 QLabel* messageLabel(const QMessageBox& box)
 {
     return box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -20,7 +42,13 @@ ErrorBox::ErrorBox(const QString& message, QWidget* parent)
 {
     setTextFormat(Qt::PlainText);
     const QFontMetrics metrics(messageLabel(*this)->font());
-    setText(breakAtSpaces(message, metrics, kLineLengthInCharacters * metrics.averageCharWidth()));
+    QString text = breakAtSpaces(message, metrics, kLineLengthInCharacters * metrics.averageCharWidth());
+    // The message is an English sentence. Qt takes a label's direction from
+    // its first letter, skipping no isolate: a right-to-left name at its
+    // start would turn the whole box around.
+    if (text.isRightToLeft())
+        text.prepend(kLeftToRightMark);
+    setText(text);
 }
 
 void ErrorBox::showEvent(QShowEvent* event)
@@ -46,7 +74,7 @@ QString breakAtSpaces(const QString& text, const QFontMetrics& metrics, int widt
 {
     QStringList lines;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        const QStringList words = paragraph.split(QLatin1Char(' '));
+        const QStringList words = wordsOf(paragraph);
         QString line = words.first();
         for (qsizetype i = 1; i < words.size(); ++i) {
             const QString longer = line + QLatin1Char(' ') + words[i];
