@@ -451,7 +451,15 @@ TEST(ErrorBox, KeepsANameWithSpacesWholeAndTheSentenceLeftToRight)
     box.show();
     const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(label, nullptr);
-    EXPECT_FALSE(label->text().isRightToLeft()) << "the box reads left to right, whatever the name";
+    // Qt lays each line out in the direction of its first letter, inside
+    // isolates or not: every line must begin left to right.
+    for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+        const auto letter = std::find_if(line.begin(), line.end(), [](QChar c) {
+            return c.direction() == QChar::DirL || c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+        });
+        ASSERT_NE(letter, line.end()) << line.toStdString();
+        EXPECT_EQ(letter->direction(), QChar::DirL) << line.toStdString();
+    }
     EXPECT_TRUE(label->text().contains(name));
 }
 

@@ -11,6 +11,22 @@ constexpr int kLineLengthInCharacters = 60;
 const QChar kIsolateStart(0x2068), kIsolateEnd(0x2069);
 const QChar kLeftToRightMark(0x200E);
 
+// Whether the first letter with a direction of its own, inside isolates or
+// not, is written right to left. Qt's text layout takes each line's
+// direction so, skipping no isolate.
+bool firstLetterIsRightToLeft(QStringView line)
+{
+    for (const QChar c : line) {
+        switch (c.direction()) {
+        case QChar::DirL: return false;
+        case QChar::DirR:
+        case QChar::DirAL: return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
 // The paragraph's words: split at spaces, except inside a name set apart
 // by isolates, which stays whole.
 QStringList wordsOf(const QString& paragraph)
@@ -42,13 +58,16 @@ ErrorBox::ErrorBox(const QString& message, QWidget* parent)
 {
     setTextFormat(Qt::PlainText);
     const QFontMetrics metrics(messageLabel(*this)->font());
-    QString text = breakAtSpaces(message, metrics, kLineLengthInCharacters * metrics.averageCharWidth());
-    // The message is an English sentence. Qt takes a label's direction from
-    // its first letter, skipping no isolate: a right-to-left name at its
-    // start would turn the whole box around.
-    if (text.isRightToLeft())
-        text.prepend(kLeftToRightMark);
-    setText(text);
+    // The message is an English sentence: a line that begins with a
+    // right-to-left name would otherwise be laid out right to left as a
+    // whole, its words in reverse order.
+    QStringList lines = breakAtSpaces(message, metrics, kLineLengthInCharacters * metrics.averageCharWidth())
+                            .split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (firstLetterIsRightToLeft(line))
+            line.prepend(kLeftToRightMark);
+    }
+    setText(lines.join(QLatin1Char('\n')));
 }
 
 void ErrorBox::showEvent(QShowEvent* event)
