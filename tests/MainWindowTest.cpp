@@ -476,7 +476,9 @@ TEST_F(MainWindow, ListsKeepWholeFramesAtAScaleOfOneAndAHalf)
         scaled.start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("--gtest_filter=MainWindow.ListsKeepWholeFramesAtAScaleOfOneAndAHalf")});
         ASSERT_TRUE(scaled.waitForFinished(60000));
-        EXPECT_EQ(scaled.exitCode(), 0) << scaled.readAll().toStdString();
+        const QString output = QString::fromUtf8(scaled.readAll());
+        EXPECT_EQ(scaled.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
         return;
     }
     open(shopTables());
@@ -485,13 +487,17 @@ TEST_F(MainWindow, ListsKeepWholeFramesAtAScaleOfOneAndAHalf)
     for (const char* name : allListNames()) {
         ListBox* box = list(name);
         showPageOf(box);
-        const QImage image = box->grab().toImage();
+        // The whole window, as the screen gets it: a box that stands at an
+        // odd pixel starts half-way into a pixel of the screen.
+        const QImage image = window_->grab().toImage();
         ASSERT_EQ(image.devicePixelRatio(), 1.5);
+        const QRect placed(box->mapTo(window_.get(), QPoint(0, 0)), box->size());
+        const int left = int(placed.left() * 1.5);
+        const int right = int((placed.right() + 1) * 1.5) - 1;
         // Down each side the frame shows in one of the two outermost pixel
         // columns (where a line of 1.5 pixels lands), unlike what lies inside.
-        const int right = image.width() - 1;
-        for (const auto& [outer, next, inner] : {std::tuple{0, 1, 4}, std::tuple{right, right - 1, right - 4}}) {
-            for (int y = 4; y < image.height() - 4; y += 7) {
+        for (const auto& [outer, next, inner] : {std::tuple{left, left + 1, left + 5}, std::tuple{right, right - 1, right - 5}}) {
+            for (int y = int(placed.top() * 1.5) + 4; y < int((placed.bottom() + 1) * 1.5) - 4; y += 7) {
                 const QColor inside = image.pixelColor(inner, y);
                 EXPECT_TRUE(image.pixelColor(outer, y) != inside || image.pixelColor(next, y) != inside)
                     << name << " has no frame at " << outer << ", " << y;
