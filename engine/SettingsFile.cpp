@@ -3,7 +3,6 @@
 #include "EngineError.h"
 #include "NativePath.h"
 
-
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>

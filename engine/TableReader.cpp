@@ -1,6 +1,7 @@
 #include "TableReader.h"
 
 #include "CompanionFiles.h"
+#include "CountedLength.h"
 #include "EngineError.h"
 #include "FileNames.h"
 #include "ForeignFiles.h"
@@ -113,8 +114,7 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
         table.properties.fileLength = directory.fileLength(*files.table);
     if (options.requireWholeFile && table.properties.fileLength) {
         const TableProperties& counts = table.properties;
-        const std::uint64_t counted
-            = std::uint64_t(counts.headerSize) + std::uint64_t(counts.fileBlocks) * std::uint64_t(counts.blockSize);
+        const std::uint64_t counted = countedLength(counts);
         if (*counts.fileLength < counted)
             throw FormatError("the file is cut short: its header counts " + std::to_string(counts.fileBlocks)
                               + " blocks of " + std::to_string(counts.blockSize) + " bytes, "
