@@ -33,13 +33,14 @@ void holdOrExplain(QtMsgType type, const QMessageLogContext& context, const QStr
         heldMessages().push_back({type, context.file, context.line, context.function, context.category, text});
         return;
     }
-    QString reason;
-    for (const HeldMessage& held : heldMessages())
-        reason += held.text + QLatin1String("; ");
+    // Qt's first word on it says what failed ("could not connect to
+    // display"); its last one is advice on reinstalling, which does not apply.
+    const QString reason = heldMessages().empty() ? text.section(QLatin1Char('\n'), 0, 0).trimmed()
+                                                  : heldMessages().front().text.trimmed();
     std::fprintf(stderr,
                  "tessarune: there is no display to show the window on (%s). Set DISPLAY or WAYLAND_DISPLAY "
                  "to a display you can reach, or run tessarune-dump, which needs none.\n",
-                 (reason + text).toUtf8().constData());
+                 reason.toUtf8().constData());
     std::fflush(stderr);
     std::_Exit(1);
 }
