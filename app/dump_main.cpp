@@ -94,6 +94,15 @@ ReadPlaces readPlaces(const DumpArguments& arguments, const Settings& settings)
     return places;
 }
 
+// The settings, with a note on standard error for each one not used.
+Settings loadSettingsNoting()
+{
+    Settings settings = loadSettings();
+    for (const QString& note : settings.notes)
+        printError(note);
+    return settings;
+}
+
 std::unique_ptr<ReportOutput> openOutput(const QString& outputFile)
 {
     return outputFile.isEmpty() ? std::make_unique<ReportOutput>() : std::make_unique<ReportOutput>(outputFile);
@@ -122,7 +131,7 @@ int dump(const DumpArguments& arguments)
     const bool json = arguments.format == QLatin1String("json");
     const bool sql = arguments.format == QLatin1String("sql");
     const bool dot = arguments.format == QLatin1String("dot");
-    const Settings settings = loadSettings();
+    const Settings settings = loadSettingsNoting();
     TSession session(settings);
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
@@ -178,7 +187,7 @@ int dump(const DumpArguments& arguments)
 // others, and a protected one whose password is not held is a finding.
 DatabaseModel readForCheck(const DumpArguments& arguments)
 {
-    const Settings settings = loadSettings();
+    const Settings settings = loadSettingsNoting();
     TSession session(settings);
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
@@ -266,7 +275,7 @@ DatabaseModel readSide(const QString& argument, const Settings& settings, const 
 
 int diff(const DumpArguments& arguments)
 {
-    const Settings settings = loadSettings();
+    const Settings settings = loadSettingsNoting();
     const DatabaseModel oldModel = readSide(arguments.database, settings, arguments.codePages);
     const DatabaseModel newModel = readSide(arguments.newDatabase, settings, arguments.codePages);
     const std::vector<Change> changes = diffDatabases(oldModel, newModel, arguments.tables);

@@ -1,11 +1,15 @@
 // Tessarune: shows the structure of a Paradox database in one window.
+#include "GuiApplication.h"
 #include "NativeArguments.h"
 
 #include "ui/ListBox.h"
 #include "ui/PasswordDialog.h"
 #include "ui/StartUp.h"
 
+#include "catalogue/VisibleText.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -13,7 +17,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tessarune [--help] [--version] [DATABASE]\n"
+    "usage: tessarune [--help] [--version] [--] [DATABASE]\n"
     "\n"
     "Shows the structure of a Paradox database: which tables share a field name,\n"
     "how a field is defined in each, which indexes cover it, what an index holds.\n"
@@ -24,9 +28,39 @@ const char* const kUsage =
     "\n"
     "Settings: $XDG_CONFIG_HOME/Tessarune/Tessarune.conf (see man tessarune).\n";
 
+constexpr int kUsageError = 2;
+
 void printLine(FILE* stream, const QString& line)
 {
     std::fprintf(stream, "%s\n", line.toUtf8().constData());
+}
+
+// The window's options; the database is the first argument that is none.
+struct CommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{QStringLiteral("version")};
+
+    CommandLine()
+    {
+        parser.addOption(help);
+        parser.addOption(version);
+    }
+    bool parse(const QStringList& arguments) { return parser.parse(QStringList(QStringLiteral("tessarune")) + arguments); }
+};
+
+// Prints what a help or version request asks for; false when there was none.
+bool answeredRequest(const CommandLine& line)
+{
+    if (line.parser.isSet(line.help)) {
+        std::fputs(kUsage, stdout);
+        return true;
+    }
+    if (line.parser.isSet(line.version)) {
+        std::printf("tessarune %s\n", TESSARUNE_VERSION);
+        return true;
+    }
+    return false;
 }
 
 // For tests of a real start: once the window is shown, print its caption and
@@ -46,26 +80,33 @@ void exitAfterShow(const TfrmMain& window)
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    {
+        // Help and version need no display: they are answered before the
+        // application object looks for one. Qt's own options (-style, ...)
+        // are still in the arguments here, so nothing else is judged yet.
+        CommandLine early;
+        early.parse(nativeArguments(argc, argv));
+        if (answeredRequest(early))
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    const std::unique_ptr<QApplication> application = startGuiApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarune"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARUNE_VERSION));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSARUNE_APP_ID));
-    const QStringList arguments = nativeArguments(argc, argv);
-    if (arguments.value(0) == QLatin1String("--help") || arguments.value(0) == QLatin1String("-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (arguments.value(0) == QLatin1String("--version")) {
-        std::printf("tessarune %s\n", TESSARUNE_VERSION);
-        return 0;
+    CommandLine line;
+    if (!line.parse(nativeArguments(argc, argv))) {
+        printLine(stderr, QStringLiteral("tessarune: ") + visibleText(line.parser.errorText()));
+        std::fputs("Try 'tessarune --help' for more information.\n", stderr);
+        return kUsageError;
     }
 
-    const std::unique_ptr<TfrmMain> window = createMainWindow(arguments, askTablePassword, reportStartUpFailure);
+    const std::unique_ptr<TfrmMain> window
+        = createMainWindow(line.parser.positionalArguments(), askTablePassword, reportStartUpFailure);
     if (!window)
         return 1;
     for (const QString& note : window->notes())
-        printLine(stderr, note);
+        printLine(stderr, visibleText(note));
     if (const QScreen* screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     window->show();

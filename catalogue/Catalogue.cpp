@@ -54,5 +54,7 @@ Catalogue buildCatalogue(TSession& session, const QString& databaseName, const Q
 {
     ReadOptions options;
     options.tablePasswords = tablePasswords;
+    // What the window shows must be whole: a table cut short stops the start.
+    options.table.requireWholeFile = true;
     return buildCatalogue(readDatabase(session, databaseName, options));
 }

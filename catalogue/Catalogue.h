@@ -18,6 +18,7 @@ struct Catalogue {
 // The catalogue of a database read, whose tables it takes over.
 Catalogue buildCatalogue(DatabaseModel model);
 
-// Reads the database (every table; the first that cannot be read raises its
-// EngineError) and builds its catalogue.
+// Reads the database (every table; the first that cannot be read, or that
+// is cut short of the blocks its header counts, raises its EngineError) and
+// builds its catalogue.
 Catalogue buildCatalogue(TSession& session, const QString& databaseName, const QStringList& tablePasswords);

@@ -22,7 +22,7 @@ QStringList chosenTables(const QStringList& listed, const QStringList& asked, co
     for (const QString& name : asked) {
         const TableChoice choice = chooseTable(listed, name);
         if (choice.position < 0)
-            throw EngineError(unchosenTableMessage(name, choice, folder));
+            throw EngineError(unchosenTableMessage(name, choice, folder), {name, folder});
         chosen << listed[choice.position];
     }
     QStringList inListingOrder;

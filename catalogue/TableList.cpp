@@ -6,12 +6,22 @@
 
 namespace {
 
-template <typename Definitions>
-auto findByName(const Definitions& definitions, const QString& name) -> decltype(&definitions.front())
+// The first item named exactly so; failing that, the first whose name is
+// the same name without regard to case. Two tables (or fields) whose names
+// differ only in letter case are two things, each found by its own name.
+template <typename Items, typename NameOf>
+auto findByName(const Items& items, const QString& name, NameOf nameOf) -> decltype(&items.front())
 {
-    const auto it = std::find_if(definitions.begin(), definitions.end(),
-                                 [&](const auto& definition) { return sameName(definition.Name, name); });
-    return it == definitions.end() ? nullptr : &*it;
+    auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return nameOf(item) == name; });
+    if (it == items.end())
+        it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return sameName(nameOf(item), name); });
+    return it == items.end() ? nullptr : &*it;
+}
+
+template <typename Definitions>
+auto findDefinition(const Definitions& definitions, const QString& name) -> decltype(&definitions.front())
+{
+    return findByName(definitions, name, [](const auto& definition) -> const QString& { return definition.Name; });
 }
 
 } // namespace
@@ -27,9 +37,7 @@ QStringList TableList::names() const
 
 const TTable* TableList::find(const QString& name) const
 {
-    const auto it = std::find_if(tables_.begin(), tables_.end(),
-                                 [&](const TTable& table) { return sameName(table.TableName, name); });
-    return it == tables_.end() ? nullptr : &*it;
+    return findByName(tables_, name, [](const TTable& table) -> const QString& { return table.TableName; });
 }
 
 QStringList TableList::namesWhere(const std::function<bool(const TTable&)>& test) const
@@ -44,10 +52,10 @@ QStringList TableList::namesWhere(const std::function<bool(const TTable&)>& test
 
 const TFieldDef* findFieldDef(const TFieldDefs& fields, const QString& name)
 {
-    return findByName(fields, name);
+    return findDefinition(fields, name);
 }
 
 const TIndexDef* findIndexDef(const TIndexDefs& indexes, const QString& name)
 {
-    return findByName(indexes, name);
+    return findDefinition(indexes, name);
 }

@@ -15,7 +15,8 @@ public:
     const std::vector<TTable>& tables() const { return tables_; }
     QStringList names() const;
 
-    // The first table whose name equals the text without regard to case.
+    // The table of exactly that name; failing that, the first whose name
+    // equals the text without regard to case.
     const TTable* find(const QString& name) const;
 
     // The names of the tables that pass the test, in list order.
@@ -25,7 +26,8 @@ private:
     std::vector<TTable> tables_;
 };
 
-// The first definition whose name equals the text without regard to case;
-// the empty name finds only a definition whose name is empty.
+// The first definition of exactly that name; failing that, the first whose
+// name equals the text without regard to case. The empty name finds only a
+// definition whose name is empty.
 const TFieldDef* findFieldDef(const TFieldDefs& fields, const QString& name);
 const TIndexDef* findIndexDef(const TIndexDefs& indexes, const QString& name);

@@ -3,6 +3,7 @@
 #include "AsciiText.h"
 #include "ByteView.h"
 #include "EngineError.h"
+#include "FileNameText.h"
 #include "FormatFacts.h"
 #include "NativePath.h"
 
@@ -88,7 +89,9 @@ public:
     {
         if (error_.empty())
             return;
-        if (error_ == kIsDirectory || error_ == notRegular_)
+        if (error_ == kIsDirectory)
+            throw DirectoryNotFile(kIsDirectory);
+        if (error_ == notRegular_)
             throw NotARegularFile(error_);
         const std::string message = "the file cannot be read: " + error_;
         if (missing_)
@@ -165,7 +168,7 @@ std::size_t likelyEntryCount(const struct stat& directory)
 
 [[noreturn]] void cannotOpen(const QString& path, const QString& reason)
 {
-    throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": %2.").arg(path, reason));
+    throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": %2.").arg(path, reason), {path});
 }
 
 } // namespace
@@ -214,11 +217,7 @@ QString DirectoryEntry::name() const
 {
     if (ascii_)
         return QString::fromLatin1(nativeName());
-#ifdef Q_OS_UNIX
-    return QString::fromLocal8Bit(nativeName());
-#else
-    return QString::fromUtf8(nativeName());
-#endif
+    return fileNameText(nativeName());
 }
 
 const char* DatabaseDirectory::keepName(QByteArrayView nativeName)

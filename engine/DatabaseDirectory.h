@@ -27,7 +27,8 @@ public:
     // Followed by a NUL byte.
     QByteArrayView nativeName() const { return {nativeName_, qsizetype(size_)}; }
 
-    // The decoded name; bytes that do not decode become U+FFFD.
+    // The decoded name; bytes that do not decode are spelled "\xHH"
+    // (FileNameText.h), so that names of distinct files stay distinct.
     QString name() const;
 
     // Calls use with a view of the decoded name, and returns what it

@@ -1,18 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 // An error the engine reports to its caller: the message names the table or
 // database and says what is wrong, in words a user can act on.
 class EngineError : public std::runtime_error {
 public:
-    explicit EngineError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) { }
+    explicit EngineError(const QString& message, QStringList names = {})
+        : std::runtime_error(message.toStdString()), message_(message), names_(std::move(names)) { }
     const QString& message() const { return message_; }
+    // The names of tables, files, folders and aliases the message quotes, as
+    // they are: where it is shown they can be set apart from its words.
+    const QStringList& names() const { return names_; }
 
 private:
     QString message_;
+    QStringList names_;
 };
 
 // A protected table for which no held password fits.
@@ -45,4 +50,10 @@ public:
 class NotARegularFile : public FormatError {
 public:
     using FormatError::FormatError;
+};
+
+// A directory under a file's name.
+class DirectoryNotFile : public NotARegularFile {
+public:
+    using NotARegularFile::NotARegularFile;
 };

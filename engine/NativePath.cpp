@@ -1,5 +1,7 @@
 #include "NativePath.h"
 
+#include "FileNameText.h"
+
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -22,7 +24,7 @@ RememberedPaths& rememberedPaths()
 
 QString pathFromNative(const QByteArray& nativePath)
 {
-    const QString path = QFile::decodeName(nativePath);
+    const QString path = fileNameText(nativePath);
     if (QFile::encodeName(path) != nativePath) {
         RememberedPaths& remembered = rememberedPaths();
         const QMutexLocker lock(&remembered.mutex);

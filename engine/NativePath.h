@@ -4,9 +4,9 @@
 #include <QString>
 #include <filesystem>
 
-// To the system a path is bytes; to Qt it is text. Qt decodes file names as
-// UTF-8 and puts U+FFFD for every byte that is not, and such a name, decoded,
-// no longer encodes to the bytes it came from: it would name another file. A
+// To the system a path is bytes; to Qt it is text. A path that is not UTF-8
+// is shown with its stray bytes spelled "\xHH" (FileNameText.h), and that
+// text no longer encodes to the bytes it came from: it would name another file. A
 // path that comes in as bytes (a command-line argument, a directory in the
 // settings file) is therefore remembered here with its bytes, for the whole
 // run: its decoded form serves captions and messages, and opening it uses the

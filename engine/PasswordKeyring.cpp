@@ -11,13 +11,16 @@ void PasswordKeyring::add(const QString& password)
 
 void PasswordKeyring::unlock(const QString& tableName, std::uint32_t key)
 {
-    for (bool retry = false; !keys_.contains(key); retry = true) {
+    for (bool retry = false; !keys_.contains(key);) {
         if (!prompt_)
             throw PasswordRequired(tableName);
         const std::optional<QString> password = prompt_(tableName, retry);
         if (!password)
             throw EngineError(QStringLiteral("%1: the password prompt was cancelled, so the table cannot be read.")
-                                  .arg(tableName));
+                                  .arg(tableName),
+                              {tableName});
         add(*password);
+        // An empty answer gave no password that could be wrong.
+        retry = !password->isEmpty();
     }
 }

@@ -78,18 +78,37 @@ FileSettings parseSettings(QByteArrayView text, const QByteArray& settingsFolder
     return settings;
 }
 
-FileSettings readFileSettings(const QString& file)
+// Whose settings a file holds: the user's own, or the system's, which serve
+// every user and so can hold nothing secret.
+enum class SettingsScope { User, System };
+
+FileSettings readFileSettings(const QString& file, SettingsScope scope, QStringList& notes)
 {
-    const std::optional<SecretBuffer> text = readSettingsFile(file);
+    const std::optional<SettingsFileText> text = readSettingsFile(file);
     if (!text)
         return {};
     try {
-        return parseSettings(text->view(), nativeFolderOf(file));
+        FileSettings settings = parseSettings(text->bytes.view(), nativeFolderOf(file));
+        if (!settings.passwordKeys || settings.passwordKeys->empty())
+            return settings;
+        if (scope == SettingsScope::System) {
+            settings.passwordKeys.reset();
+            notes << QStringLiteral("The settings file %1 serves every user, so the passwords in it are not used: "
+                                    "give them in your own settings file, readable by you alone.")
+                         .arg(file);
+        } else if (text->readableByOthers) {
+            throw EngineError(QStringLiteral("The settings file %1 holds passwords and can be read by other users. "
+                                             "Make it readable by its owner alone (chmod 600 %1).")
+                                  .arg(file),
+                              {file});
+        }
+        return settings;
     } catch (const SettingsSyntaxError& error) {
         throw EngineError(QStringLiteral("The settings file %1, line %2: %3.")
                               .arg(file)
                               .arg(error.line())
-                              .arg(QString::fromUtf8(error.what())));
+                              .arg(QString::fromUtf8(error.what())),
+                          {file});
     }
 }
 
@@ -109,8 +128,10 @@ Settings loadSettingsFrom(const QStringList& files)
     Settings settings;
     settings.sourceFile = files.value(0);
     bool passwordsFound = false;
-    for (const QString& file : files) {
-        FileSettings fileSettings = readFileSettings(file);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files[i];
+        FileSettings fileSettings
+            = readFileSettings(file, i == 0 ? SettingsScope::User : SettingsScope::System, settings.notes);
         for (auto it = fileSettings.aliases.cbegin(); it != fileSettings.aliases.cend(); ++it) {
             if (!settings.directoryOfAlias(it.key()))
                 settings.aliases.insert(it.key(), it.value());

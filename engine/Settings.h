@@ -20,6 +20,7 @@ struct Settings {
     // checksum as the file is read, and the file's bytes are wiped.
     std::vector<std::uint32_t> passwordKeys;
     QString sourceFile; // the user's settings file, for messages
+    QStringList notes; // what was found and not used, and why
 
     // No plain password is kept in the settings; this list stays empty and
     // remains only for callers that still hand it on to the session.
@@ -32,7 +33,10 @@ struct Settings {
 Settings loadSettings();
 
 // Reads the settings from the given files, the first one taking precedence;
-// a file that does not exist is passed over. Raises EngineError naming the
-// file when one is not a regular file, cannot be read, can be read by anyone
-// but its owner, or breaks the syntax.
+// a file that does not exist is passed over. The first is the user's own
+// file; the others are the system's, which serve every user: passwords in
+// them are not used, and a note says so. Raises EngineError naming the file
+// when one is not a regular file, cannot be read, belongs to another user
+// than the user or root, can be changed by anyone but its owner, breaks the
+// syntax, or is the user's own, holds passwords and can be read by others.
 Settings loadSettingsFrom(const QStringList& files);

@@ -21,15 +21,17 @@ constexpr qint64 kMaxSettingsSize = 1024 * 1024;
 
 [[noreturn]] void cannotRead(const QString& path, const QString& reason)
 {
-    throw EngineError(QStringLiteral("Cannot read the settings file %1: %2.").arg(path, reason));
+    throw EngineError(QStringLiteral("Cannot read the settings file %1: %2.").arg(path, reason), {path});
 }
 
-void requireOwnerOnly(const QString& path, bool readableByOthers)
+void requireWritableByOwnerOnly(const QString& path, bool writableByOthers)
 {
-    if (readableByOthers) {
-        throw EngineError(QStringLiteral("The settings file %1 can be read by other users, and it may hold "
-                                         "passwords. Make it readable by its owner alone (chmod 600 %1).")
-                              .arg(path));
+    if (writableByOthers) {
+        throw EngineError(QStringLiteral("The settings file %1 can be changed by other users, who could make an "
+                                         "alias open another folder. Make it writable by its owner alone "
+                                         "(chmod go-w %1).")
+                              .arg(path),
+                          {path});
     }
 }
 
@@ -64,7 +66,7 @@ private:
 
 } // namespace
 
-std::optional<SecretBuffer> readSettingsFile(const QString& path)
+std::optional<SettingsFileText> readSettingsFile(const QString& path)
 {
 #ifdef Q_OS_UNIX
     const int descriptor = ::open(nativePathOf(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -81,11 +83,19 @@ std::optional<SecretBuffer> readSettingsFile(const QString& path)
         cannotRead(path, QStringLiteral("it is a directory"));
     if (!S_ISREG(status.st_mode))
         cannotRead(path, QStringLiteral("it is not a regular file (a pipe, a device or a socket)"));
-    requireOwnerOnly(path, status.st_mode & (S_IRGRP | S_IROTH));
+    if (status.st_uid != 0 && status.st_uid != ::geteuid()) {
+        throw EngineError(QStringLiteral("The settings file %1 belongs to another user (user id %2), who could "
+                                         "change what it says. A settings file must belong to you or to root.")
+                              .arg(path)
+                              .arg(status.st_uid),
+                          {path});
+    }
+    requireWritableByOwnerOnly(path, status.st_mode & (S_IWGRP | S_IWOTH));
     requireSize(path, status.st_size);
 
     // The length is read to the end rather than trusted: the file may grow.
-    SecretBuffer bytes(std::size_t(status.st_size) + 1);
+    SettingsFileText text{SecretBuffer(std::size_t(status.st_size) + 1), bool(status.st_mode & (S_IRGRP | S_IROTH))};
+    SecretBuffer& bytes = text.bytes;
     for (;;) {
         if (bytes.size() == bytes.capacity())
             bytes.reserve(2 * bytes.capacity());
@@ -100,7 +110,7 @@ std::optional<SecretBuffer> readSettingsFile(const QString& path)
         bytes.resize(bytes.size() + std::size_t(got));
         requireSize(path, qint64(bytes.size()));
     }
-    return bytes;
+    return text;
 #else
     const QFileInfo info(path);
     if (!info.exists())
@@ -109,17 +119,19 @@ std::optional<SecretBuffer> readSettingsFile(const QString& path)
         cannotRead(path, QStringLiteral("it is a directory"));
     if (!info.isFile())
         cannotRead(path, QStringLiteral("it is not a regular file"));
-    requireOwnerOnly(path, info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    requireWritableByOwnerOnly(path, info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
     requireSize(path, info.size());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         cannotRead(path, file.errorString());
-    SecretBuffer bytes(std::size_t(kMaxSettingsSize) + 1);
+    SettingsFileText text{SecretBuffer(std::size_t(kMaxSettingsSize) + 1),
+                          bool(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))};
+    SecretBuffer& bytes = text.bytes;
     const qint64 got = file.read(bytes.data(), qint64(bytes.capacity()));
     if (got < 0)
         cannotRead(path, file.errorString());
     bytes.resize(std::size_t(got));
     requireSize(path, got);
-    return bytes;
+    return text;
 #endif
 }

@@ -38,7 +38,8 @@ QString TSession::directoryOf(const QString& databaseName) const
     throw EngineError(QStringLiteral("\"%1\" is not a known alias. Define it in the [Aliases] section of %2 "
                                      "(for example %1=/path/to/tables), or give the directory that holds "
                                      "the tables instead.")
-                          .arg(databaseName, settings_.sourceFile));
+                          .arg(databaseName, settings_.sourceFile),
+                      {databaseName, settings_.sourceFile});
 }
 
 const DatabaseListing& TSession::listing(const QString& databaseName)

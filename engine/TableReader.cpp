@@ -1,6 +1,7 @@
 #include "TableReader.h"
 
 #include "CompanionFiles.h"
+#include "CountedLength.h"
 #include "EngineError.h"
 #include "FileNames.h"
 #include "NameCollation.h"
@@ -55,7 +56,7 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
     using namespace paradox;
     const FileHead head = directory.readHeader(*files.table);
     if (const auto kind = foreignFileKind(head.bytes))
-        throw NotATable(QStringLiteral("%1: %2, not a Paradox table; left out").arg(files.name, *kind));
+        throw NotATable(QStringLiteral("%1: %2, not a Paradox table; left out").arg(files.name, *kind), {files.name});
     const TableHeader header = decodeTableHeader(head);
     if (header.passwordKey != 0)
         checkPassword(header.passwordKey);
@@ -109,10 +110,19 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
         table.notes << file.message;
         table.leftOut.push_back(std::move(file));
     }
-    // Only a lenient read is after faults; the window's start-up does without
-    // the extra look at each table file.
-    if (options.indexFaults == IndexFaults::Collect)
+    // Only a lenient read is after faults, and a read that must find the
+    // whole file; the others do without the extra look at each table file.
+    if (options.indexFaults == IndexFaults::Collect || options.requireWholeFile)
         table.properties.fileLength = directory.fileLength(*files.table);
+    if (options.requireWholeFile && table.properties.fileLength) {
+        const TableProperties& counts = table.properties;
+        const std::uint64_t counted = countedLength(counts);
+        if (*counts.fileLength < counted)
+            throw FormatError("the file is cut short: its header counts " + std::to_string(counts.fileBlocks)
+                              + " blocks of " + std::to_string(counts.blockSize) + " bytes, "
+                              + std::to_string(counted) + " bytes in all, but the file has "
+                              + std::to_string(*counts.fileLength));
+    }
     return table;
 }
 
@@ -120,7 +130,8 @@ const TableFiles& filesOf(const DatabaseListing& listing, const QString& tableNa
 {
     const TableFiles* files = listing.find(tableName);
     if (!files)
-        throw EngineError(QStringLiteral("%1: no such table in %2").arg(tableName, listing.directory().path()));
+        throw EngineError(QStringLiteral("%1: no such table in %2").arg(tableName, listing.directory().path()),
+                          {tableName, listing.directory().path()});
     return *files;
 }
 
@@ -136,11 +147,17 @@ TTable readListedTable(const PasswordCheck& checkPassword, const DatabaseDirecto
         try {
             return readTableFiles(checkPassword, directory, files, options);
         } catch (const FileMissing&) {
-            throw NotATable(QStringLiteral("%1: removed since the folder was listed; left out").arg(tableName));
+            throw NotATable(QStringLiteral("%1: removed since the folder was listed; left out").arg(tableName),
+                            {tableName});
+        } catch (const DirectoryNotFile& error) {
+            // A folder under a table's name is no table, like another program's file.
+            throw NotATable(QStringLiteral("%1: %2; left out").arg(tableName, QString::fromStdString(error.what())),
+                            {tableName});
         } catch (const FormatError& error) {
             if (attempt == 0)
                 continue;
-            throw EngineError(QStringLiteral("%1: %2").arg(tableName, QString::fromStdString(error.what())));
+            throw EngineError(QStringLiteral("%1: %2").arg(tableName, QString::fromStdString(error.what())),
+                              {tableName});
         }
     }
 }

@@ -23,6 +23,9 @@ struct TableReadOptions {
     bool judgePrimaryIndex = false;
     paradox::IndexFaults indexFaults = paradox::IndexFaults::Raise;
     CodePageOverrides codePages;
+    // Take a table file shorter than its header counts (a copy that broke
+    // off, a disk that filled) for damaged: an EngineError naming the table.
+    bool requireWholeFile = false;
 };
 
 // Reads one table of a database in one call: its header, the password check

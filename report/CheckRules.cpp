@@ -3,6 +3,7 @@
 #include "ValueOrder.h"
 
 #include "engine/CompanionFiles.h"
+#include "engine/CountedLength.h"
 #include "engine/FileNames.h"
 #include "engine/FormatFacts.h"
 #include "engine/NameCollation.h"
@@ -233,8 +234,7 @@ void checkHeaderCounts(const TTable& table, Findings& findings)
     const TableProperties& header = table.properties;
     const QString& name = table.TableName;
     if (header.fileLength) {
-        const std::uint64_t expected
-            = std::uint64_t(header.headerSize) + std::uint64_t(header.fileBlocks) * std::uint64_t(header.blockSize);
+        const std::uint64_t expected = countedLength(header);
         if (*header.fileLength != expected)
             findings.add(Rule::HeaderCountsMismatch, name,
                          QStringLiteral("the header counts %1 blocks of %2 bytes after %3 bytes of header, %4 bytes "

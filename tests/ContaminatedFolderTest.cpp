@@ -188,7 +188,7 @@ TEST(ContaminatedFolder, StrayFilesAreLeftOutWithOneNoteAndTheTablesRead)
 
         QStringList failures;
         const auto window = createMainWindow({db.path()}, PasswordPrompt(),
-                                             [&](const QString& message) { failures << message; });
+                                             [&](const QString& message, const QStringList&) { failures << message; });
         ASSERT_NE(window, nullptr) << stray.what << ": " << failures.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(window->notes(), QStringList(QLatin1String(stray.note))) << stray.what;
         window->show();

@@ -134,8 +134,8 @@ TEST(EngineDamage, DirectoryNamedLikeATableIsReported)
     try {
         readTable(session, db.path(), QStringLiteral("Folder.DB"));
         FAIL();
-    } catch (const EngineError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Folder.DB: it is a directory, not a table file"));
+    } catch (const NotATable& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Folder.DB: it is a directory, not a table file; left out"));
     }
 }
 
@@ -204,6 +204,43 @@ TEST(EngineDamage, RealTablesCutShortFailWithTheirName)
         }
     }
     EXPECT_GT(cases, 40);
+}
+
+TEST(EngineDamage, ATableCutShortAfterItsHeaderIsDamaged)
+{
+    const Files files = tableFiles(damagedTableBase());
+    QByteArray headerOnly = files.at(QStringLiteral("T.DB"));
+    headerOnly[0x0A] = headerOnly[0x0C] = 3; // three blocks counted, none there
+    TestDatabase db;
+    db.writeFile(QStringLiteral("T.DB"), headerOnly);
+    TSession session;
+    TableReadOptions whole;
+    whole.requireWholeFile = true;
+    try {
+        readTable(session, db.path(), QStringLiteral("T.DB"), whole);
+        ADD_FAILURE() << "read as if sound";
+    } catch (const EngineError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("T.DB: the file is cut short: its header counts 3 blocks")))
+            << error.message().toStdString();
+    }
+    // Other reads take it: the lenient one, so that --check can say what is wrong.
+    TableReadOptions lenient;
+    lenient.indexFaults = paradox::IndexFaults::Collect;
+    EXPECT_NO_THROW(readTable(session, db.path(), QStringLiteral("T.DB"), lenient));
+    EXPECT_NO_THROW(readTable(session, db.path(), QStringLiteral("T.DB")));
+
+    REQUIRE_CORPUS();
+    // A real table that lost the second half of its blocks.
+    const QByteArray film = readWhole(corpusDir() + QStringLiteral("/kinodemo/FILM.DB"));
+    const qsizetype headerSize = quint8(film[2]) | quint8(film[3]) << 8;
+    db.writeFile(QStringLiteral("FILM.DB"), film.left(headerSize + (film.size() - headerSize) / 2));
+    TSession later; // one that lists the folder as it is now
+    try {
+        readTable(later, db.path(), QStringLiteral("FILM.DB"), whole);
+        ADD_FAILURE() << "FILM.DB read as if sound";
+    } catch (const EngineError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("FILM.DB: the file is cut short"))) << error.message().toStdString();
+    }
 }
 
 TEST(EngineDamage, UnreadableFilesAndPipesFailWithoutBlocking)

@@ -76,14 +76,18 @@ TEST(EngineSession, PromptIsAskedUntilThePasswordFitsOrIsCancelled)
 {
     TestDatabase db({protectedTable("sesame")});
     QStringList asked;
-    QStringList answers = {"wrong", "sesame"};
+    std::vector<bool> retries;
+    // An empty answer gives no password, so the next prompt does not call it wrong.
+    QStringList answers = {"", "wrong", "", "sesame"};
     TSession session;
-    session.setPasswordPrompt([&](const QString& table, bool) -> std::optional<QString> {
+    session.setPasswordPrompt([&](const QString& table, bool retry) -> std::optional<QString> {
         asked << table;
+        retries.push_back(retry);
         return answers.takeFirst();
     });
     EXPECT_EQ(readTable(session, db.path(), QStringLiteral("Secret.DB")).FieldDefs().size(), 1u);
-    EXPECT_EQ(asked, QStringList({"Secret.DB", "Secret.DB"}));
+    EXPECT_EQ(asked, QStringList({"Secret.DB", "Secret.DB", "Secret.DB", "Secret.DB"}));
+    EXPECT_EQ(retries, std::vector<bool>({false, false, true, false}));
 
     TSession cancelling;
     cancelling.setPasswordPrompt([](const QString&, bool) { return std::nullopt; });

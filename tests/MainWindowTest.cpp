@@ -7,19 +7,24 @@
 #include "ui/HandlerSteps.h"
 #include "ui/PasswordDialog.h"
 #include "ui/PlacementLayout.h"
+#include "ui/ShownNames.h"
 #include "ui/StartUp.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QTimer>
+#include <tuple>
 
 using namespace fixture;
 
@@ -67,6 +72,13 @@ TEST_F(MainWindow, ControlsCarryTheirHints)
     for (const auto& [name, hint] : hints)
         EXPECT_EQ(window_->findChild<QWidget*>(QLatin1String(name))->toolTip(), QLatin1String(hint)) << name;
     EXPECT_TRUE(window_->findChild<QWidget*>(QStringLiteral("pnlFldPlatform"))->toolTip().isEmpty());
+    // A screen reader names every list by its hint, so no two sound alike.
+    QStringList accessibleNames;
+    for (const char* name : allListNames()) {
+        EXPECT_EQ(list(name)->accessibleName(), list(name)->toolTip()) << name;
+        accessibleNames << list(name)->accessibleName();
+    }
+    EXPECT_FALSE(accessibleNames.contains(QString()));
     // Only the table page's field list has a context menu.
     EXPECT_EQ(list("lbxFldsForTblName")->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(list("lbxFldNames")->contextMenuPolicy(), Qt::DefaultContextMenu);
@@ -292,6 +304,18 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
     TestDatabase hiddenFaults({makeTable(QStringLiteral("Ok.DB"), {{"A", Type::Alpha, 1}})});
     hiddenFaults.writeFile(QStringLiteral("~Broken.DB"), QByteArray(10, '\0'));
 
+    // A table whose file broke off after its header: the header counts two blocks that are not there.
+    TestDatabase cut({makeTable(QStringLiteral("Cut.DB"), {{"A", Type::Alpha, 1}})});
+    QByteArray cutBytes = cut.readFile(QStringLiteral("Cut.DB"));
+    cutBytes[0x0A] = cutBytes[0x0C] = 2;
+    cut.writeFile(QStringLiteral("Cut.DB"), cutBytes);
+    damaged.writeFile(QStringLiteral("notes.txt"), "not a table\n");
+    // A bare name that is no alias but a folder where the program starts.
+    const QString startFolder = QDir::currentPath();
+    QTemporaryDir here;
+    QDir(here.path()).mkdir(QStringLiteral("kinodemo"));
+    QDir::setCurrent(here.path());
+
     const auto cancel = [](const QString&, bool) { return std::optional<QString>(); };
     struct Case {
         QStringList arguments;
@@ -301,25 +325,41 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
         {{"NoSuchAlias"}, "\"NoSuchAlias\" is not a known alias"},
         {{damaged.path(), "ignored"}, "Broken.DB: the file is 10 bytes long"},
         {{protectedDb.path()}, "Locked.DB: the password prompt was cancelled"},
+        {{cut.path()}, "Cut.DB: the file is cut short"},
+        {{damaged.path() + QStringLiteral("/notes.txt")}, "/notes.txt is not a Paradox table"},
+        {{"kinodemo"}, "there is a folder of that name here. To open the folder, give it as ./kinodemo."},
     };
     for (const Case& failure : failures) {
         QStringList reported;
-        const auto window = createMainWindow(failure.arguments, cancel, [&](const QString& m) { reported << m; });
+        const auto window = createMainWindow(failure.arguments, cancel, [&](const QString& m, const QStringList&) { reported << m; });
         EXPECT_EQ(window, nullptr);
         ASSERT_EQ(reported.size(), 1);
         EXPECT_TRUE(reported.first().contains(QLatin1String(failure.message))) << reported.first().toStdString();
     }
+    QDir::setCurrent(startFolder);
     QStringList reported;
-    const auto window = createMainWindow({hiddenFaults.path()}, cancel, [&](const QString& m) { reported << m; });
+    const auto window = createMainWindow({hiddenFaults.path()}, cancel, [&](const QString& m, const QStringList&) { reported << m; });
     EXPECT_NE(window, nullptr);
     EXPECT_TRUE(reported.isEmpty());
+}
+
+TEST(StartUp, AFolderNamedLikeATableIsLeftOutWithANote)
+{
+    TestDatabase db({makeTable(QStringLiteral("Ok.DB"), {{"A", Type::Alpha, 1}})});
+    QDir(db.path()).mkdir(QStringLiteral("Dir.DB"));
+    QStringList reported;
+    const auto window = createMainWindow({db.path()}, {}, [&](const QString& m, const QStringList&) { reported << m; });
+    ASSERT_NE(window, nullptr) << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window->notes(), QStringList({"Dir.DB: it is a directory, not a table file; left out"}));
+    window->show();
+    EXPECT_EQ(window->findChild<ListBox*>(QStringLiteral("lbxTblNames"))->entries(), QStringList({"Ok.DB"}));
 }
 
 TEST(StartUp, WithoutArgumentsTheUserDataAliasIsInspected)
 {
     TestDatabase db;
     QStringList reported;
-    EXPECT_EQ(createMainWindow({}, {}, [&](const QString& m) { reported << m; }), nullptr);
+    EXPECT_EQ(createMainWindow({}, {}, [&](const QString& m, const QStringList&) { reported << m; }), nullptr);
     ASSERT_EQ(reported.size(), 1);
     EXPECT_TRUE(reported.first().contains(QStringLiteral("\"UserData\" is not a known alias")));
 }
@@ -346,6 +386,11 @@ TEST(PasswordPrompt, IsMaskedNamesTheTableAndCanBeCancelled)
     answer(true);
     askTablePassword(QStringLiteral("Payroll.DB"), true);
     EXPECT_TRUE(label.contains(QStringLiteral("That password is wrong."))) << label.toStdString();
+    // The table's name stands apart from the words around it, its invisible characters spelled out.
+    answer(true);
+    askTablePassword(QStringLiteral("Pay\u202Eroll.DB"), false);
+    EXPECT_TRUE(label.contains(QStringLiteral("The table \u2068Pay\\u202Eroll.DB\u2069 is password protected.")))
+        << label.toStdString();
     answer(false);
     EXPECT_EQ(askTablePassword(QStringLiteral("Payroll.DB"), false), std::nullopt);
 }
@@ -370,7 +415,7 @@ TEST(StartUp, TheUnknownAliasBoxKeepsPathsWholeOnTheirLines)
     ASSERT_GT(lines.size(), 1) << "a long message is broken into lines";
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(settingsFile); }))
         << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(lines.join(QLatin1Char(' ')).contains(QStringLiteral("\"NoSuchAlias\" is not a known alias.")));
+    EXPECT_TRUE(lines.join(QLatin1Char(' ')).contains(QStringLiteral("\"%1\" is not a known alias.").arg(shownName(QStringLiteral("NoSuchAlias")))));
 }
 
 TEST(ErrorBox, BreaksLinesAtSpacesOnlyAndKeepsLongWordsWhole)
@@ -391,4 +436,72 @@ TEST(ErrorBox, BreaksLinesAtSpacesOnlyAndKeepsLongWordsWhole)
         }
     }
     EXPECT_GT(lines.size(), 4);
+}
+
+TEST(ErrorBox, KeepsANameWithSpacesWholeAndTheSentenceLeftToRight)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString name = shownName(QStringLiteral("\u05e9\u05dc\u05d5\u05dd and more words of one long table name.DB"));
+    const QString message = name + QStringLiteral(": the file is cut short, and this sentence runs on");
+    const int width = metrics.horizontalAdvance(QStringLiteral("the file is cut short"));
+    const QStringList lines = breakAtSpaces(message, metrics, width).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.first(), name + QLatin1Char(':')) << "the name stands whole on its line";
+
+    ErrorBox box(message);
+    box.show();
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    // Qt lays each line out in the direction of its first letter, inside
+    // isolates or not: every line must begin left to right.
+    for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+        const auto letter = std::find_if(line.begin(), line.end(), [](QChar c) {
+            return c.direction() == QChar::DirL || c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+        });
+        ASSERT_NE(letter, line.end()) << line.toStdString();
+        EXPECT_EQ(letter->direction(), QChar::DirL) << line.toStdString();
+    }
+    EXPECT_TRUE(label->text().contains(name));
+}
+
+TEST_F(MainWindow, ListsKeepWholeFramesAtAScaleOfOneAndAHalf)
+{
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") != QLatin1String("1.5")) {
+        // Qt takes the scale factor once, at start: the test runs again in
+        // a process of its own.
+        QProcess scaled;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+        scaled.setProcessEnvironment(environment);
+        scaled.setProcessChannelMode(QProcess::MergedChannels);
+        scaled.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=MainWindow.ListsKeepWholeFramesAtAScaleOfOneAndAHalf")});
+        ASSERT_TRUE(scaled.waitForFinished(60000));
+        const QString output = QString::fromUtf8(scaled.readAll());
+        EXPECT_EQ(scaled.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+        return;
+    }
+    open(shopTables());
+    click("lbxTblNames", QStringLiteral("Vendors.DB"));
+    click("lbxFldsForTblName", QStringLiteral("Zone"));
+    for (const char* name : allListNames()) {
+        ListBox* box = list(name);
+        showPageOf(box);
+        // The whole window, as the screen gets it: a box that stands at an
+        // odd pixel starts half-way into a pixel of the screen.
+        const QImage image = window_->grab().toImage();
+        ASSERT_EQ(image.devicePixelRatio(), 1.5);
+        const QRect placed(box->mapTo(window_.get(), QPoint(0, 0)), box->size());
+        const int left = int(placed.left() * 1.5);
+        const int right = int((placed.right() + 1) * 1.5) - 1;
+        // Down each side the frame shows in one of the two outermost pixel
+        // columns (where a line of 1.5 pixels lands), unlike what lies inside.
+        for (const auto& [outer, next, inner] : {std::tuple{left, left + 1, left + 5}, std::tuple{right, right - 1, right - 5}}) {
+            for (int y = int(placed.top() * 1.5) + 4; y < int((placed.bottom() + 1) * 1.5) - 4; y += 7) {
+                const QColor inside = image.pixelColor(inner, y);
+                EXPECT_TRUE(image.pixelColor(outer, y) != inside || image.pixelColor(next, y) != inside)
+                    << name << " has no frame at " << outer << ", " << y;
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "ui/ErrorBox.h"
 #include "ui/PasswordDialog.h"
+#include "ui/ShownNames.h"
 #include "ui/StartUp.h"
 
 #include <QDialog>
@@ -46,7 +47,7 @@ TEST(MarkupInNames, TheStartUpErrorBoxShowsADamagedTablesNameAsText)
         qobject_cast<QDialog*>(modal)->accept();
     });
     EXPECT_EQ(createMainWindow({damaged.path()}, {}, reportStartUpFailure), nullptr);
-    EXPECT_TRUE(shown.text.contains(kBannerTable + QStringLiteral(": the file is 10 bytes long")))
+    EXPECT_TRUE(shown.text.contains(shownName(kBannerTable) + QStringLiteral(": the file is 10 bytes long")))
         << shown.text.toStdString();
     EXPECT_EQ(shown.format, Qt::PlainText);
 }
@@ -63,9 +64,10 @@ TEST(MarkupInNames, ThePasswordPromptShowsAProtectedTablesNameAsText)
         qobject_cast<QDialog*>(modal)->reject();
     });
     QStringList reported;
-    EXPECT_EQ(createMainWindow({protectedDb.path()}, askTablePassword, [&](const QString& m) { reported << m; }),
+    EXPECT_EQ(createMainWindow({protectedDb.path()}, askTablePassword,
+                               [&](const QString& m, const QStringList&) { reported << m; }),
               nullptr);
-    EXPECT_TRUE(shown.text.contains(QStringLiteral("The table %1 is password protected.").arg(kPhishingTable)))
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("The table %1 is password protected.").arg(shownName(kPhishingTable))))
         << shown.text.toStdString();
     EXPECT_EQ(shown.format, Qt::PlainText);
     ASSERT_EQ(reported.size(), 1);

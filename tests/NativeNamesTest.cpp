@@ -1,6 +1,6 @@
 // Files and folders whose names are not UTF-8 (copied from Windows or out of
-// a zip archive): opened by their own bytes, shown with U+FFFD in place of
-// the bytes that do not decode.
+// a zip archive): opened by their own bytes, shown with "\xHH" in place of
+// each byte that does not decode, so that no two names look alike.
 #include "DumpProcess.h"
 #include "TestDatabase.h"
 
@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -16,7 +19,8 @@ using namespace fixture;
 
 namespace {
 
-const QString kReplacement = QString(QChar(QChar::ReplacementCharacter));
+// How a stray byte 0xE9 (Latin-1 "e" acute) is spelled in a name.
+const QString kE9 = QStringLiteral("\\xE9");
 
 // Gives an entry of a folder a name that is not UTF-8 while it lives, and its
 // own name back afterwards: Qt could not name the entry to remove it.
@@ -101,13 +105,14 @@ TEST(NativeNames, ATableNamedInAnotherEncodingOpensWithItsCompanions)
     ASSERT_EQ(renamed.size(), 3u); // .DB, .XG0, .VAL
 
     TSession session;
-    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({QStringLiteral("Caf") + kReplacement + QStringLiteral(".DB"),
+    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({QStringLiteral("Caf") + kE9 + QStringLiteral(".DB"),
                                                              QStringLiteral("Plain.DB")}));
     const DumpRun run = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
     QString expected = reference.text();
-    expected.replace(QStringLiteral("table: Cafe.DB"), QStringLiteral("table: Caf") + kReplacement + QStringLiteral(".DB"));
+    // The report spells the backslash of the name's "\xE9" as "\\".
+    expected.replace(QStringLiteral("table: Cafe.DB"), QStringLiteral("table: Caf\\\\xE9.DB"));
     EXPECT_EQ(run.text(), expected);
 }
 
@@ -121,7 +126,7 @@ TEST(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
     ASSERT_EQ(reference.exitCode, 0) << reference.err.toStdString();
 
     const NonUtf8Name renamed(base.path(), QStringLiteral("Daten"), "Daten\xE9");
-    const QString shown = folder + kReplacement;
+    const QString shown = folder + kE9;
     const QProcessEnvironment environment = environmentWithSettingsIn(config.path());
 
     const ProgramRun dump = runWithNativeArgument(QStringLiteral(TESSARUNE_DUMP_PATH), renamed.nativePath(), environment);
@@ -139,7 +144,7 @@ TEST(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
                                                      QFile::encodeName(base.path()) + "/Nirgends\xE9", environment);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, QStringLiteral("Cannot open the database directory \"%1/Nirgends%2\": it does not exist.\n")
-                               .arg(base.path(), kReplacement));
+                               .arg(base.path(), kE9));
 }
 
 TEST(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
@@ -158,7 +163,50 @@ TEST(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const Settings settings = loadSettingsFrom({settingsFile});
-    EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("Daten")), folder + kReplacement);
+    EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("Daten")), folder + kE9);
     TSession session(settings);
     EXPECT_EQ(session.GetTableNames(QStringLiteral("Daten")), QStringList({"Orders.DB"}));
+}
+
+TEST(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
+{
+    // caf + 0xE8 and caf + 0xE9: Latin-1 names, each a table of its own.
+    TestDatabase db({makeTable(QStringLiteral("cafA.DB"), {{"Grave", Type::Alpha, 8}}),
+                     makeTable(QStringLiteral("cafB.DB"), {{"Acute", Type::Long, 4}})});
+    const NonUtf8Name grave(db.path(), QStringLiteral("cafA.DB"), "caf\xE8.DB");
+    const NonUtf8Name acute(db.path(), QStringLiteral("cafB.DB"), "caf\xE9.DB");
+    const QString graveName = QStringLiteral("caf\\xE8.DB");
+    const QString acuteName = QStringLiteral("caf\\xE9.DB");
+
+    TSession session;
+    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({graveName, acuteName}));
+    EXPECT_EQ(readTable(session, db.path(), graveName).FieldDefs().at(0).Name, QStringLiteral("Grave"));
+    EXPECT_EQ(readTable(session, db.path(), acuteName).FieldDefs().at(0).Name, QStringLiteral("Acute"));
+
+    QTemporaryDir config;
+    const DumpRun text = runDumpWith({db.path()}, config.path());
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_EQ(text.text(), QStringLiteral("table: caf\\\\xE8.DB\n"
+                                          "field: Name=Grave DataType=ftString Size=8 Required=False\n"
+                                          "table: caf\\\\xE9.DB\n"
+                                          "field: Name=Acute DataType=ftInteger Size=0 Required=False\n"));
+
+    const DumpRun json = runDumpWith({QStringLiteral("--format=json"), db.path()}, config.path());
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray tables = QJsonDocument::fromJson(json.out).object().value(QStringLiteral("tables")).toArray();
+    ASSERT_EQ(tables.size(), 2);
+    const std::pair<QString, QString> expected[] = {{graveName, "Grave"}, {acuteName, "Acute"}};
+    for (qsizetype i = 0; i < 2; ++i) {
+        const QJsonObject table = tables[i].toObject();
+        EXPECT_EQ(table.value(QStringLiteral("name")).toString(), expected[i].first);
+        EXPECT_EQ(table.value(QStringLiteral("fields")).toArray().at(0).toObject().value(QStringLiteral("name")).toString(),
+                  expected[i].second);
+    }
+
+    QProcessEnvironment environment = environmentWithSettingsIn(config.path());
+    environment.insert(QStringLiteral("TESSARUNE_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+    const ProgramRun window = runWithNativeArgument(QStringLiteral(TESSARUNE_WINDOW_PATH), QFile::encodeName(db.path()),
+                                                    environment);
+    EXPECT_EQ(window.exitCode, 0) << window.err.toStdString();
+    EXPECT_EQ(window.out, QStringLiteral("Tessarune (%1)\n%2\n%3\n").arg(db.path(), graveName, acuteName));
 }

@@ -231,3 +231,9 @@ TEST_F(RandomWalk, KeepsEveryPageTrueToTheCatalogueWhereNamesDifferOnlyInCase)
     open(caseTwinTables());
     walk();
 }
+
+TEST_F(RandomWalk, KeepsEveryPageTrueToTheCatalogueWhereNamesLookAlike)
+{
+    open(lookAlikeTables(), lookAlikeNativeNames());
+    walk();
+}

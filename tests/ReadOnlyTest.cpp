@@ -61,7 +61,7 @@ TEST(ReadOnly, StartUpClicksAndDumpChangeNothing)
         ASSERT_FALSE(before.isEmpty());
         {
             const auto prompt = [](const QString&, bool) { return std::optional<QString>(QString::fromLatin1(kSamplePassword)); };
-            const auto window = createMainWindow({folder}, prompt, [](const QString& message) {
+            const auto window = createMainWindow({folder}, prompt, [](const QString& message, const QStringList&) {
                 ADD_FAILURE() << message.toStdString();
             });
             ASSERT_NE(window, nullptr);

@@ -7,7 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace fixture;
 
@@ -128,31 +133,79 @@ TEST(Settings, FaultsNeverQuoteTheLine)
     }
 }
 
-TEST(Settings, EveryFileReadMustBeReadableByItsOwnerAlone)
+TEST(Settings, PasswordsNeedAFileOnlyItsOwnerReadsAndNoFileMayBeChangedByOthers)
 {
+    constexpr auto kShared = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther; // 644
+    const QByteArray passwords = "[Passwords]\nTablePasswords=1234\n";
+    const QByteArray aliases = "[Aliases]\nShop=/srv/shop\n";
     const struct {
         const char* what;
         QByteArray text;
-    } contents[] = {
-        {"passwords", "[Passwords]\nTablePasswords=1234\n"},
-        {"passwords under a lower-case key", "[passwords]\ntablepasswords=1234\n"},
-        {"aliases only", "[Aliases]\nShop=/srv/shop\n"},
-        {"nothing", ""},
+        QFileDevice::Permissions permissions;
+        const char* fault; // in the message; nullptr: the file is read
+    } cases[] = {
+        {"aliases, readable by all", aliases, kShared, nullptr},
+        {"nothing, readable by all", "", kShared, nullptr},
+        {"passwords, owner only", passwords, kOwnerOnly, nullptr},
+        {"passwords under a lower-case key, readable by all", "[passwords]\ntablepasswords=1234\n", kShared,
+         "holds passwords and can be read by other users"},
+        {"passwords, readable by the group", passwords, kOwnerOnly | QFileDevice::ReadGroup,
+         "holds passwords and can be read by other users"},
+        {"passwords, readable by others", passwords, kOwnerOnly | QFileDevice::ReadOther,
+         "holds passwords and can be read by other users"},
+        {"an empty password list, readable by all", "[Passwords]\nTablePasswords=\n", kShared, nullptr},
+        {"aliases, writable by the group", aliases, kShared | QFileDevice::WriteGroup, "can be changed by other users"},
+        {"aliases, writable by others", aliases, kShared | QFileDevice::WriteOther, "can be changed by other users"},
+        {"passwords, owner only but writable by others", passwords, kOwnerOnly | QFileDevice::WriteOther,
+         "can be changed by other users"},
     };
-    for (const auto& content : contents) {
-        for (const auto extra : {QFileDevice::ReadGroup, QFileDevice::ReadOther}) {
-            QTemporaryDir folder;
-            const QString file = writeSettingsFile(folder.path(), content.text, kOwnerOnly | extra);
-            try {
-                loadSettingsFrom({file});
-                ADD_FAILURE() << content.what << ": a file others can read was accepted";
-            } catch (const EngineError& error) {
-                EXPECT_TRUE(error.message().contains(QStringLiteral("chmod 600 ") + file)) << error.message().toStdString();
-            }
-            QFile::setPermissions(file, kOwnerOnly);
+    for (const auto& content : cases) {
+        QTemporaryDir folder;
+        const QString file = writeSettingsFile(folder.path(), content.text, content.permissions);
+        if (!content.fault) {
             EXPECT_NO_THROW(loadSettingsFrom({file})) << content.what;
+            continue;
+        }
+        try {
+            loadSettingsFrom({file});
+            ADD_FAILURE() << content.what << ": accepted";
+        } catch (const EngineError& error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String(content.fault))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(file)) << error.message().toStdString();
         }
     }
+}
+
+TEST(Settings, ASystemFileServesEveryUserButItsPasswordsAreNotUsed)
+{
+    QTemporaryDir user, system;
+    constexpr auto kShared = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QString systemFile
+        = writeSettingsFile(system.path(), "[Aliases]\nShop=/srv/shop\n[Passwords]\nTablePasswords=1234\n", kShared);
+    const Settings settings = loadSettingsFrom({user.path() + QStringLiteral("/Tessarune.conf"), systemFile});
+    EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("Shop")), QStringLiteral("/srv/shop"));
+    EXPECT_TRUE(settings.passwordKeys.empty());
+    ASSERT_EQ(settings.notes.size(), 1);
+    EXPECT_TRUE(settings.notes.first().contains(systemFile));
+    EXPECT_TRUE(settings.notes.first().contains(QStringLiteral("the passwords in it are not used")));
+
+    // The user's own passwords still count.
+    const QString userFile = writeSettingsFile(user.path(), "[Passwords]\nTablePasswords=5678\n");
+    EXPECT_EQ(loadSettingsFrom({userFile, systemFile}).passwordKeys, keysOf({"5678"}));
+
+#ifdef Q_OS_UNIX
+    // One that belongs to another user than root could say anything.
+    if (::geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(::chown(QFile::encodeName(systemFile).constData(), kNobody, kNobody), 0);
+        try {
+            loadSettingsFrom({user.path() + QStringLiteral("/missing.conf"), systemFile});
+            ADD_FAILURE() << "a file of another user was read";
+        } catch (const EngineError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("belongs to another user"))) << error.message().toStdString();
+        }
+    }
+#endif
 }
 
 TEST(Settings, TheFirstFileThatSaysSomethingWins)
@@ -165,7 +218,8 @@ TEST(Settings, TheFirstFileThatSaysSomethingWins)
     const Settings settings = loadSettingsFrom({user.path() + QStringLiteral("/missing.conf"), userFile, systemFile});
     EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("shop")), QStringLiteral("/user/shop"));
     EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("stock")), system.path() + QStringLiteral("/shared"));
-    EXPECT_EQ(settings.passwordKeys, keysOf({"1234"}));
+    // Passwords come only from the user's own file (the first), never from one that serves everyone.
+    EXPECT_TRUE(settings.passwordKeys.empty());
     EXPECT_EQ(settings.sourceFile, user.path() + QStringLiteral("/missing.conf"));
 }
 

@@ -2,18 +2,22 @@
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
+#include "catalogue/VisibleText.h"
 #include "engine/NameCollation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QMenu>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 using namespace fixture;
 
@@ -63,6 +67,27 @@ std::vector<Table> caseTwinTables()
     return tables;
 }
 
+std::vector<Table> lookAlikeTables()
+{
+    Table plain = makeTable(QStringLiteral("ABC.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    Table hidden = makeTable(QStringLiteral("AB\u200BC.DB"), {{"Code", Type::Alpha, 4}, {"Name", Type::Alpha, 30}}, 1);
+    hidden.indexes = {{"By\x1B[2JName", {2}, 0, true}};
+    Table reversed = makeTable(QStringLiteral("invoice\u202Egpj.exe.DB"),
+                               {{"Total", Type::Long, 4}, {"Sum\x1B]0;x\x07", Type::Long, 4}, {"Line\n2", Type::Alpha, 5}});
+    Table upper = makeTable(QStringLiteral("GENRE.DB"), {{"GenreId", Type::Long, 4}, {"Name", Type::Alpha, 10}}, 1);
+    Table lower = makeTable(QStringLiteral("genre.db"), {{"Code", Type::Alpha, 4}, {"NAME", Type::Alpha, 12}}, 1);
+    Table grave = makeTable(QStringLiteral("cafA.DB"), {{"Grave", Type::Alpha, 8}, {"Name", Type::Alpha, 14}}, 1);
+    grave.indexes = {{"ByGraveName", {2}, 0, true}};
+    Table acute = makeTable(QStringLiteral("cafB.DB"), {{"Acute", Type::Long, 4}, {"Name", Type::Alpha, 16}});
+    return {plain, hidden, reversed, upper, lower, grave, acute};
+}
+
+std::map<QString, QByteArray> lookAlikeNativeNames()
+{
+    return {{QStringLiteral("cafA.DB"), "caf\xE8.DB"}, {QStringLiteral("cafA.XG0"), "caf\xE8.XG0"},
+            {QStringLiteral("cafB.DB"), "caf\xE9.DB"}};
+}
+
 const std::vector<const char*>& allListNames()
 {
     static const std::vector<const char*> names = {
@@ -101,6 +126,26 @@ void WindowFixture::open(const std::vector<Table>& tables)
     openFolder(db_->path());
 }
 
+void WindowFixture::open(const std::vector<Table>& tables, const std::map<QString, QByteArray>& nativeNames)
+{
+    db_ = std::make_unique<TestDatabase>(tables);
+    const QByteArray folder = QFile::encodeName(db_->path()) + '/';
+    for (const auto& [name, nativeName] : nativeNames) {
+        const QByteArray own = folder + QFile::encodeName(name);
+        const QByteArray native = folder + nativeName;
+        ASSERT_EQ(std::rename(own.constData(), native.constData()), 0) << name.toStdString();
+        renamed_.emplace_back(own, native);
+    }
+    openFolder(db_->path());
+}
+
+void WindowFixture::TearDown()
+{
+    // Qt could not name the renamed files to remove them with the folder.
+    for (const auto& [own, native] : renamed_)
+        std::rename(native.constData(), own.constData());
+}
+
 void WindowFixture::openFolder(const QString& path)
 {
     TSession session;
@@ -137,9 +182,9 @@ void WindowFixture::click(const char* listName, const QString& text)
 {
     ListBox* target = list(listName);
     showPageOf(target);
-    const QList<QListWidgetItem*> items = target->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(items.isEmpty()) << listName << ": no entry " << text.toStdString();
-    QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, entryPoint(target, target->row(items.first())));
+    const qsizetype row = target->entries().indexOf(text);
+    ASSERT_GE(row, 0) << listName << ": no entry " << text.toStdString();
+    QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, entryPoint(target, int(row)));
 }
 
 QPoint entryPoint(ListBox* list, int row)
@@ -166,17 +211,40 @@ bool WindowFixture::chooseSorted()
 
 namespace {
 
+// What an entry names: the item of exactly that name, else the first of the
+// same name in another letter case. Worked out here, apart from the window's
+// own lookups, so that twins whose names differ only in case are each held
+// to their own definitions.
+template <typename Items, typename NameOf>
+auto namedItem(const Items& items, const QString& name, NameOf nameOf) -> decltype(&items.front())
+{
+    for (const auto& item : items) {
+        if (nameOf(item) == name)
+            return &item;
+    }
+    for (const auto& item : items) {
+        if (sameName(nameOf(item), name))
+            return &item;
+    }
+    return nullptr;
+}
+
+const TTable* namedTable(const TableList& tables, const QString& name)
+{
+    return namedItem(tables.tables(), name, [](const TTable& table) { return table.TableName; });
+}
+
 QStringList fieldBlock(const TTable& table, const QString& fieldName)
 {
     QStringList lines;
-    if (const TFieldDef* field = findFieldDef(table.FieldDefs(), fieldName))
+    if (const TFieldDef* field = namedItem(table.FieldDefs(), fieldName, [](const TFieldDef& f) { return f.Name; }))
         FieldDefLines(*field, lines);
     return lines;
 }
 
 const TIndexDef* listedIndex(const TTable& table, const QString& listedName)
 {
-    return findIndexDef(table.IndexDefs(), indexLookupName(listedName));
+    return namedItem(table.IndexDefs(), indexLookupName(listedName), [](const TIndexDef& index) { return index.Name; });
 }
 
 QStringList indexBlock(const TIndexDef* index)
@@ -185,6 +253,29 @@ QStringList indexBlock(const TIndexDef* index)
     if (index)
         IndexDefLines(*index, lines);
     return lines;
+}
+
+// What is wrong with how the list shows its entries, if anything: every
+// entry must show its invisible characters spelled out, no entry may hide
+// one, and entries that differ must look different. A name list shows each
+// name in its visible form; a definition box may also set names apart with
+// isolates (U+2068, U+2069), which take no room.
+QString shownFormFault(const ListBox& list)
+{
+    const QStringList texts = list.entries();
+    const QStringList shown = list.shownEntries();
+    const bool definitionBox = list.objectName().contains(QLatin1String("Def"));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (!definitionBox && shown[i] != visibleText(texts[i]))
+            return QStringLiteral("\"%1\" is shown as \"%2\"").arg(texts[i], shown[i]);
+        for (const QChar c : shown[i]) {
+            if (isInvisibleCharacter(c.unicode()) && c != QChar(0x2068) && c != QChar(0x2069))
+                return QStringLiteral("\"%1\" shows U+%2 unseen").arg(shown[i]).arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+        }
+    }
+    if (QSet<QString>(texts.begin(), texts.end()).size() != QSet<QString>(shown.begin(), shown.end()).size())
+        return QStringLiteral("distinct entries look alike: ") + shown.join(QLatin1String(" | "));
+    return {};
 }
 
 // Whole names of the index's field list, compared with letter case ignored.
@@ -212,11 +303,11 @@ bool indexCovers(const TIndexDef& index, const QString& fieldName)
                                             : catalogue_.FAllFldNames.names();
     if (const auto fieldName = selected("lbxFldNames")) {
         for (const TTable& table : tables.tables()) {
-            if (findFieldDef(table.FieldDefs(), *fieldName))
+            if (namedItem(table.FieldDefs(), *fieldName, [](const TFieldDef& f) { return f.Name; }))
                 want("lbxTblsForFldName") << table.TableName;
         }
         if (const auto tableName = selected("lbxTblsForFldName")) {
-            if (const TTable* table = tables.find(*tableName)) {
+            if (const TTable* table = namedTable(tables, *tableName)) {
                 want("lbxFldDefForTblForFldName") = fieldBlock(*table, *fieldName);
                 for (const TIndexDef& index : table->IndexDefs()) {
                     if (indexCovers(index, *fieldName))
@@ -236,7 +327,7 @@ bool indexCovers(const TIndexDef& index, const QString& fieldName)
                 want("lbxTblsForIdxName") << table.TableName;
         }
         const auto tableName = selected("lbxTblsForIdxName");
-        const TTable* table = tableName ? tables.find(*tableName) : nullptr;
+        const TTable* table = tableName ? namedTable(tables, *tableName) : nullptr;
         if (const TIndexDef* index = table ? listedIndex(*table, *indexName) : nullptr) {
             want("lbxIdxDefForTblForIdxName") = indexBlock(index);
             want("lbxFldsForTblForIdxName") = SplitIndexFields(index->Fields);
@@ -248,7 +339,7 @@ bool indexCovers(const TIndexDef& index, const QString& fieldName)
     // Tables page.
     want("lbxTblNames") = tables.names();
     if (const auto tableName = selected("lbxTblNames")) {
-        if (const TTable* table = tables.find(*tableName)) {
+        if (const TTable* table = namedTable(tables, *tableName)) {
             QStringList& fields = want("lbxFldsForTblName");
             for (const TFieldDef& field : table->FieldDefs())
                 fields << field.Name;
@@ -274,6 +365,8 @@ bool indexCovers(const TIndexDef& index, const QString& fieldName)
                           .arg(QLatin1String(name), shown.join(QLatin1String(" | ")),
                                wanted.join(QLatin1String(" | ")));
         }
+        if (const QString fault = shownFormFault(*list(name)); !fault.isEmpty())
+            faults << QLatin1String(name) + QStringLiteral(": ") + fault;
     }
     if (list("lbxFldsForTblName")->isSorted() != fieldsSorted_)
         faults << QStringLiteral("lbxFldsForTblName is not in the order the user chose");

@@ -8,6 +8,7 @@
 
 #include <QTabWidget>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -15,7 +16,13 @@
 // drives it: mouse clicks on entries, keys, the context menu.
 class WindowFixture : public ::testing::Test {
 protected:
+    void TearDown() override;
+
     void open(const std::vector<fixture::Table>& tables);
+    // Opens the window over the tables, the files named in nativeNames (file
+    // name as written -> name as the system's bytes) renamed first: names
+    // that are not UTF-8. They get their own names back at the end.
+    void open(const std::vector<fixture::Table>& tables, const std::map<QString, QByteArray>& nativeNames);
     // Opens the window over a database folder.
     void openFolder(const QString& path);
 
@@ -43,6 +50,9 @@ protected:
     Catalogue catalogue_;
     bool fieldsSorted_ = false; // the mode the user chose for the table page's field list
     QStringList failures_;
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> renamed_; // own path, native path
 };
 
 // Where the user aims at the entry of that row: its centre, in the list's
@@ -56,6 +66,13 @@ std::vector<fixture::Table> shopTables();
 // Names that differ only in letter case everywhere: two tables, fields of
 // one table and of several, index names, letters beyond ASCII.
 std::vector<fixture::Table> caseTwinTables();
+
+// Names that look alike or hide what they hold: twins in letter case, a
+// zero-width space, a right-to-left override, control characters in field
+// and index names; with lookAlikeNativeNames, two names that are not UTF-8
+// and differ only in their one stray byte.
+std::vector<fixture::Table> lookAlikeTables();
+std::map<QString, QByteArray> lookAlikeNativeNames();
 
 // Runs the check on the next modal dialog that opens (a message box, a
 // prompt) once its event loop runs; the check must close the dialog.

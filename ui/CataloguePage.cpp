@@ -1,6 +1,7 @@
 #include "CataloguePage.h"
 
 #include "ListBox.h"
+#include "ShownNames.h"
 
 #include "catalogue/DefinitionTexts.h"
 
@@ -23,9 +24,10 @@ const TTable* CataloguePage::selectedTable(const ListBox* list) const
 void CataloguePage::showFieldDef(ListBox* target, const TTable& table, const QString& fieldName)
 {
     if (const TFieldDef* field = findFieldDef(table.FieldDefs(), fieldName)) {
-        QStringList lines;
+        QStringList lines, shown;
         FieldDefLines(*field, lines);
-        target->addEntries(lines);
+        FieldDefLines(shownFieldDef(*field), shown);
+        target->addEntries(lines, shown);
     }
 }
 
@@ -37,9 +39,10 @@ void CataloguePage::showIndexDef(ListBox* target, const TTable& table, const QSt
 
 void CataloguePage::showIndexBlock(ListBox* target, const TIndexDef& index)
 {
-    QStringList lines;
+    QStringList lines, shown;
     IndexDefLines(index, lines);
-    target->addEntries(lines);
+    IndexDefLines(shownIndexDef(index), shown);
+    target->addEntries(lines, shown);
 }
 
 void CataloguePage::definitionHandler(ListBox* entries, ListBox* tables, ListBox* target, ShowDefinition showDefinition) const

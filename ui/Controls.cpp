@@ -9,10 +9,18 @@ ListBox* makeList(QWidget* parent, const char* name, const char* hint, ListColou
     auto* list = new ListBox(parent);
     list->setObjectName(QLatin1String(name));
     list->setToolTip(QLatin1String(hint));
+    // A screen reader names each list by what it holds, not by its kind.
+    list->setAccessibleName(QLatin1String(hint));
     // The page paints itself in the window's colour (see CataloguePage); a
     // definition box takes that same role, so both follow the palette alike.
-    if (colour == ListColour::Face)
-        list->viewport()->setBackgroundRole(QPalette::Window);
+    // The list paints its background itself, under its frame, and leaves
+    // the entries to the viewport: at a scale such as 1.5 the viewport's
+    // edges round outwards, and a viewport that filled its background
+    // would paint over the frame's sides.
+    list->setBackgroundRole(colour == ListColour::Face ? QPalette::Window : QPalette::Base);
+    list->setAutoFillBackground(true);
+    list->viewport()->setBackgroundRole(list->backgroundRole());
+    list->viewport()->setAutoFillBackground(false);
     return list;
 }
 

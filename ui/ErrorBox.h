@@ -22,5 +22,6 @@ void showErrorBox(const QString& message, QWidget* parent = nullptr);
 
 // The text with its lines broken at spaces so that each line is at most
 // width wide where its words allow; a word wider than that stands alone on
-// its line, whole. Line breaks already in the text stay.
+// its line, whole, and so does a name set apart by isolates (ShownNames.h)
+// with spaces in it. Line breaks already in the text stay.
 QString breakAtSpaces(const QString& text, const QFontMetrics& metrics, int width);

@@ -2,15 +2,26 @@
 
 #include "WidestText.h"
 
+#include "catalogue/VisibleText.h"
 #include "engine/NameCollation.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace {
+
+// Where an entry keeps its text; what it shows is its display text.
+constexpr int kTextRole = Qt::UserRole;
+
+// First strong isolate and pop directional isolate: the entry takes its
+// direction from its own first letter and lends none to what follows.
+const QString kIsolateStart = QString(QChar(0x2068));
+const QString kIsolateEnd = QString(QChar(0x2069));
 
 // Every row is as wide as the widest entry, so no entry is elided: where
 // the list is narrower, it scrolls sideways. Rows keep one size, which
@@ -30,6 +41,13 @@ public:
         const QWidget* widget = option.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), widget);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = kIsolateStart + option->text + kIsolateEnd;
     }
 
 private:
@@ -64,21 +82,34 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent)
     setItemDelegate(new WholeEntryDelegate(widestEntry_, this));
 }
 
+void ListBox::insertEntry(int row, const QString& text, const QString& shown)
+{
+    auto* entry = new QListWidgetItem(shown);
+    entry->setData(kTextRole, text);
+    insertItem(row, entry);
+}
+
+QString ListBox::textAt(int row) const
+{
+    return item(row)->data(kTextRole).toString();
+}
+
 void ListBox::addEntry(const QString& text)
 {
+    const QString shown = visibleText(text);
     if (!sorted_) {
-        addItem(text);
+        insertEntry(count(), text, shown);
         return;
     }
     int low = 0, high = count();
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (compareNames(item(middle)->text(), text) <= 0)
+        if (compareNames(textAt(middle), text) <= 0)
             low = middle + 1;
         else
             high = middle;
     }
-    insertItem(low, text);
+    insertEntry(low, text, shown);
 }
 
 void ListBox::addEntries(const QStringList& texts)
@@ -86,9 +117,24 @@ void ListBox::addEntries(const QStringList& texts)
     if (sorted_) {
         for (const QString& text : texts)
             addEntry(text);
-    } else {
-        addItems(texts);
+        return;
     }
+    QStringList shown;
+    shown.reserve(texts.size());
+    for (const QString& text : texts)
+        shown << visibleText(text);
+    addEntries(texts, shown);
+}
+
+void ListBox::addEntries(const QStringList& texts, const QStringList& shown)
+{
+    // All rows in one insertion, as long lists need; their texts go in
+    // afterwards, which the view has no need to hear of.
+    const int first = count();
+    addItems(shown);
+    const QSignalBlocker quiet(model());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        item(first + int(i))->setData(kTextRole, texts[i]);
 }
 
 void ListBox::setEntries(const QStringList& texts)
@@ -101,8 +147,16 @@ QStringList ListBox::entries() const
 {
     QStringList texts;
     for (int row = 0; row < count(); ++row)
-        texts << item(row)->text();
+        texts << textAt(row);
     return texts;
+}
+
+QStringList ListBox::shownEntries() const
+{
+    QStringList shown;
+    for (int row = 0; row < count(); ++row)
+        shown << item(row)->text();
+    return shown;
 }
 
 std::optional<QString> ListBox::selectedText() const
@@ -110,7 +164,7 @@ std::optional<QString> ListBox::selectedText() const
     const int row = selectedRow();
     if (row < 0)
         return std::nullopt;
-    return item(row)->text();
+    return textAt(row);
 }
 
 void ListBox::setSorted(bool sorted)
@@ -120,11 +174,14 @@ void ListBox::setSorted(bool sorted)
     sorted_ = sorted;
     if (!sorted_)
         return;
-    QStringList texts = entries();
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
-    clear();
-    addItems(texts);
+    QList<QListWidgetItem*> items;
+    while (count() > 0)
+        items << takeItem(0);
+    std::stable_sort(items.begin(), items.end(), [](const QListWidgetItem* a, const QListWidgetItem* b) {
+        return compareNames(a->data(kTextRole).toString(), b->data(kTextRole).toString()) < 0;
+    });
+    for (QListWidgetItem* entry : items)
+        addItem(entry);
 }
 
 int ListBox::selectedRow() const
@@ -214,8 +271,39 @@ void ListBox::mouseReleaseEvent(QMouseEvent* event)
         announceIfMoved(rowBefore);
 }
 
+void ListBox::noteMenuRequest(const QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu)
+        menuFromKeyboard_ = static_cast<const QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+}
+
+bool ListBox::event(QEvent* event)
+{
+    noteMenuRequest(event);
+    return QListWidget::event(event);
+}
+
+bool ListBox::viewportEvent(QEvent* event)
+{
+    noteMenuRequest(event);
+    return QListWidget::viewportEvent(event);
+}
+
+QPoint ListBox::keyboardMenuPoint() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? visualRect(current).center() : QPoint(0, 0);
+}
+
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint point = keyboardMenuPoint();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, viewport()->mapTo(this, point), viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(this, &menu);
+        event->accept();
+        return;
+    }
     // Ctrl+Space toggles an entry's selection in Qt; here it changes nothing.
     if (event->key() == Qt::Key_Space && (event->modifiers() & Qt::ControlModifier)) {
         event->accept();

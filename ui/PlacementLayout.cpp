@@ -24,6 +24,22 @@ void setItemGeometry(QLayoutItem& item, const QRect& rect)
         item.setGeometry(rect);
 }
 
+// The nearest position at or before start that falls on a whole pixel of
+// the screen. At a scale such as 1.5 a control at an odd position begins
+// half-way into a screen pixel, and the side of its frame drawn there is
+// lost; a pixel further on it keeps its whole frame. At whole scales every
+// position stays as it is.
+int onWholeScreenPixel(int start, qreal ratio)
+{
+    constexpr int kFarthest = 8;
+    for (int position = start; position > start - kFarthest; --position) {
+        const qreal onScreen = position * ratio;
+        if (std::abs(onScreen - std::round(onScreen)) < 1e-6)
+            return position;
+    }
+    return start;
+}
+
 bool isDocked(Placement placement)
 {
     return placement == Placement::DockLeft || placement == Placement::DockRight
@@ -111,6 +127,7 @@ void PlacementLayout::setGeometry(const QRect& rect)
         else if (placement == Placement::DockBottom)
             free.setBottom(taken.top() - 1);
     };
+    const qreal ratio = parentWidget() ? parentWidget()->devicePixelRatioF() : 1.0;
     // Docked controls first, in their order; then the rest, which may fill
     // what the docked ones left.
     for (int pass = 0; pass < 2; ++pass) {
@@ -118,7 +135,8 @@ void PlacementLayout::setGeometry(const QRect& rect)
             if (isDocked(item.placement) != (pass == 0))
                 continue;
             const QRect local = place(item.placement, item.initial, initialParentSize_, free, rect.size());
-            setItemGeometry(*item.item, local.translated(rect.topLeft()));
+            const QPoint start(onWholeScreenPixel(local.x(), ratio), onWholeScreenPixel(local.y(), ratio));
+            setItemGeometry(*item.item, QRect(start, local.size()).translated(rect.topLeft()));
             if (pass == 0)
                 shrink(item.placement, local);
         }

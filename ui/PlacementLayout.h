@@ -18,6 +18,9 @@ enum class Placement {
 // Places each control by its placement from its geometry at the parent's
 // initial size, on every resize. Docked controls are placed in the order
 // they were added, each taking its strip from what the earlier ones left.
+// Where the screen's scale is not whole (1.5), a control is moved back by
+// at most a few pixels to begin on a whole screen pixel, so that its frame
+// is drawn whole.
 class PlacementLayout : public QLayout {
 public:
     PlacementLayout(QWidget* parent, QSize initialParentSize);

@@ -60,7 +60,14 @@ TablesPage::TablesPage(const Catalogue& catalogue, const HandlerBoundary& bounda
     connect(lbxFldsForTblName, &ListBox::userSelected, this, &TablesPage::lbxFldsForTblNameClick);
     connect(lbxIdxsForTblName, &ListBox::userSelected, this, &TablesPage::lbxIdxsForTblNameClick);
     connect(lbxFldsForTblName, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        pumFldsForTblName->popup(lbxFldsForTblName->viewport()->mapToGlobal(position));
+        if (!lbxFldsForTblName->contextMenuFromKeyboard()) {
+            pumFldsForTblName->popup(lbxFldsForTblName->viewport()->mapToGlobal(position));
+            return;
+        }
+        // Opened from the keyboard, the menu starts on its first item, so
+        // that Enter chooses it.
+        pumFldsForTblName->popup(lbxFldsForTblName->viewport()->mapToGlobal(lbxFldsForTblName->keyboardMenuPoint()));
+        pumFldsForTblName->setActiveAction(mniSorted);
     });
     connect(pumFldsForTblName, &QMenu::aboutToShow, this, &TablesPage::pumFldsForTblNamePopup);
     connect(mniSorted, &QAction::triggered, this, &TablesPage::mniSortedClick);

@@ -6,6 +6,8 @@
 #include "PageControlStyle.h"
 #include "TablesPage.h"
 
+#include "engine/EngineError.h"
+#include "engine/FileNames.h"
 #include "engine/TSession.h"
 
 #include <QFileInfo>
@@ -19,10 +21,29 @@ constexpr int kFontPointSize = 8;
 
 } // namespace
 
-QString databaseToRead(const QString& DBName)
+QString databaseToRead(const QString& DBName, const Settings& settings)
 {
     const QFileInfo info(DBName);
-    return info.isFile() ? info.absolutePath() : DBName;
+    if (info.isFile()) {
+        if (extensionOf(DBName).compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
+            throw EngineError(QStringLiteral("%1 is not a Paradox table (a *.DB file). Give a table's file, the folder "
+                                             "that holds the tables, or an alias.")
+                                  .arg(DBName),
+                              {DBName});
+        return info.absolutePath();
+    }
+    const bool namesFolder = DBName.contains(QLatin1Char('/')) || DBName.contains(QLatin1Char('\\'))
+                             || DBName.contains(QLatin1Char(':'));
+    // A bare name is an alias; one that is no alias but a folder here is
+    // most likely meant as that folder.
+    if (!namesFolder && !settings.directoryOfAlias(DBName) && info.isDir()) {
+        const QString folder = QStringLiteral("./") + DBName;
+        throw EngineError(QStringLiteral("\"%1\" is not a known alias, but there is a folder of that name here. To "
+                                         "open the folder, give it as %2.")
+                              .arg(DBName, folder),
+                          {DBName, folder});
+    }
+    return DBName;
 }
 
 TfrmMain::TfrmMain(const QString& DBName, const Settings& settings, PasswordPrompt prompt) : DBName_(DBName)
@@ -53,7 +74,8 @@ TfrmMain::TfrmMain(const QString& DBName, const Settings& settings, PasswordProm
 
     TSession session(settings);
     session.setPasswordPrompt(std::move(prompt));
-    catalogue_ = buildCatalogue(session, databaseToRead(DBName_), settings.TablePasswords);
+    catalogue_ = buildCatalogue(session, databaseToRead(DBName_, settings), settings.TablePasswords);
+    notes_ = settings.notes + catalogue_.notes;
 }
 
 TfrmMain::~TfrmMain() = default;

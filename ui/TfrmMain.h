@@ -25,8 +25,9 @@ public:
     ~TfrmMain() override;
 
     const QString& DBName() const { return DBName_; }
-    // Files of the database that were left out of the catalogue, and why.
-    const QStringList& notes() const { return catalogue_.notes; }
+    // Settings that were not used and files of the database that were left
+    // out of the catalogue, and why.
+    const QStringList& notes() const { return notes_; }
     FieldsPage& fieldsPage() const { return *tsFlds; }
     IndexesPage& indexesPage() const { return *tsIdxs; }
     TablesPage& tablesPage() const { return *tsTbls; }
@@ -46,6 +47,7 @@ private:
     const QString DBName_;
     HandlerBoundary boundary_;
     Catalogue catalogue_;
+    QStringList notes_;
     bool shown_ = false;
 
     QTabWidget* pgctrlMetaData = nullptr;
@@ -55,5 +57,7 @@ private:
 };
 
 // What the window reads for a database name: the folder of a table file
-// given by its path, else the name itself.
-QString databaseToRead(const QString& DBName);
+// given by its path, else the name itself. Raises EngineError for a file
+// that is not a table, and for a bare name that is no alias but a folder
+// here (saying how to give the folder).
+QString databaseToRead(const QString& DBName, const Settings& settings);
