@@ -28,7 +28,8 @@ bool isInvisibleCharacter(char32_t c)
     case QChar::Other_Control:
     case QChar::Other_Format:
     case QChar::Separator_Line:
-    case QChar::Separator_Paragraph: return true;
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Surrogate: return true;
     default: return false;
     }
 }

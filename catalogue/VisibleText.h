@@ -5,7 +5,8 @@
 // Characters that take no room of their own yet change how the text around
 // them reads: controls (C0, DEL, C1), format characters (bidirectional
 // overrides, embeddings and isolates, marks, zero-width spaces and joiners,
-// the byte order mark, tags) and the line and paragraph separators. A name
+// the byte order mark, tags), the line and paragraph separators and lone
+// surrogates (halves of a pair without the other half). A name
 // holding one can pass for another name ("AB" U+200B "C.DB" for "ABC.DB") or
 // reorder what is shown after it ("invoice" U+202E "gpj.exe.DB").
 bool isInvisibleCharacter(char32_t c);

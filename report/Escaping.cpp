@@ -1,5 +1,7 @@
 #include "Escaping.h"
 
+#include "catalogue/VisibleText.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,19 +13,9 @@ QString hexEscape(char prefix, char32_t code, int digits)
 
 } // namespace
 
-bool isEscapedCharacter(char32_t c)
-{
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
-        return true;
-    if (c < 0xA0)
-        return false;
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Other_Format || category == QChar::Other_Surrogate;
-}
-
 QString escapeControlCharacters(const QString& name)
 {
-    const auto plain = [](QChar c) { return c != u'\\' && !c.isSurrogate() && !isEscapedCharacter(c.unicode()); };
+    const auto plain = [](QChar c) { return c != u'\\' && !c.isSurrogate() && !isInvisibleCharacter(c.unicode()); };
     if (std::all_of(name.begin(), name.end(), plain))
         return name;
     QString escaped;
@@ -35,7 +27,7 @@ QString escapeControlCharacters(const QString& name)
             code = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
         if (code == '\\')
             escaped += QLatin1String("\\\\");
-        else if (!isEscapedCharacter(code))
+        else if (!isInvisibleCharacter(code))
             escaped += pair ? name.mid(i, 2) : QString(name.at(i));
         else if (code == '\n')
             escaped += QLatin1String("\\n");

@@ -2,16 +2,10 @@
 
 #include <QString>
 
-// Whether a character is printed escaped: the C0 controls, DEL, the C1
-// controls, the Unicode line and paragraph separators, the invisible format
-// characters (Unicode category Cf: bidirectional controls such as U+202E,
-// zero-width characters, the byte order mark, ...) and lone surrogates.
-// Printed raw, any of them could start a line of its own, reach the terminal
-// as a control sequence, or make a name look like another.
-bool isEscapedCharacter(char32_t character);
-
-// A name as every report and message prints it: each escaped character in a
-// visible form, and the backslash that starts an escape doubled: \n, \r, \t
+// A name as every report and message prints it: each invisible character
+// (catalogue/VisibleText.h) in a visible form, since printed raw it could
+// start a line of its own, reach the terminal as a control sequence, or make
+// a name look like another; and the backslash that starts an escape doubled: \n, \r, \t
 // and \\; \xHH up to U+00FF; \uHHHH beyond, \UHHHHHHHH beyond U+FFFF.
 QString escapeControlCharacters(const QString& name);
 

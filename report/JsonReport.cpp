@@ -1,11 +1,12 @@
 #include "JsonReport.h"
 
 #include "Escaping.h"
-#include "JsonValues.h"
 #include "ExportNotes.h"
+#include "JsonValues.h"
 #include "ReportOutput.h"
 
 #include "catalogue/DefinitionTexts.h"
+#include "catalogue/VisibleText.h"
 #include "catalogue/TableLinks.h"
 
 #include <QJsonArray>
@@ -224,7 +225,7 @@ QByteArray jsonDocumentBytes(const QJsonObject& document)
         char32_t code = length == 1 ? byte : byte & (0x7F >> length);
         for (int k = 1; k < length; ++k)
             code = (code << 6) | (quint8(json[i + k]) & 0x3F);
-        if (!isEscapedCharacter(code) || code < 0x20) {
+        if (!isInvisibleCharacter(code) || code < 0x20) {
             escaped += json.mid(i, length);
         } else if (code <= 0xFFFF) {
             escape(code);

@@ -284,7 +284,6 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
     for (const QString& folder : folders) {
         const QString database = corpusDir() + QLatin1Char('/') + folder;
         const WrittenPage page = writePage(database, work, folder + QStringLiteral(".html"));
-        EXPECT_EQ(page.run.exitCode, 0) << folder.toStdString() << ": " << page.run.err.toStdString();
         pages << page.file;
         // The tables as the page reads them: every one that can be read, none password-protected.
         TSession session;
@@ -293,6 +292,9 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
         options.table.judgePrimaryIndex = true;
         options.table.indexFaults = paradox::IndexFaults::Collect;
         models.push_back(readDatabase(session, database, options));
+        // A table left out (here: protected, with no password held) is said with exit status 1.
+        EXPECT_EQ(page.run.exitCode, models.back().failures.empty() ? 0 : 1)
+            << folder.toStdString() << ": " << page.run.err.toStdString();
     }
     const std::vector<QByteArray> documents = renderedDocuments(pages);
     for (qsizetype i = 0; i < folders.size(); ++i) {

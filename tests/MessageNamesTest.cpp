@@ -4,6 +4,7 @@
 #include "DumpProcess.h"
 #include "TestDatabase.h"
 
+#include "catalogue/VisibleText.h"
 #include "report/Escaping.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ bool holdsOnlyPlainLines(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c != u'\n' && isEscapedCharacter(c.isSurrogate() ? 0xD800 : c.unicode()))
+        if (c != u'\n' && isInvisibleCharacter(c.isSurrogate() ? 0xD800 : c.unicode()))
             return false;
     }
     return true;

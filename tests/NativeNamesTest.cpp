@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include "engine/Settings.h"
+#include "report/Escaping.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,8 +144,9 @@ TEST(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
     const ProgramRun missing = runWithNativeArgument(QStringLiteral(TESSARUNE_DUMP_PATH),
                                                      QFile::encodeName(base.path()) + "/Nirgends\xE9", environment);
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, QStringLiteral("Cannot open the database directory \"%1/Nirgends%2\": it does not exist.\n")
-                               .arg(base.path(), kE9));
+    // Messages print a name as the reports do, so the backslash of its "\xE9" is doubled there.
+    EXPECT_EQ(missing.err, QStringLiteral("Cannot open the database directory \"%1\": it does not exist.\n")
+                               .arg(escapeControlCharacters(base.path() + QStringLiteral("/Nirgends") + kE9)));
 }
 
 TEST(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
