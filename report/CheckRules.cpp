@@ -1,5 +1,6 @@
 #include "CheckRules.h"
 
+#include "catalogue/TableLinks.h"
 #include "engine/CompanionFiles.h"
 #include "engine/FileNames.h"
 #include "engine/FormatFacts.h"
@@ -253,22 +254,23 @@ bool namesTableElsewhere(const QString& storedName)
 
 class FolderTables {
 public:
-    explicit FolderTables(const QStringList& listed)
-    {
-        for (const QString& table : listed)
-            bases_ << baseNameOf(table);
-    }
+    explicit FolderTables(const QStringList& listed) : bases_(basesOf(listed)) {}
 
     bool lacks(const QString& storedName) const
     {
-        if (namesTableElsewhere(storedName))
-            return false;
-        const QString wanted = baseNameOf(storedName);
-        return std::none_of(bases_.begin(), bases_.end(), [&](const QString& base) { return sameName(base, wanted); });
+        return !namesTableElsewhere(storedName) && bases_.find(baseNameOf(storedName)) < 0;
     }
 
 private:
-    QStringList bases_;
+    static std::vector<QString> basesOf(const QStringList& listed)
+    {
+        std::vector<QString> bases;
+        for (const QString& table : listed)
+            bases.push_back(baseNameOf(table));
+        return bases;
+    }
+
+    NameLookup bases_;
 };
 
 void checkLinks(const TTable& table, const FolderTables& folder, Findings& findings)

@@ -98,7 +98,8 @@ QString linkProblem(const MasterLink& link, const SqlTable& detail, const SqlTab
     return {};
 }
 
-void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& model, const SqlDialect& dialect)
+void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& model, const LinkedTables& linked,
+                     const SqlDialect& dialect)
 {
     SqlTable& plan = schema.tables[index];
     const TTable& table = *plan.table;
@@ -107,7 +108,7 @@ void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& 
     if (!plan.primaryKeyName.isEmpty())
         constraints.claim(plan.primaryKeyName);
     for (const MasterLink& link : table.validity.masters) {
-        const TTable* masterTable = findLinkedTable(model, link.masterTable);
+        const TTable* masterTable = linked.find(link.masterTable);
         const SqlTable* master = masterTable ? &schema.tables[std::size_t(masterTable - model.tables.data())] : nullptr;
         const QString problem = linkProblem(link, plan, master);
         if (!problem.isEmpty()) {
@@ -147,9 +148,10 @@ SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect)
         planColumns(plan, dialect);
         planIndexes(plan, relations);
     }
+    const LinkedTables linked(model);
     std::vector<std::vector<std::size_t>> mastersOf;
     for (std::size_t i = 0; i < schema.tables.size(); ++i) {
-        planForeignKeys(schema, i, model, dialect);
+        planForeignKeys(schema, i, model, linked, dialect);
         std::vector<std::size_t> masters;
         for (const SqlForeignKey& key : schema.tables[i].foreignKeys)
             masters.push_back(key.master);
