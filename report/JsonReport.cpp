@@ -212,7 +212,7 @@ namespace {
 // escapes the C0 controls; the others that reports print escaped are escaped
 // here too, so that the document itself can be shown safely. The text is
 // whole characters, so that a document may be escaped piece by piece.
-void appendEscaped(const QByteArray& json, QByteArray& escaped)
+void appendEscaped(QByteArrayView json, QByteArray& escaped)
 {
     const auto escape = [&](char32_t unit) {
         escaped += "\\u" + QByteArray::number(uint(unit), 16).rightJustified(4, '0');
@@ -282,7 +282,7 @@ void JsonReportWriter::write(const TTable& table)
         if (end < 0)
             end = json.size();
         text_ += kTableIndent;
-        appendEscaped(json.mid(line, end - line), text_);
+        appendEscaped(QByteArrayView(json).sliced(line, end - line), text_);
         if (end + 1 < json.size())
             text_ += '\n';
         line = end + 1;
