@@ -325,21 +325,32 @@ void compareFields(const TTable& before, const TTable& after, TableChanges& chan
     const TFieldDefs& newFields = after.FieldDefs();
     std::vector<bool> oldPaired(oldFields.size(), false), newPaired(newFields.size(), false);
     std::vector<FieldPair> pairs;
-    // Each new field with the first old one of the same name not yet paired.
-    QStringList names;
-    names.reserve(qsizetype(oldFields.size() + newFields.size()));
-    for (const TFieldDefs* fields : {&oldFields, &newFields}) {
-        for (const TFieldDef& field : *fields)
-            names << field.Name;
+    // Each new field with the first old one of the same name not yet paired:
+    // where the names start alike, that is the field in the same place.
+    std::size_t same = 0;
+    while (same < oldFields.size() && same < newFields.size() && oldFields[same].Name == newFields[same].Name) {
+        pairs.push_back({same, same});
+        oldPaired[same] = newPaired[same] = true;
+        ++same;
     }
-    const SameNames sameNames(names);
-    for (std::size_t n = 0; n < newFields.size(); ++n) {
-        for (const qsizetype position : sameNames.of(qsizetype(oldFields.size() + n))) {
-            const auto o = std::size_t(position);
-            if (o < oldFields.size() && !oldPaired[o]) {
-                pairs.push_back({o, n});
-                oldPaired[o] = newPaired[n] = true;
-                break;
+    if (same < newFields.size()) {
+        // The names of the fields after those, OLD's first.
+        QStringList names;
+        names.reserve(qsizetype(oldFields.size() + newFields.size() - 2 * same));
+        for (const TFieldDefs* fields : {&oldFields, &newFields}) {
+            for (auto field = fields->begin() + qsizetype(same); field != fields->end(); ++field)
+                names << field->Name;
+        }
+        const SameNames sameNames(names);
+        const std::size_t oldCount = oldFields.size() - same;
+        for (std::size_t n = same; n < newFields.size(); ++n) {
+            for (const qsizetype position : sameNames.of(qsizetype(oldCount + n - same))) {
+                const auto o = std::size_t(position) + same;
+                if (std::size_t(position) < oldCount && !oldPaired[o]) {
+                    pairs.push_back({o, n});
+                    oldPaired[o] = newPaired[n] = true;
+                    break;
+                }
             }
         }
     }
