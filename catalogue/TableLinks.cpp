@@ -18,16 +18,6 @@ const TTable* findLinkedTable(const DatabaseModel& model, const QString& storedN
     return it == model.tables.end() ? nullptr : &*it;
 }
 
-const TTable* LinkedTableCache::find(const QString& storedName)
-{
-    const auto known = found_.constFind(storedName);
-    if (known != found_.constEnd())
-        return *known;
-    const TTable* table = findLinkedTable(model_, storedName);
-    found_.insert(storedName, table);
-    return table;
-}
-
 QStringList fieldNamesAt(const TTable& table, const std::vector<int>& positions)
 {
     QStringList names;
@@ -36,4 +26,44 @@ QStringList fieldNamesAt(const TTable& table, const std::vector<int>& positions)
         names << (present ? table.FieldDefs()[std::size_t(position - 1)].Name : QStringLiteral("#%1").arg(position));
     }
     return names;
+}
+
+NameLookup::NameLookup(std::vector<QString> names) : names_(std::move(names))
+{
+    const auto keepFirst = [](QHash<QString, qsizetype>& hash, const QString& name, qsizetype position) {
+        if (!hash.contains(name))
+            hash.insert(name, position);
+    };
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        keepFirst(exact_, names_[i], qsizetype(i));
+    // Printable ASCII names are the same exactly when they match ignoring
+    // ASCII letter case (engine/NameCollation.h).
+    printableAscii_ = allPrintableAscii(names_);
+    if (printableAscii_) {
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            keepFirst(lowerCase_, names_[i].toLower(), qsizetype(i));
+    }
+}
+
+qsizetype NameLookup::find(const QString& wanted) const
+{
+    if (const auto it = exact_.constFind(wanted); it != exact_.constEnd())
+        return *it;
+    if (printableAscii_ && allPrintableAscii({wanted}))
+        return lowerCase_.value(wanted.toLower(), -1);
+    const auto it = std::find_if(names_.begin(), names_.end(), [&](const QString& name) { return sameName(name, wanted); });
+    return it == names_.end() ? -1 : qsizetype(it - names_.begin());
+}
+
+const TTable* LinkedTables::find(const QString& storedName) const
+{
+    if (!bases_) {
+        std::vector<QString> names;
+        names.reserve(model_.tables.size());
+        for (const TTable& table : model_.tables)
+            names.push_back(baseNameOf(table.TableName));
+        bases_.emplace(std::move(names));
+    }
+    const qsizetype found = bases_->find(baseNameOf(storedName));
+    return found < 0 ? nullptr : &model_.tables[std::size_t(found)];
 }

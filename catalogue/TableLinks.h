@@ -3,6 +3,8 @@
 #include "DatabaseModel.h"
 
 #include <QHash>
+#include <optional>
+#include <vector>
 
 // Links between the tables of a database (lookups, referential integrity)
 // name the other table as it was typed: any letter case, with or without its
@@ -12,18 +14,33 @@
 // not hold it.
 const TTable* findLinkedTable(const DatabaseModel& model, const QString& storedName);
 
-// The same, for the many links of a whole database: each spelling is looked
-// up once. It holds on to the model, which must outlive it.
-class LinkedTableCache {
-public:
-    explicit LinkedTableCache(const DatabaseModel& model) : model_(model) { }
-    const TTable* find(const QString& storedName);
-
-private:
-    const DatabaseModel& model_;
-    QHash<QString, const TTable*> found_;
-};
-
 // The names of the fields at those 1-based positions; a position the table
 // does not have is shown as "#n".
 QStringList fieldNamesAt(const TTable& table, const std::vector<int>& positions);
+
+// Names looked up without comparing the wanted one with each: the position
+// of the first name that is it exactly, else of the first that is the same
+// name (sameName); -1 when none is.
+class NameLookup {
+public:
+    explicit NameLookup(std::vector<QString> names);
+    qsizetype find(const QString& wanted) const;
+
+private:
+    std::vector<QString> names_;
+    bool printableAscii_ = false;
+    QHash<QString, qsizetype> exact_; // the first of each name
+    QHash<QString, qsizetype> lowerCase_; // the same, when all names are printable ASCII
+};
+
+// What findLinkedTable finds, for many links of one model. Built on the
+// first lookup; the model must outlive it and not change meanwhile.
+class LinkedTables {
+public:
+    explicit LinkedTables(const DatabaseModel& model) : model_(model) {}
+    const TTable* find(const QString& storedName) const;
+
+private:
+    const DatabaseModel& model_;
+    mutable std::optional<NameLookup> bases_;
+};

@@ -2,6 +2,7 @@
 
 #include "ValueOrder.h"
 
+#include "catalogue/TableLinks.h"
 #include "engine/CompanionFiles.h"
 #include "engine/CountedLength.h"
 #include "engine/FileNames.h"
@@ -277,31 +278,23 @@ bool namesTableElsewhere(const QString& storedName)
 
 class FolderTables {
 public:
-    explicit FolderTables(const QStringList& listed)
-    {
-        for (const QString& table : listed)
-            bases_ << baseNameOf(table);
-    }
+    explicit FolderTables(const QStringList& listed) : bases_(basesOf(listed)) {}
 
     bool lacks(const QString& storedName) const
     {
-        if (namesTableElsewhere(storedName))
-            return false;
-        // Copies of one table name the same others: each spelling is compared
-        // with the folder's names once.
-        const auto known = lacking_.constFind(storedName);
-        if (known != lacking_.constEnd())
-            return *known;
-        const QString wanted = baseNameOf(storedName);
-        const bool lacking
-            = std::none_of(bases_.begin(), bases_.end(), [&](const QString& base) { return sameName(base, wanted); });
-        lacking_.insert(storedName, lacking);
-        return lacking;
+        return !namesTableElsewhere(storedName) && bases_.find(baseNameOf(storedName)) < 0;
     }
 
 private:
-    QStringList bases_;
-    mutable QHash<QString, bool> lacking_;
+    static std::vector<QString> basesOf(const QStringList& listed)
+    {
+        std::vector<QString> bases;
+        for (const QString& table : listed)
+            bases.push_back(baseNameOf(table));
+        return bases;
+    }
+
+    NameLookup bases_;
 };
 
 void checkLinks(const TTable& table, const FolderTables& folder, Findings& findings)

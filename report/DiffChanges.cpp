@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -95,8 +96,71 @@ static_assert(inKindOrder() && std::size(kKindTexts) == std::size_t(Kind::Refere
 // One side of the comparison: a table and the model it belongs to, whose other
 // tables give the names of linked fields.
 struct Side {
-    const DatabaseModel& model;
+    const LinkedTables& tables;
     const TTable& table;
+};
+
+// Which names of a list are the same name (sameName) as each other, found
+// through keys instead of comparing every pair: sameName holds for names of
+// one Unicode case folding or of one place in the order of names, so the
+// names that share either with a name are the only ones to compare.
+class SameNames {
+public:
+    explicit SameNames(const QStringList& names) : names_(names)
+    {
+        // For printable ASCII the order adds nothing to letter case (NameSet).
+        ascii_ = allPrintableAscii(std::vector<QString>(names.begin(), names.end()));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            byFolding_[foldedName(names[i])].push_back(i);
+        if (ascii_)
+            return;
+        const NameOrder order = orderOfNames(names);
+        place_.resize(order.positions.size());
+        for (std::size_t i = 0; i < order.positions.size(); ++i) {
+            if (order.startsRun[i])
+                runs_.emplace_back();
+            runs_.back().push_back(order.positions[i]);
+            place_[std::size_t(order.positions[i])] = runs_.size() - 1;
+        }
+    }
+
+    // The positions of the names that are the same name as the one at
+    // position, itself included, in the order of the list.
+    std::vector<qsizetype> of(qsizetype position) const
+    {
+        const QString& name = names_[position];
+        std::vector<qsizetype> found = byFolding_.value(foldedName(name));
+        if (!ascii_) {
+            const std::vector<qsizetype>& run = runs_[place_[std::size_t(position)]];
+            found.insert(found.end(), run.begin(), run.end());
+            std::sort(found.begin(), found.end());
+            found.erase(std::unique(found.begin(), found.end()), found.end());
+            std::erase_if(found, [&](qsizetype other) { return !sameName(names_[other], name); });
+        }
+        return found;
+    }
+
+private:
+    // Each character folded alone, as the comparison that ignores letter
+    // case folds them.
+    QString foldedName(const QString& name) const
+    {
+        if (ascii_)
+            return name.toLower();
+        QString folded;
+        folded.reserve(name.size());
+        for (const char32_t code : name.toUcs4()) {
+            const char32_t fold = QChar::toCaseFolded(code);
+            folded += QString::fromUcs4(&fold, 1);
+        }
+        return folded;
+    }
+
+    bool ascii_ = false;
+    const QStringList& names_;
+    QHash<QString, std::vector<qsizetype>> byFolding_;
+    std::vector<std::vector<qsizetype>> runs_;
+    std::vector<std::size_t> place_;
 };
 
 class TableChanges {
@@ -194,33 +258,42 @@ struct FieldPair {
 
 // Which pairs moved: those outside a longest run that keeps its order, so
 // that one field moved to the front is one move, not a shift of all others.
+// Of several longest runs, the one that ends first in OLD's order, each of
+// its pairs preceded by the first in OLD's order that can precede it.
 std::vector<bool> movedPairs(const std::vector<FieldPair>& pairs)
 {
-    std::vector<bool> moved(pairs.size(), false);
-    if (pairs.empty())
+    const std::size_t n = pairs.size();
+    std::vector<bool> moved(n, true);
+    if (n == 0)
         return moved;
-    std::vector<FieldPair> byOld = pairs;
-    std::sort(byOld.begin(), byOld.end(), [](const FieldPair& a, const FieldPair& b) { return a.before < b.before; });
-    const std::size_t n = byOld.size();
-    std::vector<std::size_t> length(n, 1), previous(n, n);
+    // The pairs by their place in OLD.
+    std::vector<std::size_t> byOld(n);
+    std::iota(byOld.begin(), byOld.end(), std::size_t(0));
+    std::sort(byOld.begin(), byOld.end(),
+              [&](std::size_t a, std::size_t b) { return pairs[a].before < pairs[b].before; });
+    const auto after = [&](std::size_t i) { return pairs[byOld[i]].after; };
+    // ending[k]: the pairs (as places in byOld) that end a run of k + 1 in
+    // order, as far as read. Their places in NEW fall, so the last is the
+    // smallest end of such a run, and those before a place in NEW are a tail.
+    std::vector<std::vector<std::size_t>> ending;
+    std::vector<std::size_t> length(n), previous(n, n);
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (byOld[j].after < byOld[i].after && length[j] + 1 > length[i]) {
-                length[i] = length[j] + 1;
-                previous[i] = j;
-            }
+        const auto longer = std::partition_point(ending.begin(), ending.end(), [&](const std::vector<std::size_t>& run) {
+            return after(run.back()) < after(i);
+        });
+        const auto k = std::size_t(longer - ending.begin());
+        if (k > 0) {
+            const std::vector<std::size_t>& shorter = ending[k - 1];
+            previous[i] = *std::partition_point(shorter.begin(), shorter.end(),
+                                                [&](std::size_t j) { return after(j) > after(i); });
         }
+        if (k == ending.size())
+            ending.emplace_back();
+        ending[k].push_back(i);
+        length[i] = k + 1;
     }
-    std::vector<bool> keepsOrder(n, false);
     for (auto i = std::size_t(std::max_element(length.begin(), length.end()) - length.begin()); i < n; i = previous[i])
-        keepsOrder[i] = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!keepsOrder[i]) {
-            const auto it = std::find_if(pairs.begin(), pairs.end(),
-                                         [&](const FieldPair& pair) { return pair.before == byOld[i].before; });
-            moved[std::size_t(it - pairs.begin())] = true;
-        }
-    }
+        moved[byOld[i]] = false;
     return moved;
 }
 
@@ -252,12 +325,32 @@ void compareFields(const TTable& before, const TTable& after, TableChanges& chan
     const TFieldDefs& newFields = after.FieldDefs();
     std::vector<bool> oldPaired(oldFields.size(), false), newPaired(newFields.size(), false);
     std::vector<FieldPair> pairs;
-    for (std::size_t n = 0; n < newFields.size(); ++n) {
-        for (std::size_t o = 0; o < oldFields.size(); ++o) {
-            if (!oldPaired[o] && sameName(oldFields[o].Name, newFields[n].Name)) {
-                pairs.push_back({o, n});
-                oldPaired[o] = newPaired[n] = true;
-                break;
+    // Each new field with the first old one of the same name not yet paired:
+    // where the names start alike, that is the field in the same place.
+    std::size_t same = 0;
+    while (same < oldFields.size() && same < newFields.size() && oldFields[same].Name == newFields[same].Name) {
+        pairs.push_back({same, same});
+        oldPaired[same] = newPaired[same] = true;
+        ++same;
+    }
+    if (same < newFields.size()) {
+        // The names of the fields after those, OLD's first.
+        QStringList names;
+        names.reserve(qsizetype(oldFields.size() + newFields.size() - 2 * same));
+        for (const TFieldDefs* fields : {&oldFields, &newFields}) {
+            for (auto field = fields->begin() + qsizetype(same); field != fields->end(); ++field)
+                names << field->Name;
+        }
+        const SameNames sameNames(names);
+        const std::size_t oldCount = oldFields.size() - same;
+        for (std::size_t n = same; n < newFields.size(); ++n) {
+            for (const qsizetype position : sameNames.of(qsizetype(oldCount + n - same))) {
+                const auto o = std::size_t(position) + same;
+                if (std::size_t(position) < oldCount && !oldPaired[o]) {
+                    pairs.push_back({o, n});
+                    oldPaired[o] = newPaired[n] = true;
+                    break;
+                }
             }
         }
     }
@@ -338,9 +431,9 @@ void compareIndexes(const TTable& before, const TTable& after, TableChanges& cha
 }
 
 // The names of another table's fields where the model holds that table.
-QStringList linkedFieldNames(const DatabaseModel& model, const QString& otherTable, const std::vector<int>& positions)
+QStringList linkedFieldNames(const LinkedTables& tables, const QString& otherTable, const std::vector<int>& positions)
 {
-    if (const TTable* other = findLinkedTable(model, otherTable))
+    if (const TTable* other = tables.find(otherTable))
         return fieldNamesAt(*other, positions);
     QStringList numbers;
     for (const int position : positions)
@@ -361,7 +454,7 @@ std::vector<LinkText> referenceTexts(const Side& side)
     for (const MasterLink& link : side.table.validity.masters) {
         QString text = listed(fieldNamesAt(side.table, link.detailFields)) + QStringLiteral(" refers to ")
             + link.masterTable + QLatin1Char(' ')
-            + listed(linkedFieldNames(side.model, link.masterTable, link.masterFields)) + QStringLiteral(", on update ")
+            + listed(linkedFieldNames(side.tables, link.masterTable, link.masterFields)) + QStringLiteral(", on update ")
             + updateRuleName(link.update);
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
@@ -375,7 +468,7 @@ std::vector<LinkText> referencedByTexts(const Side& side)
     std::vector<LinkText> links;
     for (const DetailLink& link : side.table.validity.details) {
         QString text = QStringLiteral("from ") + link.detailTable + QLatin1Char(' ')
-            + listed(linkedFieldNames(side.model, link.detailTable, link.detailFields));
+            + listed(linkedFieldNames(side.tables, link.detailTable, link.detailFields));
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
         links.push_back({link.name, link.detailTable, text});
@@ -512,27 +605,44 @@ std::vector<TablePair> pairedTables(const std::vector<const TTable*>& olds, cons
         pairs.push_back({olds[o], news[n]});
         oldPaired[o] = newPaired[n] = true;
     };
+    // OLD's tables by name, each name's in their order: the first not yet
+    // paired is the next one's partner.
+    QHash<QString, std::vector<std::size_t>> oldsNamed;
+    for (std::size_t o = 0; o < olds.size(); ++o)
+        oldsNamed[olds[o]->TableName].push_back(o);
+    QHash<QString, std::size_t> nextOfName;
     for (std::size_t n = 0; n < news.size(); ++n) {
-        for (std::size_t o = 0; o < olds.size() && !newPaired[n]; ++o) {
-            if (!oldPaired[o] && olds[o]->TableName == news[n]->TableName)
-                pair(o, n);
-        }
+        const auto named = oldsNamed.constFind(news[n]->TableName);
+        if (named == oldsNamed.constEnd())
+            continue;
+        std::size_t& next = nextOfName[news[n]->TableName];
+        if (next < named->size())
+            pair((*named)[next++], n);
     }
-    // The unpaired tables of one side whose names are the same as this one's.
-    const auto sameNamed = [](const std::vector<const TTable*>& tables, const std::vector<bool>& paired,
-                              const QString& name) {
+    // Both sides' names in one list, OLD's first.
+    QStringList names;
+    names.reserve(qsizetype(olds.size() + news.size()));
+    for (const auto* tables : {&olds, &news}) {
+        for (const TTable* table : *tables)
+            names << table->TableName;
+    }
+    const SameNames sameNames(names);
+    // The unpaired tables of one side whose names are the same as that at
+    // position in the list.
+    const auto sameNamed = [&](std::size_t first, const std::vector<bool>& paired, qsizetype position) {
         std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < tables.size(); ++i) {
-            if (!paired[i] && sameName(tables[i]->TableName, name))
-                found.push_back(i);
+        for (const qsizetype other : sameNames.of(position)) {
+            const auto i = std::size_t(other);
+            if (i >= first && i - first < paired.size() && !paired[i - first])
+                found.push_back(i - first);
         }
         return found;
     };
     for (std::size_t n = 0; n < news.size(); ++n) {
         if (newPaired[n])
             continue;
-        const auto inOld = sameNamed(olds, oldPaired, news[n]->TableName);
-        if (inOld.size() == 1 && sameNamed(news, newPaired, olds[inOld.front()]->TableName).size() == 1)
+        const auto inOld = sameNamed(0, oldPaired, qsizetype(olds.size() + n));
+        if (inOld.size() == 1 && sameNamed(olds.size(), newPaired, qsizetype(inOld.front())).size() == 1)
             pair(inOld.front(), n);
     }
     for (std::size_t n = 0; n < news.size(); ++n) {
@@ -574,6 +684,7 @@ std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseM
         const int byName = compareNames(a.name(), b.name());
         return byName != 0 ? byName < 0 : a.name() < b.name();
     });
+    const LinkedTables oldTables(oldModel), newTables(newModel);
     std::vector<Change> changes;
     for (const TablePair& pair : pairs) {
         TableChanges table(pair.name(), changes);
@@ -582,7 +693,7 @@ std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseM
         else if (!pair.after)
             table.add(Kind::TableRemoved, {}, {}, {});
         else
-            compareTables({oldModel, *pair.before}, {newModel, *pair.after}, table);
+            compareTables({oldTables, *pair.before}, {newTables, *pair.after}, table);
     }
     return changes;
 }

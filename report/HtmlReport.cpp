@@ -189,7 +189,7 @@ void HtmlReport::write(ReportOutput& out) const
     out.write(findingsSection(findings_));
     out.write(diagram_);
     out.write(QStringLiteral("<section id=\"tables\">\n<h2>Tables in detail</h2>\n"));
-    LinkedTableCache linkedTables(model);
+    const LinkedTables linkedTables(model);
     for (std::size_t i = 0; i < model.tables.size(); ++i)
         out.write(tableSection(linkedTables, model, i));
     out.write(QStringLiteral("</section>\n"));

@@ -113,7 +113,7 @@ QString filesGrid(const QJsonObject& table)
                 rows);
 }
 
-QString lookupText(LinkedTableCache& tables, const DatabaseModel& model, const QJsonObject& checks)
+QString lookupText(const LinkedTables& tables, const DatabaseModel& model, const QJsonObject& checks)
 {
     if (!checks.contains(QLatin1String("lookup")))
         return {};
@@ -126,7 +126,7 @@ QString lookupText(LinkedTableCache& tables, const DatabaseModel& model, const Q
     return text;
 }
 
-QString fieldsGrid(LinkedTableCache& tables, const DatabaseModel& model, const QJsonObject& table)
+QString fieldsGrid(const LinkedTables& tables, const DatabaseModel& model, const QJsonObject& table)
 {
     QString rows;
     for (const QJsonValue& value : table.value(QLatin1String("fields")).toArray()) {
@@ -164,7 +164,7 @@ QString indexesGrid(const QJsonObject& table)
                 rows);
 }
 
-QString integrityGrids(LinkedTableCache& tables, const DatabaseModel& model, const QJsonObject& table)
+QString integrityGrids(const LinkedTables& tables, const DatabaseModel& model, const QJsonObject& table)
 {
     const QJsonObject integrity = table.value(QLatin1String("referentialIntegrity")).toObject();
     const QJsonArray references = integrity[QLatin1String("references")].toArray();
@@ -235,7 +235,7 @@ QString tableAnchor(std::size_t position)
     return QStringLiteral("table-%1").arg(position);
 }
 
-QString tableReference(LinkedTableCache& tables, const DatabaseModel& model, const QString& storedName)
+QString tableReference(const LinkedTables& tables, const DatabaseModel& model, const QString& storedName)
 {
     const TTable* table = tables.find(storedName);
     if (!table)
@@ -244,10 +244,10 @@ QString tableReference(LinkedTableCache& tables, const DatabaseModel& model, con
         % markupText(storedName) % QLatin1String("</a>");
 }
 
-QString tableSection(LinkedTableCache& tables, const DatabaseModel& model, std::size_t position)
+QString tableSection(const LinkedTables& tables, const DatabaseModel& model, std::size_t position)
 {
     const TTable& table = model.tables[position];
-    const QJsonObject json = tableJson(table, model);
+    const QJsonObject json = tableJson(table, tables);
     const QString name = markupText(table.TableName);
     return QLatin1String("<section class=\"table\" id=\"") % tableAnchor(position) % QLatin1String("\" data-table=\"")
         % markupText(lowerAscii(table.TableName)) % QLatin1String("\">\n<h3>") % name % QLatin1String("</h3>\n")

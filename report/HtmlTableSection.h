@@ -9,10 +9,10 @@ QString tableAnchor(std::size_t position);
 
 // A table named by a link, as markup: a link to its section where the model
 // holds it, else its name as stored.
-QString tableReference(LinkedTableCache& tables, const DatabaseModel& model, const QString& storedName);
+QString tableReference(const LinkedTables& tables, const DatabaseModel& model, const QString& storedName);
 
 // The table's section: its properties and files, fields with their validity
 // checks, indexes, referential integrity both ways, validity status and notes,
 // made from the table's JSON object (tableJson), so that the page and the JSON
 // document say the same.
-QString tableSection(LinkedTableCache& tables, const DatabaseModel& model, std::size_t position);
+QString tableSection(const LinkedTables& tables, const DatabaseModel& model, std::size_t position);

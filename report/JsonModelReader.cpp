@@ -492,8 +492,9 @@ TTable tableOf(const QJsonValue& json, const Place& place, std::vector<LinkedNam
 
 void checkLinkedNames(const DatabaseModel& model, const std::vector<LinkedNames>& linked)
 {
+    const LinkedTables tables(model);
     for (const LinkedNames& link : linked) {
-        const TTable* other = findLinkedTable(model, link.otherTable);
+        const TTable* other = tables.find(link.otherTable);
         const QStringList names = other ? fieldNamesAt(*other, link.positions) : QStringList();
         const QJsonValue expected
             = other ? QJsonValue(QJsonArray::fromStringList(names)) : QJsonValue(QJsonValue::Null);

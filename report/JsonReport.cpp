@@ -114,13 +114,13 @@ QJsonArray indexesJson(const TTable& table)
 }
 
 // Field names of another table of the model, where the model holds it.
-QJsonValue linkedFieldNames(const DatabaseModel& model, const QString& storedTable, const std::vector<int>& positions)
+QJsonValue linkedFieldNames(const LinkedTables& tables, const QString& storedTable, const std::vector<int>& positions)
 {
-    const TTable* other = findLinkedTable(model, storedTable);
+    const TTable* other = tables.find(storedTable);
     return other ? QJsonValue(jsonArray(fieldNamesAt(*other, positions))) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject integrityJson(const TTable& table, const DatabaseModel& model)
+QJsonObject integrityJson(const TTable& table, const LinkedTables& tables)
 {
     QJsonArray references;
     for (const MasterLink& link : table.validity.masters) {
@@ -128,7 +128,7 @@ QJsonObject integrityJson(const TTable& table, const DatabaseModel& model)
             {QStringLiteral("name"), link.name},
             {QStringLiteral("fields"), jsonArray(fieldNamesAt(table, link.detailFields))},
             {QStringLiteral("masterTable"), link.masterTable},
-            {QStringLiteral("masterFields"), linkedFieldNames(model, link.masterTable, link.masterFields)},
+            {QStringLiteral("masterFields"), linkedFieldNames(tables, link.masterTable, link.masterFields)},
             {QStringLiteral("masterFieldPositions"), jsonArray(link.masterFields)},
             {QStringLiteral("index"), nameOrNull(link.index)},
             {QStringLiteral("onUpdate"), updateRuleName(link.update)},
@@ -140,7 +140,7 @@ QJsonObject integrityJson(const TTable& table, const DatabaseModel& model)
         referencedBy.append(QJsonObject{
             {QStringLiteral("name"), link.name},
             {QStringLiteral("detailTable"), link.detailTable},
-            {QStringLiteral("detailFields"), linkedFieldNames(model, link.detailTable, link.detailFields)},
+            {QStringLiteral("detailFields"), linkedFieldNames(tables, link.detailTable, link.detailFields)},
             {QStringLiteral("detailFieldPositions"), jsonArray(link.detailFields)},
             {QStringLiteral("index"), nameOrNull(link.index)},
         });
@@ -161,7 +161,7 @@ QJsonObject validityJson(const ValidityChecks& validity)
 
 } // namespace
 
-QJsonObject tableJson(const TTable& table, const DatabaseModel& model)
+QJsonObject tableJson(const TTable& table, const LinkedTables& tables)
 {
     const TableProperties& properties = table.properties;
     QJsonObject json{
@@ -186,16 +186,15 @@ QJsonObject tableJson(const TTable& table, const DatabaseModel& model)
         {QStringLiteral("fields"), fieldsJson(table)},
         {QStringLiteral("indexes"), indexesJson(table)},
         {QStringLiteral("validity"), validityJson(table.validity)},
-        {QStringLiteral("referentialIntegrity"), integrityJson(table, model)},
+        {QStringLiteral("referentialIntegrity"), integrityJson(table, tables)},
     };
     return json;
 }
 
-QJsonObject databaseJson(const DatabaseModel& model)
+namespace {
+
+QJsonObject documentJson(const DatabaseModel& model, const QJsonArray& tables)
 {
-    QJsonArray tables;
-    for (const TTable& table : model.tables)
-        tables.append(tableJson(table, model));
     return {{QStringLiteral("schemaVersion"), kJsonSchemaVersion},
             {QStringLiteral("database"),
              QJsonObject{{QStringLiteral("argument"), model.name}, {QStringLiteral("folder"), model.folder}}},
@@ -203,42 +202,113 @@ QJsonObject databaseJson(const DatabaseModel& model)
             {QStringLiteral("notes"), jsonArray(exportNotes(model))}};
 }
 
-QByteArray jsonDocumentBytes(const QJsonObject& document)
+} // namespace
+
+QJsonObject databaseJson(const DatabaseModel& model)
 {
-    const QByteArray json = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    // Outside strings a JSON document is plain ASCII, so any other character
-    // stands in a string, where a \u escape means the same to every reader.
-    // Qt escapes the C0 controls; the others that reports print escaped are
-    // escaped here too, so that the document itself can be shown safely.
-    QByteArray escaped;
-    escaped.reserve(json.size());
+    const LinkedTables linked(model);
+    QJsonArray tables;
+    for (const TTable& table : model.tables)
+        tables.append(tableJson(table, linked));
+    return documentJson(model, tables);
+}
+
+namespace {
+
+// Outside strings a JSON document is plain ASCII, so any other character
+// stands in a string, where a \u escape means the same to every reader. Qt
+// escapes the C0 controls; the others that reports print escaped are escaped
+// here too, so that the document itself can be shown safely. The text is
+// whole characters, so that a document may be escaped piece by piece.
+void appendEscaped(QByteArrayView json, QByteArray& escaped)
+{
     const auto escape = [&](char32_t unit) {
         escaped += "\\u" + QByteArray::number(uint(unit), 16).rightJustified(4, '0');
     };
+    qsizetype plain = 0; // the start of the run of bytes kept as they are
     for (qsizetype i = 0; i < json.size(); ++i) {
         const auto byte = quint8(json[i]);
+        if (byte < 0x7F)
+            continue;
         const int length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-        if (i + length > json.size()) {
-            escaped += json.mid(i);
+        if (i + length > json.size())
             break;
-        }
         char32_t code = length == 1 ? byte : byte & (0x7F >> length);
         for (int k = 1; k < length; ++k)
             code = (code << 6) | (quint8(json[i + k]) & 0x3F);
-        if (!isInvisibleCharacter(code) || code < 0x20) {
-            escaped += json.mid(i, length);
-        } else if (code <= 0xFFFF) {
-            escape(code);
-        } else {
-            escape(QChar::highSurrogate(code));
-            escape(QChar::lowSurrogate(code));
+        if (isInvisibleCharacter(code)) {
+            escaped.append(json.constData() + plain, i - plain);
+            if (code <= 0xFFFF) {
+                escape(code);
+            } else {
+                escape(QChar::highSurrogate(code));
+                escape(QChar::lowSurrogate(code));
+            }
+            plain = i + length;
         }
         i += length - 1;
     }
+    escaped.append(json.constData() + plain, json.size() - plain);
+}
+
+// Where a table stands in the document: in the array "tables", two levels
+// down, which Qt indents by four spaces each.
+constexpr QByteArrayView kTableIndent = "        ";
+
+} // namespace
+
+QByteArray jsonDocumentBytes(const QJsonObject& document)
+{
+    QByteArray escaped;
+    appendEscaped(QJsonDocument(document).toJson(QJsonDocument::Indented), escaped);
     return escaped;
+}
+
+JsonReportWriter::JsonReportWriter(const DatabaseModel& model, ReportOutput& out) : linked_(model), out_(out)
+{
+    // The document without its tables, "tables" being the last member in
+    // the order of names; a placeholder marks where they go.
+    const QByteArray text = jsonDocumentBytes(documentJson(model, QJsonArray{0}));
+    const QByteArray placeholder = QByteArray("\n") + kTableIndent.toByteArray() + "0\n";
+    const qsizetype at = text.lastIndexOf(placeholder);
+    out_.write(QByteArrayView(text).first(at + 1));
+    end_ = text.mid(at + placeholder.size());
+}
+
+void JsonReportWriter::write(const TTable& table)
+{
+    const QByteArray json = QJsonDocument(tableJson(table, linked_)).toJson(QJsonDocument::Indented);
+    text_.clear();
+    if (written_)
+        text_ += ",\n";
+    written_ = true;
+    // Each line indented to the table's place, the last line's newline left
+    // to what follows.
+    qsizetype line = 0;
+    while (line < json.size()) {
+        qsizetype end = json.indexOf('\n', line);
+        if (end < 0)
+            end = json.size();
+        text_ += kTableIndent;
+        appendEscaped(QByteArrayView(json).sliced(line, end - line), text_);
+        if (end + 1 < json.size())
+            text_ += '\n';
+        line = end + 1;
+    }
+    out_.write(text_);
+}
+
+void JsonReportWriter::finish()
+{
+    if (written_)
+        out_.write("\n");
+    out_.write(end_);
 }
 
 void writeJsonReport(const DatabaseModel& model, ReportOutput& out)
 {
-    out.write(jsonDocumentBytes(databaseJson(model)));
+    JsonReportWriter writer(model, out);
+    for (const TTable& table : model.tables)
+        writer.write(table);
+    writer.finish();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "catalogue/DatabaseModel.h"
+#include "catalogue/TableLinks.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 
 class ReportOutput;
@@ -17,7 +19,26 @@ constexpr int kJsonSchemaVersion = 1;
 QJsonObject databaseJson(const DatabaseModel& model);
 
 // One table of that document; the HTML report shows the same facts.
-QJsonObject tableJson(const TTable& table, const DatabaseModel& model);
+QJsonObject tableJson(const TTable& table, const LinkedTables& tables);
+
+// The same document written a table at a time, never held whole: first
+// what precedes the tables (constructing the writer), then each table, in
+// the model's order, then what follows them.
+class JsonReportWriter {
+public:
+    // The model gives the document's name, its notes and the tables that
+    // links name; it must outlive the writer.
+    JsonReportWriter(const DatabaseModel& model, ReportOutput& out);
+    void write(const TTable& table);
+    void finish();
+
+private:
+    LinkedTables linked_;
+    ReportOutput& out_;
+    QByteArray end_;
+    QByteArray text_;
+    bool written_ = false;
+};
 
 void writeJsonReport(const DatabaseModel& model, ReportOutput& out);
 

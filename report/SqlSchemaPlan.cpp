@@ -109,8 +109,8 @@ MasterLink lookupLink(const TTable& table, std::size_t field, const TableLookup&
             UpdateRule::Prohibit};
 }
 
-void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& model, const SqlDialect& dialect,
-                     const SqlOptions& options)
+void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& model, const LinkedTables& linked,
+                     const SqlDialect& dialect, const SqlOptions& options)
 {
     SqlTable& plan = schema.tables[index];
     const TTable& table = *plan.table;
@@ -134,7 +134,7 @@ void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& 
         }
     }
     for (const MasterLink& link : links) {
-        const TTable* masterTable = findLinkedTable(model, link.masterTable);
+        const TTable* masterTable = linked.find(link.masterTable);
         const SqlTable* master = masterTable ? &schema.tables[std::size_t(masterTable - model.tables.data())] : nullptr;
         const QString problem = linkProblem(link, plan, master);
         if (!problem.isEmpty()) {
@@ -193,9 +193,10 @@ SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, c
         planColumns(plan, dialect, options);
         planIndexes(plan, relations);
     }
+    const LinkedTables linked(model);
     std::vector<std::vector<std::size_t>> mastersOf;
     for (std::size_t i = 0; i < schema.tables.size(); ++i) {
-        planForeignKeys(schema, i, model, dialect, options);
+        planForeignKeys(schema, i, model, linked, dialect, options);
         std::vector<std::size_t> masters;
         for (const SqlForeignKey& key : schema.tables[i].foreignKeys)
             masters.push_back(key.master);

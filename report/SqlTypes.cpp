@@ -58,9 +58,14 @@ SqlColumnType sqlColumnType(const SqlDialect& dialect, std::uint8_t paradoxType,
         // Paradox has no Alpha field of size 0: such a header is damaged.
         if (pattern.contains(QLatin1String("(n)")) && size < 1)
             break;
+        // Most types have no size to fill in; formatting one for each column
+        // of 10,000 tables was a fifth of the script's time.
         QString name = pattern;
-        name.replace(QLatin1String("(n)"), QStringLiteral("(%1)").arg(size));
-        name.replace(QLatin1String(", d)"), QStringLiteral(", %1)").arg(std::min(size, kBcdDigits)));
+        if (name.contains(QLatin1String("(n)")))
+            name.replace(QLatin1String("(n)"), QLatin1Char('(') + QString::number(size) + QLatin1Char(')'));
+        if (name.contains(QLatin1String(", d)")))
+            name.replace(QLatin1String(", d)"),
+                         QLatin1String(", ") + QString::number(std::min(size, kBcdDigits)) + QLatin1Char(')'));
         return {name, row.kind, true};
     }
     return {QString::fromLatin1(kUnknownType[std::size_t(dialect.typeColumn)]), SqlValueKind::Bytes, false};

@@ -128,7 +128,7 @@ public:
 
 private:
     const DatabaseModel& model_;
-    LinkedTableCache linked_;
+    LinkedTables linked_;
     std::vector<DiagramTable> tables_; // the model's tables first, in their order
     QHash<QString, std::size_t> missing_;
     std::vector<DiagramLink> links_;

@@ -7,9 +7,13 @@
 
 #include "report/JsonReport.h"
 #include "report/JsonValues.h"
+#include "report/ReportOutput.h"
+
+#include "engine/TSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -219,4 +223,76 @@ TEST(JsonReport, FormatCharactersAndC1ControlsAreWrittenAsJsonEscapesAndReadBack
     EXPECT_TRUE(bytes.contains("invoice\\u202egpj\\u200b\\u009b\\u007f\\u2028\\udb40\\udc41\xc3\xa9\xd7\xa9"))
         << bytes.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(bytes).object().value(QStringLiteral("name")).toString(), name);
+}
+
+namespace {
+
+// The report as the writer streams it, through a file as the program writes it.
+QByteArray streamed(const DatabaseModel& model)
+{
+    QTemporaryDir work;
+    const QString path = work.path() + QStringLiteral("/report.json");
+    {
+        ReportOutput out(path);
+        writeJsonReport(model, out);
+        EXPECT_FALSE(out.finish().has_value());
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// The document built whole, as the report was written before it streamed.
+QByteArray builtWhole(const DatabaseModel& model)
+{
+    return jsonDocumentBytes(databaseJson(model));
+}
+
+} // namespace
+
+TEST(JsonReport, StreamedReportIsTheWholeDocumentOnEveryCorpusDatabase)
+{
+    REQUIRE_CORPUS();
+    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        TSession session;
+        ReadOptions options;
+        options.tablePasswords = {QStringLiteral("123")};
+        options.table.judgePrimaryIndex = true; // as --format=json reads
+        const DatabaseModel model = readDatabase(session, corpusDir() + QLatin1Char('/') + folder, options);
+        ASSERT_FALSE(model.tables.empty()) << folder.toStdString();
+        const QByteArray bytes = streamed(model);
+        EXPECT_EQ(bytes, builtWhole(model)) << folder.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(bytes).object(), databaseJson(model)) << folder.toStdString();
+    }
+}
+
+TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
+{
+    // Names that are escaped, in every place the streamed parts come from.
+    const QString hostile = QStringLiteral("a\n\x7f") + QChar(0x2028) + QChar(0x9B) + QString::fromUcs4(U"\U000E0041é");
+    const auto tableNamed = [](const QString& name, const QStringList& fields) {
+        TTable table;
+        table.TableName = name;
+        table.companions.secondaryIndexes = {name + QStringLiteral(".X02")};
+        for (const QString& field : fields) {
+            TFieldDef def;
+            def.FieldNo = int(table.fields.size()) + 1;
+            def.Name = field;
+            table.fields.push_back(def);
+            table.physicalFields.push_back({1, 10});
+        }
+        return table;
+    };
+    DatabaseModel none;
+    DatabaseModel notesOnly;
+    notesOnly.name = hostile;
+    notesOnly.folder = QStringLiteral("/tmp/") + hostile;
+    notesOnly.notes = {hostile, QStringLiteral("\"quoted\" \\ note")};
+    DatabaseModel tables = notesOnly;
+    tables.tables = {tableNamed(hostile + QStringLiteral(".DB"), {hostile, QStringLiteral("Id")}),
+                     tableNamed(QStringLiteral("EMPTY.DB"), {}), tableNamed(QStringLiteral("LAST.DB"), {hostile})};
+    for (const DatabaseModel* model : {&none, &notesOnly, &tables}) {
+        const QByteArray bytes = streamed(*model);
+        EXPECT_EQ(bytes, builtWhole(*model)) << bytes.toStdString();
+    }
 }
