@@ -9,11 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     try {
         const paradox::FileHead table{input.table, std::uint64_t(input.table.size())};
         const paradox::TableHeader header = paradox::decodeTableHeader(table);
-        std::vector<paradox::NamedFileHead> indexes;
+        paradox::CompanionBytes companions;
+        if (input.hasValidity)
+            companions.validity = paradox::NamedFile{QStringLiteral("F.VAL"), input.validity};
         for (const auto& [name, bytes] : input.indexes)
-            indexes.push_back({name, {bytes, std::uint64_t(bytes.size())}});
-        paradox::decodeTable(QStringLiteral("F.DB"), header,
-                             input.hasValidity ? std::optional<QByteArray>(input.validity) : std::nullopt, indexes);
+            companions.secondaryIndexes.push_back({name, {bytes, std::uint64_t(bytes.size())}});
+        paradox::decodeTable(QStringLiteral("F.DB"), header, companions, paradox::IndexFaults::Collect);
     } catch (const FormatError&) {
     }
     return 0;

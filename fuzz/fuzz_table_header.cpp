@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     try {
         const paradox::TableHeader header = paradox::parseHeader(
             paradox::ByteView(std::span(data, size)), size, paradox::HeaderKind::Table);
-        paradox::decodeTable(QStringLiteral("F.DB"), header, std::nullopt, {});
+        paradox::decodeTable(QStringLiteral("F.DB"), header, {});
     } catch (const FormatError&) {
     }
     return 0;
