@@ -1,6 +1,7 @@
 #include "DumpArguments.h"
 
 #include "report/CheckRules.h"
+#include "report/CsvReport.h"
 #include "report/SqlDialect.h"
 
 #include <QCommandLineParser>
@@ -11,13 +12,15 @@ namespace {
 const char* const kUsageText =
     "usage: tessarune-dump [--format=text|json|sql] [--dialect=sqlite|postgresql]\n"
     "                      [--table=NAME]... [-o FILE] DATABASE\n"
+    "       tessarune-dump --format=csv --table=NAME [--blobs=base64|hex|omit]\n"
+    "                      [-o FILE] DATABASE\n"
     "       tessarune-dump --check [--format=text|json] [--table=NAME]... [-o FILE]\n"
     "                      DATABASE\n"
     "       tessarune-dump --diff [--format=text|json] [--table=NAME]... [-o FILE]\n"
     "                      OLD NEW\n"
     "\n"
     "Prints the structure of every table of a Paradox database, read from its\n"
-    "files; never a row, never a write.\n"
+    "files, or the records of one table; never a write to the database's folder.\n"
     "\n"
     "DATABASE          a directory that holds Paradox tables (a name with \"/\",\n"
     "                  \"\\\" or \":\"), or an alias of the settings file\n"
@@ -32,6 +35,14 @@ const char* const kUsageText =
     "                  the validity checks, primary keys, indexes, foreign keys\n"
     "                  from the referential integrity; what SQL cannot express\n"
     "                  (pictures, lookups) as comments\n"
+    "--format=csv      the records of the one table --table names, as CSV (RFC\n"
+    "                  4180, UTF-8): a header row of field names, then a row per\n"
+    "                  record; values as --format=json writes them, memos as text,\n"
+    "                  a blank value as an empty field\n"
+    "--blobs=base64|hex|omit\n"
+    "                  how --format=csv writes binary values (Bytes fields and\n"
+    "                  binary, formatted memo, OLE and graphic blobs); omit leaves\n"
+    "                  their columns out (default: base64)\n"
     "--dialect=sqlite|postgresql\n"
     "                  the SQL dialect of --format=sql (default: sqlite)\n"
     "--table=NAME      only this table (its file name, with or without \".db\");\n"
@@ -86,7 +97,8 @@ const char* const kDumpUsage = [] {
 
 namespace {
 
-const QStringList kFormats = {QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("sql")};
+const QStringList kFormats = {QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("sql"),
+                              QStringLiteral("csv")};
 const QStringList kCheckAndDiffFormats = {QStringLiteral("text"), QStringLiteral("json")};
 
 DumpMode modeOf(bool check, bool diff)
@@ -110,7 +122,8 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("FILE"));
     const QCommandLineOption check(QStringLiteral("check"));
     const QCommandLineOption diff(QStringLiteral("diff"));
-    parser.addOptions({help, version, format, dialect, table, output, check, diff});
+    const QCommandLineOption blobs(QStringLiteral("blobs"), QString(), QStringLiteral("ENCODING"));
+    parser.addOptions({help, version, format, dialect, table, output, check, diff, blobs});
     if (!parser.parse(QStringList(QStringLiteral("tessarune-dump")) + arguments))
         throw UsageError(parser.errorText().toStdString());
 
@@ -135,6 +148,17 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
         throw UsageError("unknown dialect \"" + parsed.dialect.toStdString() + "\": choose " +
                          sqlDialectNames().join(QStringLiteral(", ")).toStdString());
     parsed.tables = parser.values(table);
+    const bool csv = parsed.format == QLatin1String("csv");
+    if (csv && parsed.tables.size() != 1)
+        throw UsageError("--format=csv writes the records of one table: give one --table=NAME");
+    if (parser.isSet(blobs) && !csv)
+        throw UsageError("--blobs goes with --format=csv only");
+    if (parser.isSet(blobs)) {
+        parsed.blobs = parser.value(blobs);
+        if (!binaryEncodingNamed(parsed.blobs))
+            throw UsageError("unknown --blobs \"" + parsed.blobs.toStdString() + "\": choose " +
+                             binaryEncodingNames().join(QStringLiteral(", ")).toStdString());
+    }
     parsed.outputFile = parser.value(output);
     const QStringList positional = parser.positionalArguments();
     if (parsed.mode == DumpMode::Diff) {

@@ -14,6 +14,7 @@ struct DumpArguments {
     QString format = QStringLiteral("text");
     QString dialect; // --dialect of --format=sql
     QStringList tables; // --table, in the order given
+    QString blobs = QStringLiteral("base64"); // --blobs of --format=csv
     QString outputFile; // empty: standard output
     QString database; // OLD of --diff
     QString newDatabase; // NEW of --diff

@@ -6,9 +6,11 @@
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
 #include "engine/NativePath.h"
+#include "engine/RecordStream.h"
 #include "engine/Settings.h"
 #include "engine/TSession.h"
 #include "report/CheckReport.h"
+#include "report/CsvReport.h"
 #include "report/DiffReport.h"
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
@@ -60,8 +62,25 @@ int printed(const QString& text)
     return finished(out) ? 0 : kDatabaseFault;
 }
 
+// The records of one table. The output is opened once the table is: a table
+// that cannot be found or opened leaves an output file untouched.
+int dumpRecords(const DumpArguments& arguments)
+{
+    const Settings settings = loadSettings();
+    TSession session(settings);
+    for (const QString& password : settings.TablePasswords)
+        session.AddPassword(password);
+    RecordStream records(session, arguments.database,
+                         listedTableNamed(session, arguments.database, arguments.tables.first()));
+    const auto out = openOutput(arguments.outputFile);
+    writeCsvReport(records, *binaryEncodingNamed(arguments.blobs), *out);
+    return finished(*out) ? 0 : kDatabaseFault;
+}
+
 int dump(const DumpArguments& arguments)
 {
+    if (arguments.format == QLatin1String("csv"))
+        return dumpRecords(arguments);
     const bool json = arguments.format == QLatin1String("json");
     const bool sql = arguments.format == QLatin1String("sql");
     const Settings settings = loadSettings();

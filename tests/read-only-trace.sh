@@ -33,6 +33,7 @@ trace() { # log file, output file, command...
 # The program is traced itself, not through a wrapper: once its window is
 # shown it prints its caption and tables and quits on its own.
 trace "$work/dump.log" "$work/dump.out" "$dump" "$database"
+trace "$work/csv.log" "$work/csv.out" "$dump" --format=csv --table=Customer "$database"
 TESSARUNE_EXIT_AFTER_SHOW=1 trace "$work/window.log" "$work/window.out" "$program" "$database"
 
 if [ "$(head -n 1 "$work/window.out")" != "Tessarune ($database)" ]; then
@@ -41,7 +42,7 @@ if [ "$(head -n 1 "$work/window.out")" != "Tessarune ($database)" ]; then
     exit 1
 fi
 
-violations=$(grep -h -F "$database" "$work/dump.log" "$work/window.log" \
+violations=$(grep -h -F "$database" "$work/dump.log" "$work/csv.log" "$work/window.log" \
     | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|rename|unlink|mkdir|truncate' || true)
 if [ -n "$violations" ]; then
     echo "written to the database folder:" >&2
@@ -61,4 +62,8 @@ for log in "$work/dump.log" "$work/window.log"; do
         exit 1
     fi
 done
-echo "read-only: $(own_reads "$work/window.log") reads by the window, $(own_reads "$work/dump.log") by the dump, no write"
+if ! grep -F "$database" "$work/csv.log" | grep -F 'Customer.DB' | grep -q 'O_RDONLY'; then
+    echo "csv.log: the records of Customer.DB were not read" >&2
+    exit 1
+fi
+echo "read-only: $(own_reads "$work/window.log") reads by the window, $(own_reads "$work/dump.log") by the dump, $(own_reads "$work/csv.log") by the CSV dump, no write"
