@@ -212,3 +212,37 @@ TEST(RecordStream, NamesTheTableTheBlockAndTheFault)
         }
     }
 }
+
+TEST(RecordStream, AnyDamagedByteGivesValuesOrNamedDamageNeverACrash)
+{
+    TestDatabase pristine({damageBase()});
+    const QByteArray table = pristine.readFile(QStringLiteral("T.DB"));
+    const QByteArray blobs = pristine.readFile(QStringLiteral("T.MB"));
+    const int headerSize = std::uint8_t(table[2]) | std::uint8_t(table[3]) << 8;
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(below));
+    };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray damagedTable = table;
+        QByteArray damagedBlobs = blobs;
+        for (int flip = 0; flip < 4; ++flip) {
+            if (random(2) == 0) {
+                const int at = headerSize + random(int(table.size()) - headerSize);
+                damagedTable[at] = char(random(256));
+            } else {
+                damagedBlobs[random(int(blobs.size()))] = char(random(256));
+            }
+        }
+        TestDatabase db;
+        db.writeFile(QStringLiteral("T.DB"), damagedTable);
+        db.writeFile(QStringLiteral("T.MB"), damagedBlobs);
+        TSession session;
+        try {
+            readAll(session, db.path(), QStringLiteral("T.DB"));
+        } catch (const TableDamage& damage) {
+            EXPECT_EQ(damage.tableName(), QStringLiteral("T.DB"));
+        }
+    }
+}
