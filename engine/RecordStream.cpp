@@ -164,7 +164,8 @@ RecordStream::RecordStream(TSession& session, const QString& databaseName, const
     s.tableName = files->name;
     const DatabaseDirectory& directory = listing.directory();
     const auto cannotRead = [&](const QString& fileName, const std::exception& error) {
-        return EngineError(QStringLiteral("%1: %2: %3").arg(s.tableName, fileName, detailOf(error)));
+        const QString where = fileName == s.tableName ? s.tableName : s.tableName + QStringLiteral(": ") + fileName;
+        return EngineError(QStringLiteral("%1: %2").arg(where, detailOf(error)));
     };
     FileHead head;
     try {

@@ -246,3 +246,17 @@ TEST(RecordStream, AnyDamagedByteGivesValuesOrNamedDamageNeverACrash)
         }
     }
 }
+
+TEST(RecordStream, AFileThatIsNoTableIsNamedOnce)
+{
+    TestDatabase db;
+    db.writeFile(QStringLiteral("Other.DB"), QByteArray(4096, 'x'));
+    TSession session;
+    try {
+        RecordStream stream(session, db.path(), QStringLiteral("Other.DB"));
+        ADD_FAILURE() << "opened";
+    } catch (const EngineError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Other.DB: "))) << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(QStringLiteral("Other.DB: Other.DB"))) << error.message().toStdString();
+    }
+}
