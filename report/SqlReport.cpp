@@ -58,10 +58,30 @@ struct Element {
     QString comment;
 };
 
+// A foreign key added once the rows are in: plain where the rows keep it,
+// NOT VALID where they break it, and where nobody counted, tried plain first.
+QString foreignKeyAfterRows(const QString& alter, std::optional<std::uint64_t> orphans, const QString& detailName)
+{
+    if (!orphans) {
+        const QString body = QStringLiteral("BEGIN %1; EXCEPTION WHEN foreign_key_violation THEN %1 NOT VALID; "
+                                            "RAISE WARNING '%%: rows refer to no master row; the key is NOT VALID', %2; END")
+                                 .arg(alter, quotedText(detailName));
+        QString tag = QStringLiteral("$fk$");
+        while (body.contains(tag))
+            tag.insert(1, QLatin1Char('x'));
+        return QStringLiteral("DO %1%2%1;").arg(tag, body);
+    }
+    if (*orphans == 0)
+        return alter + QLatin1Char(';');
+    return commentLine(QStringLiteral("%1 rows of %2 refer to no master row").arg(*orphans).arg(detailName)) + QLatin1Char('\n')
+        + alter + QStringLiteral(" NOT VALID;");
+}
+
 class ScriptWriter {
 public:
-    ScriptWriter(const SqlSchema& schema, const SqlDialect& dialect) : schema_(schema), dialect_(dialect),
-        created_(schema.tables.size(), false)
+    // With rows, the script is split around them (see sqlPreData).
+    ScriptWriter(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>* rows = nullptr)
+        : schema_(schema), dialect_(dialect), rows_(rows), created_(schema.tables.size(), false)
     {
     }
 
@@ -74,13 +94,24 @@ public:
         std::vector<Element> elements;
         for (std::size_t i = 0; i < table.columns.size(); ++i)
             elements.push_back(column(table, i));
-        if (!table.primaryKey.empty() && !keyNumbersRows(table)) {
+        if (!table.primaryKey.empty() && keysAfterRows()) {
+            keys_ << keyAfterRows(index);
+        } else if (!table.primaryKey.empty() && !keyNumbersRows(table)) {
             elements.push_back({QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
                                     .arg(quotedIdentifier(table.primaryKeyName), columnList(table, table.primaryKey)),
                                 {}});
         }
         created_[index] = true;
-        for (const SqlForeignKey& key : table.foreignKeys) {
+        for (std::size_t k = 0; k < table.foreignKeys.size(); ++k) {
+            const SqlForeignKey& key = table.foreignKeys[k];
+            if (keysAfterRows()) {
+                const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2")
+                                          .arg(quotedIdentifier(table.name), foreignKeyClause(schema_, table, key));
+                const std::vector<std::optional<std::uint64_t>>& orphans = (*rows_)[index].orphans;
+                foreignKeys_ << foreignKeyAfterRows(alter, k < orphans.size() ? orphans[k] : std::nullopt,
+                                                    table.table->TableName);
+                continue;
+            }
             if (!created_[key.master] && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable) {
                 deferred_ << commentLine(QStringLiteral("%1 and %2 refer to each other")
                                              .arg(table.table->TableName, schema_.tables[key.master].table->TableName))
@@ -110,8 +141,11 @@ public:
                           .arg(quotedText(table.name), QString::number(*counter_ - 1));
         }
         for (const SqlIndex& secondary : table.indexes)
-            lines_ << indexStatement(table, secondary, dialect_);
+            (rows_ ? indexes_ : lines_) << indexStatement(table, secondary, dialect_);
     }
+
+    // What comes after the rows: keys, then indexes, then foreign keys.
+    QStringList afterRows() const { return keys_ + indexes_ + foreignKeys_; }
 
     QStringList finish()
     {
@@ -123,6 +157,26 @@ public:
     void addLine(const QString& line) { lines_ << line; }
 
 private:
+    // PostgreSQL takes keys after the rows, as pg_dump writes them: a key
+    // with a blank part is then known, and loading is faster.
+    bool keysAfterRows() const { return rows_ && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable; }
+
+    QString keyAfterRows(std::size_t index) const
+    {
+        const SqlTable& table = schema_.tables[index];
+        const bool blank = (*rows_)[index].blankKeyPart;
+        QString statement = QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3 (%4);")
+                                .arg(quotedIdentifier(table.name), quotedIdentifier(table.primaryKeyName),
+                                     blank ? QStringLiteral("UNIQUE NULLS NOT DISTINCT") : QStringLiteral("PRIMARY KEY"),
+                                     columnList(table, table.primaryKey));
+        if (blank)
+            statement.prepend(commentLine(QStringLiteral("%1 has rows with a blank key part: its key is a unique "
+                                                         "constraint, not a primary key")
+                                              .arg(table.table->TableName))
+                              + QLatin1Char('\n'));
+        return statement;
+    }
+
     // SQLite numbers rows only in a lone INTEGER PRIMARY KEY.
     bool keyNumbersRows(const SqlTable& table) const
     {
@@ -227,11 +281,15 @@ private:
 
     const SqlSchema& schema_;
     const SqlDialect& dialect_;
+    const std::vector<SqlRowFacts>* rows_;
     std::vector<bool> created_;
     QStringList notes_; // of the table being written
     std::optional<std::int64_t> counter_; // of the table being written
     QStringList lines_;
     QStringList deferred_;
+    QStringList keys_;
+    QStringList indexes_;
+    QStringList foreignKeys_;
 };
 
 } // namespace
@@ -256,4 +314,21 @@ void writeSqlReport(const DatabaseModel& model, const SqlDialect& dialect, Repor
     lines << QString() << QStringLiteral("COMMIT;");
     for (const QString& line : std::as_const(lines))
         out.writeLine(line);
+}
+
+QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect)
+{
+    const std::vector<SqlRowFacts> unknown(schema.tables.size());
+    ScriptWriter script(schema, dialect, &unknown);
+    for (const std::size_t index : schema.creationOrder)
+        script.writeTable(index);
+    return script.finish();
+}
+
+QStringList sqlPostData(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>& rows)
+{
+    ScriptWriter script(schema, dialect, &rows);
+    for (const std::size_t index : schema.creationOrder)
+        script.writeTable(index);
+    return script.afterRows();
 }
