@@ -2,6 +2,7 @@
 
 #include "report/CheckRules.h"
 #include "report/CsvReport.h"
+#include "report/SqlDataReport.h"
 #include "report/SqlDialect.h"
 
 #include <QCommandLineParser>
@@ -14,6 +15,9 @@ const char* const kUsageText =
     "                      [--table=NAME]... [-o FILE] DATABASE\n"
     "       tessarune-dump --format=csv --table=NAME [--blobs=base64|hex|omit]\n"
     "                      [-o FILE] DATABASE\n"
+    "       tessarune-dump --format=sql --with-data [--section=pre-data|data|post-data]\n"
+    "                      [--dialect=sqlite|postgresql] [--table=NAME]... [-o FILE]\n"
+    "                      DATABASE\n"
     "       tessarune-dump --check [--format=text|json] [--table=NAME]... [-o FILE]\n"
     "                      DATABASE\n"
     "       tessarune-dump --diff [--format=text|json] [--table=NAME]... [-o FILE]\n"
@@ -43,6 +47,11 @@ const char* const kUsageText =
     "                  how --format=csv writes binary values (Bytes fields and\n"
     "                  binary, formatted memo, OLE and graphic blobs); omit leaves\n"
     "                  their columns out (default: base64)\n"
+    "--with-data       with --format=sql: the rows too, after the tables (SQLite:\n"
+    "                  INSERT statements of many rows; PostgreSQL: COPY blocks),\n"
+    "                  then keys, indexes and foreign keys; one transaction\n"
+    "--section=pre-data|data|post-data\n"
+    "                  with --with-data: only that part of the script\n"
     "--dialect=sqlite|postgresql\n"
     "                  the SQL dialect of --format=sql (default: sqlite)\n"
     "--table=NAME      only this table (its file name, with or without \".db\");\n"
@@ -123,7 +132,9 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     const QCommandLineOption check(QStringLiteral("check"));
     const QCommandLineOption diff(QStringLiteral("diff"));
     const QCommandLineOption blobs(QStringLiteral("blobs"), QString(), QStringLiteral("ENCODING"));
-    parser.addOptions({help, version, format, dialect, table, output, check, diff, blobs});
+    const QCommandLineOption withData(QStringLiteral("with-data"));
+    const QCommandLineOption section(QStringLiteral("section"), QString(), QStringLiteral("SECTION"));
+    parser.addOptions({help, version, format, dialect, table, output, check, diff, blobs, withData, section});
     if (!parser.parse(QStringList(QStringLiteral("tessarune-dump")) + arguments))
         throw UsageError(parser.errorText().toStdString());
 
@@ -159,6 +170,15 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
             throw UsageError("unknown --blobs \"" + parsed.blobs.toStdString() + "\": choose " +
                              binaryEncodingNames().join(QStringLiteral(", ")).toStdString());
     }
+    parsed.withData = parser.isSet(withData);
+    if (parsed.withData && (parsed.format != QLatin1String("sql") || parsed.mode != DumpMode::Dump))
+        throw UsageError("--with-data goes with --format=sql only");
+    if (parser.isSet(section) && !parsed.withData)
+        throw UsageError("--section goes with --with-data only");
+    parsed.section = parser.value(section);
+    if (parser.isSet(section) && !sqlSectionNamed(parsed.section))
+        throw UsageError("unknown --section \"" + parsed.section.toStdString() + "\": choose " +
+                         sqlSectionNames().join(QStringLiteral(", ")).toStdString());
     parsed.outputFile = parser.value(output);
     const QStringList positional = parser.positionalArguments();
     if (parsed.mode == DumpMode::Diff) {

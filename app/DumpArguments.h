@@ -15,6 +15,8 @@ struct DumpArguments {
     QString dialect; // --dialect of --format=sql
     QStringList tables; // --table, in the order given
     QString blobs = QStringLiteral("base64"); // --blobs of --format=csv
+    bool withData = false; // --with-data of --format=sql
+    QString section; // --section of --with-data; empty: every section
     QString outputFile; // empty: standard output
     QString database; // OLD of --diff
     QString newDatabase; // NEW of --diff

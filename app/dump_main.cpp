@@ -15,6 +15,7 @@
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
 #include "report/ReportOutput.h"
+#include "report/SqlDataReport.h"
 #include "report/SqlReport.h"
 #include "report/TextReport.h"
 
@@ -77,6 +78,24 @@ int dumpRecords(const DumpArguments& arguments)
     return finished(*out) ? 0 : kDatabaseFault;
 }
 
+// The SQL script with rows: a table whose records stop early is named and
+// gives exit status 1; the others are whole.
+int dumpWithData(TSession& session, const DatabaseModel& model, const DumpArguments& arguments, ReportOutput& out)
+{
+    SqlSections sections;
+    if (!arguments.section.isEmpty()) {
+        const SqlSection only = *sqlSectionNamed(arguments.section);
+        sections = {only == SqlSection::PreData, only == SqlSection::Data, only == SqlSection::PostData};
+    }
+    const std::vector<SqlDataFault> faults
+        = writeSqlDataReport(session, model, *sqlDialectNamed(arguments.dialect), sections, out);
+    for (const QString& note : model.notes)
+        printError(note);
+    for (const SqlDataFault& fault : faults)
+        printError(QStringLiteral("%1: the rows stop early: %2").arg(fault.tableName, fault.detail));
+    return finished(out) && faults.empty() ? 0 : kDatabaseFault;
+}
+
 int dump(const DumpArguments& arguments)
 {
     if (arguments.format == QLatin1String("csv"))
@@ -97,6 +116,8 @@ int dump(const DumpArguments& arguments)
         out = openOutput(arguments.outputFile);
         if (json)
             writeJsonReport(model, *out);
+        else if (arguments.withData)
+            return dumpWithData(session, model, arguments, *out);
         else
             writeSqlReport(model, *sqlDialectNamed(arguments.dialect), *out);
     } else {

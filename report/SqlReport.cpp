@@ -64,7 +64,7 @@ QString foreignKeyAfterRows(const QString& alter, std::optional<std::uint64_t> o
 {
     if (!orphans) {
         const QString body = QStringLiteral("BEGIN %1; EXCEPTION WHEN foreign_key_violation THEN %1 NOT VALID; "
-                                            "RAISE WARNING '%%: rows refer to no master row; the key is NOT VALID', %2; END")
+                                            "RAISE WARNING '%: rows refer to no master row; the key is NOT VALID', %2; END")
                                  .arg(alter, quotedText(detailName));
         QString tag = QStringLiteral("$fk$");
         while (body.contains(tag))
