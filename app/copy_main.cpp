@@ -56,6 +56,11 @@ QString problemText(const CopyProblem& problem)
                               "constraint (NULLS NOT DISTINCT) instead")
             .arg(problem.tableName)
             .arg(problem.count);
+    case Kind::BlankCounter:
+        return QStringLiteral("warning: %1: %2 rows leave the autoincrement field blank; it is no identity column "
+                              "and numbers no new rows")
+            .arg(problem.tableName)
+            .arg(problem.count);
     case Kind::Orphans:
         return QStringLiteral("warning: %1: %2 rows refer to no row of %3; the foreign key does not hold for them")
             .arg(problem.tableName)

@@ -48,6 +48,7 @@ public:
         const QString& name = table.table->TableName;
         std::uint64_t read = 0;
         std::uint64_t blankKeys = 0;
+        std::uint64_t blankCounters = 0;
         UnwritableValues unwritable;
         bool begun = false;
         try {
@@ -65,6 +66,8 @@ public:
                 }
                 if (hasBlankKeyPart(table, values))
                     ++blankKeys;
+                if (hasBlankCounter(table, values))
+                    ++blankCounters;
                 target_.addRow(row);
                 ++read;
                 if (++progressRows_ % kProgressStep == 0)
@@ -77,6 +80,9 @@ public:
             return failed(table, begun, CopyProblem::Kind::TargetRefused, error.detail());
         }
         facts.blankKeyPart = blankKeys > 0;
+        facts.blankCounter = blankCounters > 0;
+        if (blankCounters > 0 && target_.dialect().autoIncrement == SqlDialect::AutoIncrement::Identity)
+            problems_.push_back({CopyProblem::Kind::BlankCounter, name, {}, blankCounters, 0});
         if (blankKeys > 0)
             problems_.push_back({CopyProblem::Kind::BlankKeyPart, name, {}, blankKeys, 0});
         if (unwritable.count > 0)
@@ -155,6 +161,7 @@ bool CopyProblem::isFailure() const
     case Kind::AfterRowsRefused:
         return true;
     case Kind::BlankKeyPart:
+    case Kind::BlankCounter:
     case Kind::Orphans:
     case Kind::ValuesUnwritable:
         return false;

@@ -139,6 +139,7 @@ std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseMo
                     for (std::size_t i = 0; i < row.size(); ++i)
                         row[i] = sqlRowValue(values[i]).value;
                     facts[index].blankKeyPart = facts[index].blankKeyPart || hasBlankKeyPart(table, values);
+                    facts[index].blankCounter = facts[index].blankCounter || hasBlankCounter(table, values);
                     writer.add(row);
                 }
             } catch (const EngineError& error) {

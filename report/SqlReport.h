@@ -24,6 +24,7 @@ void writeSqlReport(const DatabaseModel& model, const SqlDialect& dialect, Repor
 // back to NOT VALID with a warning).
 struct SqlRowFacts {
     bool blankKeyPart = false;
+    bool blankCounter = false; // an autoincrement field left blank: it cannot number rows
     std::vector<std::optional<std::uint64_t>> orphans; // per foreign key of the plan
 };
 

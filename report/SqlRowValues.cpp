@@ -2,6 +2,8 @@
 
 #include "SqlLiterals.h"
 
+#include "engine/FormatFacts.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -126,6 +128,16 @@ bool hasBlankKeyPart(const SqlTable& table, const std::vector<FieldValue>& value
     for (const int position : table.primaryKey) {
         const std::size_t i = std::size_t(position - 1);
         if (i < values.size() && std::holds_alternative<BlankValue>(values[i]))
+            return true;
+    }
+    return false;
+}
+
+bool hasBlankCounter(const SqlTable& table, const std::vector<FieldValue>& values)
+{
+    for (std::size_t i = 0; i < values.size() && i < table.table->physicalFields.size(); ++i) {
+        if (table.table->physicalFields[i].type == paradox::FieldCode::AutoInc
+            && std::holds_alternative<BlankValue>(values[i]))
             return true;
     }
     return false;

@@ -32,8 +32,10 @@ void appendCopyField(QByteArray& line, const SqlRowValue& value);
 // The value as a literal of an INSERT statement of the dialect.
 QString sqlRowLiteral(const SqlDialect& dialect, const SqlRowValue& value);
 
-// Whether a record leaves a part of the table's primary key blank.
+// Whether a record leaves a part of the table's primary key blank, or an
+// autoincrement field.
 bool hasBlankKeyPart(const SqlTable& table, const std::vector<FieldValue>& values);
+bool hasBlankCounter(const SqlTable& table, const std::vector<FieldValue>& values);
 
 // The values of a record that became NULL though they were not blank, and
 // why the first of them did.
