@@ -13,6 +13,8 @@
 #include "engine/RecordStream.h"
 #include "engine/Settings.h"
 #include "engine/TSession.h"
+#include "report/SqlDialect.h"
+#include "report/SqlSchemaPlan.h"
 #include "report/SqlRowValues.h"
 
 #include <QDir>
@@ -195,4 +197,162 @@ TEST(Copy, EveryValueComesBackFromPostgresqlThroughTheCopyAndTheScript)
                        rows, expectPostgresCell);
         }
     }
+}
+
+namespace {
+
+// The records the reader reads of each table, by its SQL name; a table that
+// cannot be read to its end keeps none.
+std::vector<std::pair<QString, std::uint64_t>> readCounts(const QString& database, const QString& password)
+{
+    TSession session{Settings()};
+    ReadOptions options;
+    options.tablePasswords = {password};
+    options.onFailure = OnTableFailure::GoOn;
+    options.table.judgePrimaryIndex = true;
+    const DatabaseModel model = readDatabase(session, database, options);
+    std::vector<std::pair<QString, std::uint64_t>> counts;
+    for (const SqlTable& table : planSqlSchema(model, sqliteDialect()).tables) {
+        std::uint64_t count = 0;
+        try {
+            RecordStream records(session, database, table.table->TableName);
+            std::vector<FieldValue> values;
+            while (records.next(values))
+                ++count;
+        } catch (const EngineError&) {
+            count = 0;
+        }
+        counts.emplace_back(table.name, count);
+    }
+    return counts;
+}
+
+} // namespace
+
+TEST(Copy, EveryCorpusTableKeepsItsRowsInBothDatabases)
+{
+    REQUIRE_CORPUS();
+    PostgresServer server;
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    QTemporaryDir work;
+    writePasswordSettings(work.path(), QStringLiteral("123"));
+    for (const QString& folder : corpusDatabases()) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString database = corpusDir() + QLatin1Char('/') + folder;
+        // The one damaged table of the corpus is named; the others go in.
+        const bool damaged = folder == QLatin1String("pdx_areas");
+        const QString file = work.filePath(folder + QStringLiteral(".sqlite"));
+        const DumpRun sqlite = runCopyWith({database, file}, work.path());
+        const DumpRun postgres = runCopyWith({QStringLiteral("--schema=") + folder, database, server.connectionString()},
+                                             work.path());
+        for (const DumpRun* run : {&sqlite, &postgres}) {
+            EXPECT_EQ(run->exitCode, damaged ? 1 : 0) << run->err.toStdString();
+            EXPECT_EQ(run->err.contains(QLatin1String("ZIPCODES.DB: no rows copied")), damaged) << run->err.toStdString();
+        }
+        SqliteDatabase copied;
+        ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
+        for (const auto& [table, count] : readCounts(database, QStringLiteral("123"))) {
+            SCOPED_TRACE(table.toStdString());
+            const QString quoted = QLatin1Char('"') + table + QLatin1Char('"');
+            const auto inSqlite = sqliteRows(copied, QStringLiteral("SELECT count(*) FROM copied.") + quoted);
+            ASSERT_EQ(inSqlite.size(), 1u);
+            EXPECT_EQ(inSqlite[0][0].toULongLong(), count);
+            const auto inPostgres = postgresRows(server.connectionString(),
+                                                 QStringLiteral("SELECT count(*) FROM \"%1\".%2").arg(folder, quoted));
+            ASSERT_EQ(inPostgres.size(), 1u);
+            EXPECT_EQ(inPostgres[0][0].toULongLong(), count);
+        }
+    }
+    // The rows of this one break its key and a foreign key: both are said, and
+    // PostgreSQL keeps a unique constraint and a foreign key NOT VALID.
+    const DumpRun locadora = runCopyWith({QStringLiteral("--schema=again"), corpusFolder("locadora"),
+                                          server.connectionString()},
+                                         work.path());
+    EXPECT_EQ(locadora.exitCode, 0);
+    EXPECT_TRUE(locadora.err.contains(QLatin1String("Movimentos.db: 1 rows leave a part of the primary key blank")))
+        << locadora.err.toStdString();
+    EXPECT_TRUE(locadora.err.contains(QLatin1String("Movimentos.db: 1 rows refer to no row of CD.db")))
+        << locadora.err.toStdString();
+    const auto constraints = postgresRows(
+        server.connectionString(),
+        QStringLiteral("SELECT contype, convalidated, count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = "
+                       "c.connamespace WHERE n.nspname = 'again' AND conrelid = 'again.\"Movimentos\"'::regclass "
+                       "GROUP BY 1, 2 ORDER BY 1, 2"));
+    ASSERT_EQ(constraints.size(), 3u);
+    EXPECT_EQ(constraints[0], (std::vector<Cell>{QStringLiteral("f"), QStringLiteral("f"), QStringLiteral("1")}));
+    EXPECT_EQ(constraints[1], (std::vector<Cell>{QStringLiteral("f"), QStringLiteral("t"), QStringLiteral("1")}));
+    EXPECT_EQ(constraints[2], (std::vector<Cell>{QStringLiteral("u"), QStringLiteral("t"), QStringLiteral("1")}));
+}
+
+TEST(Copy, RefusesTargetsItMustNotTouchAndReplacesOnlyWhenAsked)
+{
+    TestDatabase source({everyTypeTable(QStringLiteral("Types.DB"), 0x0C, {})});
+    QTemporaryDir work;
+    const QString existing = work.filePath(QStringLiteral("kept.sqlite"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not to be lost");
+    file.close();
+    const QStringList sourceFiles = QDir(source.path()).entryList(QDir::Files);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an existing file", {source.path(), existing}, 2, "holds"},
+        {"a file in the database's folder", {source.path(), source.path() + QStringLiteral("/copy.sqlite")}, 2,
+         "database's folder"},
+        {"a schema for SQLite", {QStringLiteral("--schema=x"), source.path(), work.filePath(QStringLiteral("n.sqlite"))},
+         2, "PostgreSQL"},
+        {"one argument", {source.path()}, 2, "DATABASE and TARGET"},
+        {"a database that is not there", {work.filePath(QStringLiteral("none")), work.filePath(QStringLiteral("n.sqlite"))},
+         1, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DumpRun run = runCopyWith(c.arguments, work.path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not to be lost"));
+    file.close();
+    EXPECT_EQ(QDir(source.path()).entryList(QDir::Files), sourceFiles);
+    EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("n.sqlite"))));
+    // Nothing but the target is left beside it.
+    EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.partial")}, QDir::Files), QStringList());
+
+    const DumpRun replaced = runCopyWith({QStringLiteral("--replace"), source.path(), existing}, work.path());
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    SqliteDatabase copied;
+    ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(existing)).isEmpty());
+    EXPECT_EQ(sqliteRows(copied, QStringLiteral("SELECT count(*) FROM copied.\"Types\""))[0][0].toInt(), 3);
+
+    for (const char* option : {"--help", "--version"}) {
+        const DumpRun run = runCopyWith({QString::fromLatin1(option)}, work.path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.text().contains(QLatin1String("tessarune-copy"))) << option;
+    }
+}
+
+TEST(Copy, RefusesPostgresqlTablesThatExistUnlessAskedToReplaceThem)
+{
+    PostgresServer server;
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    TestDatabase source({everyTypeTable(QStringLiteral("Types.DB"), 0x0C, {})});
+    QTemporaryDir work;
+    ASSERT_EQ(server.psql("CREATE TABLE \"Types\" (kept integer); INSERT INTO \"Types\" VALUES (7);").exitCode, 0);
+    const DumpRun refused = runCopyWith({source.path(), server.connectionString()}, work.path());
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QLatin1String("holds Types already"))) << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains(server.connectionString())) << "the connection string may hold a password";
+    EXPECT_EQ(postgresRows(server.connectionString(), QStringLiteral("SELECT kept FROM \"Types\""))[0][0],
+              Cell(QStringLiteral("7")));
+    const DumpRun replaced = runCopyWith({QStringLiteral("--replace"), source.path(), server.connectionString()},
+                                         work.path());
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_EQ(postgresRows(server.connectionString(), QStringLiteral("SELECT count(*) FROM \"Types\""))[0][0],
+              Cell(QStringLiteral("3")));
 }
