@@ -160,12 +160,23 @@ TEST(Copy, EveryValueComesBackFromSqliteThroughTheCopyAndTheScript)
     ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
     SqliteDatabase loaded;
     ASSERT_EQ(loaded.run(script.text()), QString());
+    // The three sections one after the other load the same.
+    SqliteDatabase sections;
+    for (const char* section : {"--section=pre-data", "--section=data", "--section=post-data"}) {
+        const DumpRun part = runDumpWith({QStringLiteral("--format=sql"), QStringLiteral("--with-data"),
+                                          QString::fromLatin1(section), source.path()},
+                                         work.path());
+        ASSERT_EQ(part.exitCode, 0) << part.err.toStdString();
+        EXPECT_EQ(part.text().contains(QLatin1String("CREATE TABLE")), section == std::string("--section=pre-data"));
+        EXPECT_EQ(part.text().contains(QLatin1String("INSERT INTO")), section == std::string("--section=data"));
+        ASSERT_EQ(sections.run(part.text()), QString()) << section;
+    }
     for (const char* table : {"Types", "Locked"}) {
         SCOPED_TRACE(table);
-        expectRows(sqliteRows(copied, QStringLiteral("SELECT * FROM copied.\"%1\" ORDER BY rowid").arg(QLatin1String(table))),
-                   rows, expectSqliteCell);
-        expectRows(sqliteRows(loaded, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(QLatin1String(table))),
-                   rows, expectSqliteCell);
+        const QString select = QStringLiteral("SELECT * FROM %1\"%2\" ORDER BY rowid");
+        expectRows(sqliteRows(copied, select.arg(QStringLiteral("copied."), QLatin1String(table))), rows, expectSqliteCell);
+        expectRows(sqliteRows(loaded, select.arg(QString(), QLatin1String(table))), rows, expectSqliteCell);
+        expectRows(sqliteRows(sections, select.arg(QString(), QLatin1String(table))), rows, expectSqliteCell);
     }
 }
 
