@@ -274,6 +274,17 @@ TEST(Copy, EveryCorpusTableKeepsItsRowsInBothDatabases)
             EXPECT_EQ(inPostgres[0][0].toULongLong(), count);
         }
     }
+    // The stored counter numbers the next row in both.
+    EXPECT_EQ(postgresRows(server.connectionString(),
+                           QStringLiteral("SELECT identity_start FROM information_schema.columns WHERE table_schema = "
+                                          "'controleestoque' AND table_name = 'entrada' AND column_name = 'Codigo'")),
+              (std::vector<std::vector<Cell>>{{QStringLiteral("23")}}));
+    SqliteDatabase counters;
+    ASSERT_TRUE(counters.run(QStringLiteral("ATTACH DATABASE '%1' AS copied")
+                                 .arg(work.filePath(QStringLiteral("controleestoque.sqlite"))))
+                    .isEmpty());
+    EXPECT_EQ(sqliteRows(counters, QStringLiteral("SELECT seq FROM copied.sqlite_sequence WHERE name = 'entrada'")),
+              (std::vector<std::vector<Cell>>{{qint64(22)}}));
     // The rows of this one break its key and a foreign key: both are said, and
     // PostgreSQL keeps a unique constraint and a foreign key NOT VALID.
     const DumpRun locadora = runCopyWith({QStringLiteral("--schema=again"), corpusFolder("locadora"),
