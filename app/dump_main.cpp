@@ -91,9 +91,19 @@ int dumpWithData(TSession& session, const DatabaseModel& model, const DumpArgume
         = writeSqlDataReport(session, model, *sqlDialectNamed(arguments.dialect), sections, out);
     for (const QString& note : model.notes)
         printError(note);
-    for (const SqlDataFault& fault : faults)
-        printError(QStringLiteral("%1: the rows stop early: %2").arg(fault.tableName, fault.detail));
-    return finished(out) && faults.empty() ? 0 : kDatabaseFault;
+    bool rowsStop = false;
+    for (const SqlDataFault& fault : faults) {
+        if (fault.kind == SqlDataFault::Kind::RowsStop) {
+            printError(QStringLiteral("%1: the rows stop early: %2").arg(fault.tableName, fault.detail));
+            rowsStop = true;
+        } else {
+            printError(QStringLiteral("warning: %1: %2 values no SQL column holds are NULL; the first: %3")
+                           .arg(fault.tableName)
+                           .arg(fault.count)
+                           .arg(fault.detail));
+        }
+    }
+    return finished(out) && !rowsStop ? 0 : kDatabaseFault;
 }
 
 int dump(const DumpArguments& arguments)

@@ -131,21 +131,29 @@ std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseMo
             std::vector<SqlRowValue> row(table.columns.size());
             bool begun = false;
             std::optional<QString> fault;
+            UnwritableValues unwritable;
             try {
                 RecordStream records(session, model.name, table.table->TableName);
                 writer.begin(table);
                 begun = true;
                 while (records.next(values)) {
-                    for (std::size_t i = 0; i < row.size(); ++i)
-                        row[i] = sqlRowValue(values[i]).value;
+                    for (std::size_t i = 0; i < row.size(); ++i) {
+                        SqlRowConversion converted = sqlRowValue(values[i]);
+                        if (!converted.unwritable.isEmpty())
+                            unwritable.add(records.fields()[i].name, converted.unwritable);
+                        row[i] = std::move(converted.value);
+                    }
                     facts[index].blankKeyPart = facts[index].blankKeyPart || hasBlankKeyPart(table, values);
                     facts[index].blankCounter = facts[index].blankCounter || hasBlankCounter(table, values);
                     writer.add(row);
                 }
             } catch (const EngineError& error) {
                 fault = error.message();
-                faults.push_back({table.table->TableName, *fault});
+                faults.push_back({SqlDataFault::Kind::RowsStop, table.table->TableName, *fault, 0});
             }
+            if (unwritable.count > 0 && sections.data)
+                faults.push_back({SqlDataFault::Kind::ValuesUnwritable, table.table->TableName, unwritable.firstReason,
+                                  unwritable.count});
             if (begun)
                 writer.end();
             if (fault && sections.data)

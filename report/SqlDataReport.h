@@ -6,6 +6,7 @@
 #include "catalogue/DatabaseModel.h"
 
 #include <QStringList>
+#include <cstdint>
 
 class TSession;
 
@@ -19,10 +20,15 @@ struct SqlSections {
 std::optional<SqlSection> sqlSectionNamed(const QString& name);
 QStringList sqlSectionNames();
 
-// A table whose rows the script holds only in part, and why.
+// What a table's rows did not give the script whole: records it could not
+// read to their end (the rows up to the fault are in), or values no SQL
+// column holds, which are NULL (count, and the first with why).
 struct SqlDataFault {
+    enum class Kind { RowsStop, ValuesUnwritable };
+    Kind kind;
     QString tableName;
     QString detail;
+    std::uint64_t count = 0;
 };
 
 // The database as one SQL script with its rows, in one transaction: the
@@ -30,7 +36,7 @@ struct SqlDataFault {
 // each; PostgreSQL: COPY ... FROM stdin blocks), then keys, indexes and
 // foreign keys, shaped by the rows as tessarune-copy shapes them; only the
 // sections asked for. Rows are read one block at a time and never held.
-// Returns the tables whose records could not be read to their end (their
-// rows up to the fault are in the script, with a comment).
+// Returns what the rows did not give whole; where rows stop, a comment in
+// the script says so too.
 std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseModel& model, const SqlDialect& dialect,
                                              SqlSections sections, ReportOutput& out);

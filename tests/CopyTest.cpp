@@ -259,6 +259,10 @@ TEST(Copy, EveryCorpusTableKeepsItsRowsInBothDatabases)
         for (const DumpRun* run : {&sqlite, &postgres}) {
             EXPECT_EQ(run->exitCode, damaged ? 1 : 0) << run->err.toStdString();
             EXPECT_EQ(run->err.contains(QLatin1String("ZIPCODES.DB: no rows copied")), damaged) << run->err.toStdString();
+            // Stored bytes that form no number are NULL, and said to be.
+            EXPECT_EQ(run->err.contains(QLatin1String("bcd.db: 3 values no SQL column holds are NULL")),
+                      folder == QLatin1String("pdx_fields"))
+                << run->err.toStdString();
         }
         SqliteDatabase copied;
         ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
