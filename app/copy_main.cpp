@@ -61,6 +61,11 @@ QString problemText(const CopyProblem& problem)
                               "and numbers no new rows")
             .arg(problem.tableName)
             .arg(problem.count);
+    case Kind::CounterNumbered:
+        return QStringLiteral("warning: %1: %2 rows leave the autoincrement key blank; SQLite gives them the next "
+                              "numbers")
+            .arg(problem.tableName)
+            .arg(problem.count);
     case Kind::Orphans:
         return QStringLiteral("warning: %1: %2 rows refer to no row of %3; the foreign key does not hold for them")
             .arg(problem.tableName)

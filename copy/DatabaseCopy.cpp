@@ -2,6 +2,7 @@
 
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
+#include "engine/FormatFacts.h"
 #include "engine/RecordStream.h"
 #include "engine/TSession.h"
 #include "report/SqlLiterals.h"
@@ -32,6 +33,13 @@ QString orphanQuery(const SqlSchema& schema, const SqlTable& detail, const SqlFo
     return QStringLiteral("SELECT count(*) FROM %1 AS d WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 AS m WHERE %4)")
         .arg(quotedIdentifier(detail.name), filled.join(QStringLiteral(" AND ")), quotedIdentifier(master.name),
              matched.join(QStringLiteral(" AND ")));
+}
+
+// SQLite gives a lone INTEGER PRIMARY KEY left NULL the next number.
+bool counterIsKey(const SqlTable& table)
+{
+    return table.primaryKey.size() == 1
+        && table.table->physicalFields[std::size_t(table.primaryKey[0] - 1)].type == paradox::FieldCode::AutoInc;
 }
 
 class Copier {
@@ -83,6 +91,8 @@ public:
         facts.blankCounter = blankCounters > 0;
         if (blankCounters > 0 && target_.dialect().autoIncrement == SqlDialect::AutoIncrement::Identity)
             problems_.push_back({CopyProblem::Kind::BlankCounter, name, {}, blankCounters, 0});
+        else if (blankCounters > 0 && counterIsKey(table))
+            problems_.push_back({CopyProblem::Kind::CounterNumbered, name, {}, blankCounters, 0});
         if (blankKeys > 0)
             problems_.push_back({CopyProblem::Kind::BlankKeyPart, name, {}, blankKeys, 0});
         if (unwritable.count > 0)
@@ -162,6 +172,7 @@ bool CopyProblem::isFailure() const
         return true;
     case Kind::BlankKeyPart:
     case Kind::BlankCounter:
+    case Kind::CounterNumbered:
     case Kind::Orphans:
     case Kind::ValuesUnwritable:
         return false;

@@ -19,6 +19,7 @@ struct CopyProblem {
         CountDiffers, // the target holds another number of rows than were read (count: held)
         BlankKeyPart, // rows with a blank key part: the key is a unique constraint (count: rows)
         BlankCounter, // rows with a blank autoincrement field: it is no identity column (count: rows)
+        CounterNumbered, // SQLite numbered rows whose autoincrement key was blank (count: rows)
         Orphans, // rows refer to no master row (count: rows; detail: the master)
         ValuesUnwritable, // values no SQL column holds became NULL (count; detail: the first, why)
         AfterRowsRefused, // keys, indexes or foreign keys were refused (detail: the database's words)

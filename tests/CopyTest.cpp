@@ -15,6 +15,7 @@
 #include "engine/TSession.h"
 #include "report/SqlDialect.h"
 #include "report/SqlSchemaPlan.h"
+#include "tests/writer/RecordEncoding.h"
 #include "report/SqlRowValues.h"
 
 #include <QDir>
@@ -381,4 +382,28 @@ TEST(Copy, RefusesPostgresqlTablesThatExistUnlessAskedToReplaceThem)
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
     EXPECT_EQ(postgresRows(server.connectionString(), QStringLiteral("SELECT count(*) FROM \"Types\""))[0][0],
               Cell(QStringLiteral("3")));
+}
+
+TEST(Copy, SaysWhatABlankCounterBecomesInEachDatabase)
+{
+    Table keyed = makeTable(QStringLiteral("Keyed.DB"), {{"Id", Type::AutoInc, 4}, {"Name", Type::Alpha, 10}}, 1);
+    keyed.records = {{encodeLong(5), encodeAlpha("five", 10)}, {QByteArray(), encodeAlpha("blank", 10)}};
+    TestDatabase source({keyed});
+    PostgresServer server;
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    QTemporaryDir work;
+    const struct {
+        QString target;
+        const char* warning;
+    } cases[] = {
+        {work.filePath(QStringLiteral("keyed.sqlite")),
+         "Keyed.DB: 1 rows leave the autoincrement key blank; SQLite gives them the next numbers"},
+        {server.connectionString(), "Keyed.DB: 1 rows leave the autoincrement field blank; it is no identity column"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        const DumpRun run = runCopyWith({source.path(), c.target}, work.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.warning))) << run.err.toStdString();
+    }
 }
