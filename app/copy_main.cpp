@@ -61,9 +61,8 @@ QString problemText(const CopyProblem& problem)
                               "and numbers no new rows")
             .arg(problem.tableName)
             .arg(problem.count);
-    case Kind::CounterNumbered:
-        return QStringLiteral("warning: %1: %2 rows leave the autoincrement key blank; SQLite gives them the next "
-                              "numbers")
+    case Kind::KeyNumbered:
+        return QStringLiteral("warning: %1: %2 rows leave the key blank; SQLite gives them the next row numbers")
             .arg(problem.tableName)
             .arg(problem.count);
     case Kind::Orphans:

@@ -2,7 +2,6 @@
 
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
-#include "engine/FormatFacts.h"
 #include "engine/RecordStream.h"
 #include "engine/TSession.h"
 #include "report/SqlLiterals.h"
@@ -35,11 +34,11 @@ QString orphanQuery(const SqlSchema& schema, const SqlTable& detail, const SqlFo
              matched.join(QStringLiteral(" AND ")));
 }
 
-// SQLite gives a lone INTEGER PRIMARY KEY left NULL the next number.
-bool counterIsKey(const SqlTable& table)
+// SQLite's lone INTEGER PRIMARY KEY is the row number: NULL there gets the next one.
+bool keyIsRowNumber(const SqlTable& table)
 {
     return table.primaryKey.size() == 1
-        && table.table->physicalFields[std::size_t(table.primaryKey[0] - 1)].type == paradox::FieldCode::AutoInc;
+        && table.types[std::size_t(table.primaryKey[0] - 1)].name == QLatin1String("INTEGER");
 }
 
 class Copier {
@@ -89,12 +88,13 @@ public:
         }
         facts.blankKeyPart = blankKeys > 0;
         facts.blankCounter = blankCounters > 0;
-        if (blankCounters > 0 && target_.dialect().autoIncrement == SqlDialect::AutoIncrement::Identity)
-            problems_.push_back({CopyProblem::Kind::BlankCounter, name, {}, blankCounters, 0});
-        else if (blankCounters > 0 && counterIsKey(table))
-            problems_.push_back({CopyProblem::Kind::CounterNumbered, name, {}, blankCounters, 0});
-        if (blankKeys > 0)
+        const bool identity = target_.dialect().autoIncrement == SqlDialect::AutoIncrement::Identity;
+        if (blankKeys > 0 && identity)
             problems_.push_back({CopyProblem::Kind::BlankKeyPart, name, {}, blankKeys, 0});
+        else if (blankKeys > 0 && keyIsRowNumber(table))
+            problems_.push_back({CopyProblem::Kind::KeyNumbered, name, {}, blankKeys, 0});
+        if (blankCounters > 0 && identity)
+            problems_.push_back({CopyProblem::Kind::BlankCounter, name, {}, blankCounters, 0});
         if (unwritable.count > 0)
             problems_.push_back({CopyProblem::Kind::ValuesUnwritable, name, unwritable.firstReason, unwritable.count, 0});
         const std::uint64_t held = target_.count(QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table.name)));
@@ -172,7 +172,7 @@ bool CopyProblem::isFailure() const
         return true;
     case Kind::BlankKeyPart:
     case Kind::BlankCounter:
-    case Kind::CounterNumbered:
+    case Kind::KeyNumbered:
     case Kind::Orphans:
     case Kind::ValuesUnwritable:
         return false;

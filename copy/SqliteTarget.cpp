@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
@@ -155,9 +158,26 @@ std::uint64_t SqliteTarget::count(const QString& query)
     return counted;
 }
 
+// The file was written without syncing, for speed; it goes to disk once,
+// before it takes the target's name, with the permissions a new file gets.
+void SqliteTarget::settle() const
+{
+    const QByteArray native = nativePathOf(building_);
+    const mode_t mask = umask(0);
+    umask(mask);
+    const int file = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    const bool settled = file >= 0 && ::fchmod(file, 0666 & ~mask) == 0 && ::fsync(file) == 0;
+    const int error = errno;
+    if (file >= 0)
+        ::close(file);
+    if (!settled)
+        throw CopyError(QStringLiteral("%1: %2").arg(building_, QString::fromLocal8Bit(std::strerror(error))));
+}
+
 void SqliteTarget::finish()
 {
     closeDatabase();
+    settle();
     if (QFileInfo::exists(path_) && !replace_)
         throw TargetOccupied({path_});
     if (std::rename(nativePathOf(building_).constData(), nativePathOf(path_).constData()) != 0)

@@ -34,6 +34,7 @@ private:
     void run(const QString& sql);
     [[noreturn]] void fail(const QString& what) const;
     void closeDatabase();
+    void settle() const;
 
     QString path_;
     QString building_;

@@ -395,15 +395,18 @@ TEST(Copy, SaysWhatABlankCounterBecomesInEachDatabase)
     const struct {
         QString target;
         const char* warning;
+        qsizetype warnings; // PostgreSQL also turns the blank key part into a unique constraint
     } cases[] = {
         {work.filePath(QStringLiteral("keyed.sqlite")),
-         "Keyed.DB: 1 rows leave the autoincrement key blank; SQLite gives them the next numbers"},
-        {server.connectionString(), "Keyed.DB: 1 rows leave the autoincrement field blank; it is no identity column"},
+         "Keyed.DB: 1 rows leave the key blank; SQLite gives them the next row numbers", 1},
+        {server.connectionString(), "Keyed.DB: 1 rows leave the autoincrement field blank; it is no identity column",
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.warning);
         const DumpRun run = runCopyWith({source.path(), c.target}, work.path());
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.warning))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1String("warning:")), c.warnings) << run.err.toStdString();
     }
 }
