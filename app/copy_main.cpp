@@ -75,6 +75,11 @@ QString problemText(const CopyProblem& problem)
             .arg(problem.tableName)
             .arg(problem.count)
             .arg(problem.detail);
+    case Kind::CodePageUndecodable:
+        return QStringLiteral("warning: %1: code page %2 cannot be decoded: every character outside ASCII is U+FFFD; "
+                              "--code-page reads the table in another")
+            .arg(problem.tableName)
+            .arg(problem.count);
     case Kind::AfterRowsRefused:
         return QStringLiteral("keys, indexes and foreign keys not created: %1").arg(problem.detail);
     }

@@ -175,6 +175,7 @@ bool CopyProblem::isFailure() const
     case Kind::KeyNumbered:
     case Kind::Orphans:
     case Kind::ValuesUnwritable:
+    case Kind::CodePageUndecodable:
         return false;
     }
     return true;
@@ -204,6 +205,11 @@ CopySummary copyDatabase(TSession& session, const QString& databaseName, const Q
     std::vector<CopyProblem>& problems = copier.problems();
     for (const TableFailure& failure : model.failures)
         problems.push_back({CopyProblem::Kind::TableUnreadable, failure.tableName, failure.message, 0, 0});
+    for (const TTable& table : model.tables) {
+        if (!table.properties.codePageDecodable)
+            problems.push_back({CopyProblem::Kind::CodePageUndecodable, table.TableName, {},
+                                table.properties.effectiveCodePage, 0});
+    }
     copier.setTables(schema.tables.size());
     CopySummary summary;
     summary.tables = schema.tables.size() + model.failures.size();

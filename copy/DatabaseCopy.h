@@ -26,6 +26,7 @@ struct CopyProblem {
         Orphans, // rows refer to no master row (count: rows; detail: the master)
         ValuesUnwritable, // values no SQL column holds became NULL (count; detail: the first, why)
         AfterRowsRefused, // keys, indexes or foreign keys were refused (detail: the database's words)
+        CodePageUndecodable, // no converter decodes the table's code page: text outside ASCII is U+FFFD (count: it)
     };
     Kind kind;
     QString tableName; // the Paradox table; empty for AfterRowsRefused

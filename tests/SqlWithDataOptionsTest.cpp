@@ -143,6 +143,34 @@ TEST(SqlWithDataOptions, TheCodePageOptionReadsTheRowsOfCsvScriptsAndTheCopy)
     }
 }
 
+TEST(SqlWithDataOptions, TheCopySaysWhichTableItsCodePageCannotDecode)
+{
+    Table odd = makeTable(QStringLiteral("Odd.DB"), {{"Name", Type::Alpha, 10}});
+    odd.codePage = 4321;
+    odd.records = {{encodeAlpha("Caf\xe9", 10)}};
+    TestDatabase db({odd});
+    QTemporaryDir config, work;
+    const QString file = work.filePath(QStringLiteral("odd.sqlite"));
+    const DumpRun copy = runCopyWith({db.path(), file}, config.path());
+    EXPECT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    EXPECT_TRUE(copy.err.contains(QStringLiteral("warning: Odd.DB: code page 4321 cannot be decoded")))
+        << copy.err.toStdString();
+    // --code-page reads it in another.
+    const DumpRun read = runCopyWith({QStringLiteral("--code-page=1252"), db.path(),
+                                      work.filePath(QStringLiteral("read.sqlite"))},
+                                     config.path());
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_FALSE(read.err.contains(QStringLiteral("cannot be decoded"))) << read.err.toStdString();
+    SqliteDatabase copied;
+    ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(work.filePath(QStringLiteral("read.sqlite"))))
+                    .isEmpty());
+    QString error;
+    const auto rows = copied.query(QStringLiteral("SELECT \"Name\" FROM copied.\"Odd\""), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(0).toString(), QString::fromUtf8("Café"));
+}
+
 TEST(SqlWithDataOptions, LowerCaseNamesThatWouldCollideLeaveTheOutputAndTheTargetUntouched)
 {
     Table parts = makeTable(QStringLiteral("Parts.DB"), {{"Code", Type::Long, 4}});
