@@ -2,6 +2,8 @@
 
 #include "engine/NameDecoder.h"
 #include "report/CheckRules.h"
+#include "report/CsvReport.h"
+#include "report/SqlDataReport.h"
 #include "report/SqlDialect.h"
 
 #include <QCommandLineParser>
@@ -16,13 +18,22 @@ const char* const kUsageText =
     "                      [--lookups-as-foreign-keys]\n"
     "                      [--table=NAME]... [--code-page=[TABLE=]N]... [-o FILE]\n"
     "                      DATABASE\n"
+    "       tessarune-dump --format=csv --table=NAME [--blobs=base64|hex|omit]\n"
+    "                      [--code-page=[TABLE=]N]... [-o FILE] DATABASE\n"
+    "       tessarune-dump --format=sql --with-data\n"
+    "                      [--section=pre-data|data|post-data]\n"
+    "                      [--dialect=sqlite|postgresql]\n"
+    "                      [--clean] [--schema=NAME] [--names=lower]\n"
+    "                      [--lookups-as-foreign-keys]\n"
+    "                      [--table=NAME]... [--code-page=[TABLE=]N]... [-o FILE]\n"
+    "                      DATABASE\n"
     "       tessarune-dump --check [--format=text|json] [--table=NAME]...\n"
     "                      [--code-page=[TABLE=]N]... [-o FILE] DATABASE\n"
     "       tessarune-dump --diff [--format=text|json] [--table=NAME]...\n"
     "                      [--code-page=[TABLE=]N]... [-o FILE] OLD NEW\n"
     "\n"
     "Prints the structure of every table of a Paradox database, read from its\n"
-    "files; never a row, never a write.\n"
+    "files, or the records of one table; never a write to the database's folder.\n"
     "\n"
     "DATABASE          a directory that holds Paradox tables (a name with \"/\",\n"
     "                  \"\\\" or \":\"), or an alias of the settings file\n"
@@ -43,6 +54,19 @@ const char* const kUsageText =
     "                  files, fields, indexes and links, the field names across\n"
     "                  tables, and the findings of --check\n"
     "--format=dot      the diagram alone, as Graphviz source\n"
+    "--format=csv      the records of the one table --table names, as CSV (RFC\n"
+    "                  4180, UTF-8): a header row of field names, then a row per\n"
+    "                  record; values as --format=json writes them, memos as text,\n"
+    "                  a blank value as an empty field\n"
+    "--blobs=base64|hex|omit\n"
+    "                  how --format=csv writes binary values (Bytes fields and\n"
+    "                  binary, formatted memo, OLE and graphic blobs); omit leaves\n"
+    "                  their columns out (default: base64)\n"
+    "--with-data       with --format=sql: the rows too, after the tables (SQLite:\n"
+    "                  INSERT statements of many rows; PostgreSQL: COPY blocks),\n"
+    "                  then keys, indexes and foreign keys; one transaction\n"
+    "--section=pre-data|data|post-data\n"
+    "                  with --with-data: only that part of the script\n"
     "--dialect=sqlite|postgresql\n"
     "                  the SQL dialect of --format=sql (default: sqlite)\n"
     "--clean           SQL: drop tables of the same names first (DROP TABLE IF\n"
@@ -111,7 +135,7 @@ const char* const kDumpUsage = [] {
 namespace {
 
 const QStringList kFormats = {QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("sql"),
-                               QStringLiteral("html"), QStringLiteral("dot")};
+                               QStringLiteral("html"), QStringLiteral("dot"), QStringLiteral("csv")};
 const QStringList kCheckAndDiffFormats = {QStringLiteral("text"), QStringLiteral("json")};
 
 DumpMode modeOf(bool check, bool diff)
@@ -121,7 +145,8 @@ DumpMode modeOf(bool check, bool diff)
     return check ? DumpMode::Check : diff ? DumpMode::Diff : DumpMode::Dump;
 }
 
-// --code-page=N or --code-page=TABLE=N; a table's name may itself hold "=".
+} // namespace
+
 void addCodePage(const QString& value, CodePageOverrides& codePages)
 {
     const qsizetype separator = value.lastIndexOf(QLatin1Char('='));
@@ -138,8 +163,6 @@ void addCodePage(const QString& value, CodePageOverrides& codePages)
     else
         codePages.byTable.emplace_back(table, std::uint16_t(codePage));
 }
-
-} // namespace
 
 DumpArguments parseDumpArguments(const QStringList& arguments)
 {
@@ -158,7 +181,11 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     const QCommandLineOption schema(QStringLiteral("schema"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption names(QStringLiteral("names"), QString(), QStringLiteral("lower"));
     const QCommandLineOption lookups(QStringLiteral("lookups-as-foreign-keys"));
-    parser.addOptions({help, version, format, dialect, table, output, check, diff, codePage, clean, schema, names, lookups});
+    const QCommandLineOption blobs(QStringLiteral("blobs"), QString(), QStringLiteral("ENCODING"));
+    const QCommandLineOption withData(QStringLiteral("with-data"));
+    const QCommandLineOption section(QStringLiteral("section"), QString(), QStringLiteral("SECTION"));
+    parser.addOptions({help, version, format, dialect, table, output, check, diff, codePage, clean, schema, names, lookups,
+                       blobs, withData, section});
     if (!parser.parse(QStringList(QStringLiteral("tessarune-dump")) + arguments))
         throw UsageError(parser.errorText().toStdString());
 
@@ -203,6 +230,26 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     parsed.tables = parser.values(table);
     for (const QString& value : parser.values(codePage))
         addCodePage(value, parsed.codePages);
+    const bool csv = parsed.format == QLatin1String("csv");
+    if (csv && parsed.tables.size() != 1)
+        throw UsageError("--format=csv writes the records of one table: give one --table=NAME");
+    if (parser.isSet(blobs) && !csv)
+        throw UsageError("--blobs goes with --format=csv only");
+    if (parser.isSet(blobs)) {
+        parsed.blobs = parser.value(blobs);
+        if (!binaryEncodingNamed(parsed.blobs))
+            throw UsageError("unknown --blobs \"" + parsed.blobs.toStdString() + "\": choose " +
+                             binaryEncodingNames().join(QStringLiteral(", ")).toStdString());
+    }
+    parsed.withData = parser.isSet(withData);
+    if (parsed.withData && (parsed.format != QLatin1String("sql") || parsed.mode != DumpMode::Dump))
+        throw UsageError("--with-data goes with --format=sql only");
+    if (parser.isSet(section) && !parsed.withData)
+        throw UsageError("--section goes with --with-data only");
+    parsed.section = parser.value(section);
+    if (parser.isSet(section) && !sqlSectionNamed(parsed.section))
+        throw UsageError("unknown --section \"" + parsed.section.toStdString() + "\": choose " +
+                         sqlSectionNames().join(QStringLiteral(", ")).toStdString());
     parsed.outputFile = parser.value(output);
     if (parser.isSet(output) && parsed.outputFile.isEmpty())
         throw UsageError("-o names no file: give a file name, or leave -o out for standard output");

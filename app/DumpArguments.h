@@ -17,6 +17,9 @@ struct DumpArguments {
     QString format = QStringLiteral("text");
     QString dialect; // --dialect of --format=sql
     QStringList tables; // --table, in the order given
+    QString blobs = QStringLiteral("base64"); // --blobs of --format=csv
+    bool withData = false; // --with-data of --format=sql
+    QString section; // --section of --with-data; empty: every section
     QString outputFile; // empty: standard output
     QString database; // OLD of --diff
     QString newDatabase; // NEW of --diff
@@ -32,6 +35,10 @@ public:
 
 // The usage text printed by --help.
 extern const char* const kDumpUsage;
+
+// Adds the table's or every table's code page of --code-page=N or
+// --code-page=TABLE=N (a table's name may itself hold "="); raises UsageError.
+void addCodePage(const QString& value, CodePageOverrides& codePages);
 
 // Parses the arguments (the program's name excluded); raises UsageError.
 DumpArguments parseDumpArguments(const QStringList& arguments);

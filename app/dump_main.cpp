@@ -7,9 +7,11 @@
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
 #include "engine/NativePath.h"
+#include "engine/RecordStream.h"
 #include "engine/Settings.h"
 #include "engine/TSession.h"
 #include "report/CheckReport.h"
+#include "report/CsvReport.h"
 #include "report/DiffReport.h"
 #include "report/DotDiagram.h"
 #include "report/Escaping.h"
@@ -18,6 +20,7 @@
 #include "report/JsonReport.h"
 #include "report/ExportNotes.h"
 #include "report/ReportOutput.h"
+#include "report/SqlDataReport.h"
 #include "report/SqlReport.h"
 #include "report/TextReport.h"
 
@@ -126,8 +129,54 @@ int printed(const QString& text)
     return finished(out) ? 0 : kDatabaseFault;
 }
 
+// The records of one table. The output is opened once the table is: a table
+// that cannot be found or opened leaves an output file untouched.
+int dumpRecords(const DumpArguments& arguments)
+{
+    const Settings settings = loadSettings();
+    TSession session(settings);
+    for (const QString& password : settings.TablePasswords)
+        session.AddPassword(password);
+    const QString tableName = listedTableNamed(session, arguments.database, arguments.tables.first());
+    RecordStream records(session, arguments.database, tableName, arguments.codePages.forTable(tableName));
+    const auto out = openOutput(arguments.outputFile);
+    writeCsvReport(records, *binaryEncodingNamed(arguments.blobs), *out);
+    return finished(*out) ? 0 : kDatabaseFault;
+}
+
+// The SQL script with rows: a table whose records stop early is named and
+// gives exit status 1, as does a table left out; the others are whole.
+int dumpWithData(TSession& session, const DatabaseModel& model, const SqlDataScript& script,
+                 const DumpArguments& arguments, ReportOutput& out)
+{
+    SqlSections sections;
+    if (!arguments.section.isEmpty()) {
+        const SqlSection only = *sqlSectionNamed(arguments.section);
+        sections = {only == SqlSection::PreData, only == SqlSection::Data, only == SqlSection::PostData};
+    }
+    const std::vector<SqlDataFault> faults
+        = writeSqlDataReport(session, model, *sqlDialectNamed(arguments.dialect), script, sections, out);
+    for (const QString& note : exportNotes(model))
+        printError(note);
+    bool rowsStop = false;
+    for (const SqlDataFault& fault : faults) {
+        if (fault.kind == SqlDataFault::Kind::RowsStop) {
+            printError(QStringLiteral("%1: the rows stop early: %2").arg(fault.tableName, fault.detail));
+            rowsStop = true;
+        } else {
+            printError(QStringLiteral("warning: %1: %2 values no SQL column holds are NULL; the first: %3")
+                           .arg(fault.tableName)
+                           .arg(fault.count)
+                           .arg(fault.detail));
+        }
+    }
+    return finished(out) && !rowsStop && model.failures.empty() ? 0 : kDatabaseFault;
+}
+
 int dump(const DumpArguments& arguments)
 {
+    if (arguments.format == QLatin1String("csv"))
+        return dumpRecords(arguments);
     const bool json = arguments.format == QLatin1String("json");
     const bool sql = arguments.format == QLatin1String("sql");
     const bool dot = arguments.format == QLatin1String("dot");
@@ -149,8 +198,13 @@ int dump(const DumpArguments& arguments)
         options.table.indexFaults = paradox::IndexFaults::Collect;
         model = readDatabase(session, arguments.database, options);
         // A script the options cannot give leaves an output file untouched.
-        const QStringList script
-            = sql ? sqlScript(model, *sqlDialectNamed(arguments.dialect), arguments.sql) : QStringList();
+        const SqlDialect& dialect = *sqlDialectNamed(arguments.dialect);
+        if (sql && arguments.withData) {
+            const SqlDataScript script = planSqlDataScript(model, dialect, arguments.sql);
+            out = openOutput(arguments.outputFile);
+            return dumpWithData(session, model, script, arguments, *out);
+        }
+        const QStringList script = sql ? sqlScript(model, dialect, arguments.sql) : QStringList();
         out = openOutput(arguments.outputFile);
         if (json)
             writeJsonReport(model, *out);

@@ -117,3 +117,8 @@ DatabaseModel readDatabase(TSession& session, const QString& databaseName, const
 {
     return walkDatabase(session, databaseName, options, &consume);
 }
+
+QString listedTableNamed(TSession& session, const QString& databaseName, const QString& name)
+{
+    return chosenTables(session.GetTableNames(databaseName), {name}, session.directoryOf(databaseName)).first();
+}

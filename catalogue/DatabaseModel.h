@@ -55,6 +55,10 @@ struct ReadOptions {
 // asked for that the database does not have raises EngineError.
 DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options = {});
 
+// The listed table that a --table NAME names, as readDatabase chooses it
+// for onlyTables. Raises EngineError when the database has none.
+QString listedTableNamed(TSession& session, const QString& databaseName, const QString& name);
+
 // The same walk, showing each table read to consume as soon as its turn
 // comes rather than keeping it: the model returned holds no tables, so that
 // a report written table by table never holds the whole database.

@@ -3,7 +3,7 @@ include(GNUInstallDirs)
 
 set(TESSARUNE_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
-install(TARGETS tessarune tessarune-dump RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tessarune tessarune-dump tessarune-copy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${TESSARUNE_DATA_DIR}/${TESSARUNE_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TESSARUNE_DATA_DIR}/${TESSARUNE_APP_ID}.svg
@@ -13,6 +13,7 @@ install(FILES ${TESSARUNE_DATA_DIR}/${TESSARUNE_APP_ID}.metainfo.xml
 install(FILES ${TESSARUNE_DATA_DIR}/${TESSARUNE_APP_ID}.mime.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/tessarune.1 ${PROJECT_SOURCE_DIR}/docs/man/tessarune-dump.1
+    ${PROJECT_SOURCE_DIR}/docs/man/tessarune-copy.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/tessarune-dump.schema.json
     ${PROJECT_SOURCE_DIR}/docs/tessarune-check.schema.json ${PROJECT_SOURCE_DIR}/docs/tessarune-diff.schema.json

@@ -84,6 +84,48 @@ public:
 
     bool endReached() const { return endReached_; }
 
+    // The file's length, from the open file itself.
+    std::uint64_t size()
+    {
+#ifdef Q_OS_UNIX
+        struct stat status {};
+        if (::fstat(descriptor_, &status) != 0)
+            fail(std::strerror(errno));
+        else if (S_ISDIR(status.st_mode))
+            fail(kIsDirectory);
+        check();
+        return std::uint64_t(std::max<off_t>(status.st_size, 0));
+#else
+        return std::uint64_t(file_.size());
+#endif
+    }
+
+    // Up to count bytes from offset, without moving the file's position;
+    // fewer only where the file ends.
+    void readAt(std::uint64_t offset, std::size_t count, QByteArray& bytes)
+    {
+        bytes.resize(qsizetype(count));
+        std::size_t done = 0;
+        while (done < count) {
+#ifdef Q_OS_UNIX
+            const ssize_t got = ::pread(descriptor_, bytes.data() + done, count - done, off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                fail(std::strerror(errno));
+#else
+            const qint64 got = file_.seek(qint64(offset + done)) ? file_.read(bytes.data() + done, qint64(count - done)) : -1;
+            if (got < 0)
+                fail(file_.errorString().toStdString());
+#endif
+            if (got <= 0)
+                break;
+            done += std::size_t(got);
+        }
+        bytes.resize(qsizetype(done));
+        check();
+    }
+
     // Raises the fault met so far, if any.
     void check() const
     {
@@ -275,6 +317,28 @@ QByteArray DatabaseDirectory::readWhole(const DirectoryEntry& file, qint64 maxSi
     if (bytes.size() > maxSize)
         throw FormatError("the file is more than " + std::to_string(maxSize) + " bytes long");
     return bytes;
+}
+
+struct OpenedFile::Handle {
+    ReadOnlyFile file;
+};
+
+OpenedFile::OpenedFile(std::unique_ptr<Handle> handle, std::uint64_t size) : handle_(std::move(handle)), size_(size) { }
+OpenedFile::~OpenedFile() = default;
+OpenedFile::OpenedFile(OpenedFile&&) noexcept = default;
+OpenedFile& OpenedFile::operator=(OpenedFile&&) noexcept = default;
+
+void OpenedFile::readAt(std::uint64_t offset, std::size_t count, QByteArray& bytes) const
+{
+    handle_->file.readAt(offset, count, bytes);
+}
+
+OpenedFile DatabaseDirectory::open(const DirectoryEntry& file) const
+{
+    auto handle = std::unique_ptr<OpenedFile::Handle>(new OpenedFile::Handle{{handle_, path_, file}});
+    handle->file.check();
+    const std::uint64_t size = handle->file.size();
+    return OpenedFile(std::move(handle), size);
 }
 
 std::optional<std::uint64_t> DatabaseDirectory::fileLength(const DirectoryEntry& file) const

@@ -52,6 +52,31 @@ private:
     bool ascii_;
 };
 
+// A file of a database directory held open for reading, read at any offset
+// (the records and blobs of a table). Only read, never locked; it stays
+// usable after its directory is closed.
+class OpenedFile {
+public:
+    ~OpenedFile();
+    OpenedFile(OpenedFile&&) noexcept;
+    OpenedFile& operator=(OpenedFile&&) noexcept;
+
+    // The file's length when it was opened.
+    std::uint64_t size() const { return size_; }
+
+    // Up to count bytes from offset into bytes (resized to what was read):
+    // fewer only where the file ends. Raises FormatError when reading fails.
+    void readAt(std::uint64_t offset, std::size_t count, QByteArray& bytes) const;
+
+private:
+    friend class DatabaseDirectory;
+    struct Handle;
+    OpenedFile(std::unique_ptr<Handle> handle, std::uint64_t size);
+
+    std::unique_ptr<Handle> handle_;
+    std::uint64_t size_ = 0;
+};
+
 // One database directory, listed once and kept open for reading while the
 // definitions are read, so that each file is opened relative to it. Nothing
 // in it is ever opened for writing.
@@ -81,6 +106,10 @@ public:
     // The exact length of a file, which its header does not give; nothing
     // when the system cannot say.
     std::optional<std::uint64_t> fileLength(const DirectoryEntry& file) const;
+
+    // Opens a file for reading at any offset; raises FormatError as
+    // readHeader does.
+    OpenedFile open(const DirectoryEntry& file) const;
 
 private:
     // Keeps a name's bytes, followed by a NUL byte, where they stay put for

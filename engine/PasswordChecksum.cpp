@@ -1,6 +1,7 @@
 #include "PasswordChecksum.h"
 
 #include "PasswordTables.h"
+#include "format/BlockCipher.h"
 
 namespace paradox {
 namespace {
@@ -10,11 +11,7 @@ using Block = std::array<std::uint8_t, 256>;
 Block mix(const Block& src, std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
 {
     Block dst{};
-    for (int x = 0; x < 256; ++x) {
-        const std::uint8_t y = std::uint8_t(kPasswordTableC[x] - d);
-        dst[y] = src[x] ^ kPasswordTableA[std::uint8_t(x + a)] ^ kPasswordTableB[std::uint8_t(y + b)]
-            ^ kPasswordTableC[std::uint8_t(y + c)];
-    }
+    scrambleChunk(src, dst, a, b, c, d);
     return dst;
 }
 

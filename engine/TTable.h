@@ -39,6 +39,13 @@ struct TableProperties {
     bool keyed = false;
     bool passwordProtected = false;
     std::optional<std::uint64_t> nextAutoIncrement; // only for tables with an autoincrement field; may pass 32 bits
+
+    // The user's code page over the table's own, for reading its records
+    // alike; 0 where the table was read in the one it states.
+    std::uint16_t overrideCodePage() const
+    {
+        return codePageSource == CodePageSource::Override ? effectiveCodePage : 0;
+    }
 };
 
 // A field's physical type, as its header stores it.

@@ -2,8 +2,13 @@
 
 #include "SqlDialect.h"
 #include "SqlOptions.h"
+#include "SqlSchemaPlan.h"
 
 #include "catalogue/DatabaseModel.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 // The database as one SQL script for the dialect, line by line: every table
 // with its columns, checks, defaults, primary key, indexes and foreign keys,
@@ -11,3 +16,30 @@
 // is a comment; docs/sql-type-mapping.md describes every choice. Raises
 // EngineError where the options ask for names the script cannot give.
 QStringList sqlScript(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options = {});
+
+// What a script begins with: what it holds (contents: "schema", "schema and
+// rows"), the database's notes and the tables left out, the dialect's
+// preamble, BEGIN and, where the options name one, the schema the tables go
+// into.
+QStringList sqlScriptOpening(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options,
+                             const QString& contents);
+
+// What moving the rows of a table found, which decides what comes after
+// them: a key with a blank part (PostgreSQL takes it as a unique constraint
+// with NULLS NOT DISTINCT), and per foreign key the rows that refer to no
+// master row (nothing: not counted; the script then tries the key and falls
+// back to NOT VALID with a warning).
+struct SqlRowFacts {
+    bool blankKeyPart = false;
+    bool blankCounter = false; // an autoincrement field left blank: it cannot number rows
+    std::vector<std::optional<std::uint64_t>> orphans; // per foreign key of the plan
+};
+
+// The script split around the rows, as pg_dump splits it. Before: with
+// options.clean the tables of the same names dropped, then every table with
+// its columns, checks, defaults and comments (in SQLite also its key and
+// foreign keys, which SQLite takes only there). After, in PostgreSQL: the
+// keys, then the indexes, then the foreign keys; in SQLite: the indexes.
+// The transaction and the schema are the caller's.
+QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options = {});
+QStringList sqlPostData(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>& rows);

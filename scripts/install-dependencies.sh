@@ -3,7 +3,7 @@
 # when any of them is missing. Needs root for apt-get.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev strace desktop-file-utils appstream libxml2-utils man-db shared-mime-info xdg-utils libfile-mimeinfo-perl sqlite3 dpkg-dev python3-jsonschema libsqlite3-dev postgresql pkg-config libgraphviz-dev graphviz chromium fonts-dejavu-core)
+packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev strace desktop-file-utils appstream libxml2-utils man-db shared-mime-info xdg-utils libfile-mimeinfo-perl sqlite3 dpkg-dev python3-jsonschema libsqlite3-dev libpq-dev postgresql pxlib-dev pkg-config libgraphviz-dev graphviz chromium fonts-dejavu-core)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

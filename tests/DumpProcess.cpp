@@ -7,11 +7,21 @@
 
 DumpRun runDumpWith(const QStringList& arguments, const QString& configHome)
 {
+    return runProgramWith(QStringLiteral(TESSARUNE_DUMP_PATH), arguments, configHome);
+}
+
+DumpRun runCopyWith(const QStringList& arguments, const QString& configHome)
+{
+    return runProgramWith(QStringLiteral(TESSARUNE_COPY_PATH), arguments, configHome);
+}
+
+DumpRun runProgramWith(const QString& program, const QStringList& arguments, const QString& configHome)
+{
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSARUNE_DUMP_PATH), arguments);
+    process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << arguments.join(QLatin1Char(' ')).toStdString();
     return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }

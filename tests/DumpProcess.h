@@ -16,6 +16,9 @@ struct DumpRun {
 // Runs tessarune-dump with the arguments, its settings taken from the
 // configuration folder given (XDG_CONFIG_HOME).
 DumpRun runDumpWith(const QStringList& arguments, const QString& configHome);
+// The same for tessarune-copy, and for any program of the build.
+DumpRun runCopyWith(const QStringList& arguments, const QString& configHome);
+DumpRun runProgramWith(const QString& program, const QStringList& arguments, const QString& configHome);
 
 // Writes a settings file with these passwords, readable by its owner alone
 // unless other permissions are given.

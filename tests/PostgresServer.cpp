@@ -92,6 +92,11 @@ PostgresServer::~PostgresServer()
                           QStringLiteral("-w"), QStringLiteral("stop")});
 }
 
+QString PostgresServer::connectionString() const
+{
+    return QStringLiteral("host=%1 user=%2 dbname=postgres").arg(folder_.path(), kServerUser);
+}
+
 PostgresServer::Run PostgresServer::psql(const QByteArray& script, const QStringList& extraArguments)
 {
     return runServerProgram(QStringLiteral("psql"),

@@ -30,6 +30,9 @@ public:
     // database "postgres"; extraArguments go before the script's "-f -".
     Run psql(const QByteArray& script, const QStringList& extraArguments = {});
 
+    // A libpq connection string of the database "postgres".
+    QString connectionString() const;
+
 private:
     Run runServerProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {});
 

@@ -38,11 +38,12 @@ metainfo_file=$prefix/share/metainfo/$app_id.metainfo.xml
 mime_file=$prefix/share/mime/packages/$app_id.mime.xml
 for file in "$prefix/bin/tessarune" "$prefix/bin/tessarune-dump" "$desktop_file" "$icon_file" \
     "$metainfo_file" "$mime_file" "$prefix/share/man/man1/tessarune.1" "$prefix/share/man/man1/tessarune-dump.1" \
+    "$prefix/bin/tessarune-copy" "$prefix/share/man/man1/tessarune-copy.1" \
     "$prefix/share/tessarune/tessarune-dump.schema.json" "$prefix/share/tessarune/tessarune-check.schema.json" \
     "$prefix/share/tessarune/tessarune-diff.schema.json"; do
     [ -f "$file" ] || fail "not installed: ${file#"$prefix"/}"
 done
-for program in tessarune tessarune-dump; do
+for program in tessarune tessarune-dump tessarune-copy; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
 done
 
@@ -65,7 +66,7 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
 grep -q "<mime-type type=\"$paradox_type\">" "$mime_file" || fail "the MIME package does not define $paradox_type"
 
 # --- manual pages -----------------------------------------------------------
-for page in tessarune tessarune-dump; do
+for page in tessarune tessarune-dump tessarune-copy; do
     file=$prefix/share/man/man1/$page.1
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 > /dev/null) || fail "man cannot render $page.1"
     [ -z "$warnings" ] || fail "$page.1 renders with warnings: $warnings"

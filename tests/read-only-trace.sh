@@ -3,9 +3,9 @@
 # if anything under that folder is opened for writing, created, renamed or
 # removed, or if the trace does not show the program's own process reading
 # the tables and its window appearing.
-# Usage: read-only-trace.sh TESSARUNE TESSARUNE_DUMP SAMPLE_DB_DIR
+# Usage: read-only-trace.sh TESSARUNE TESSARUNE_DUMP SAMPLE_DB_DIR [TESSARUNE_COPY]
 set -euo pipefail
-program=$1 dump=$2 sample=$3
+program=$1 dump=$2 sample=$3 copy=${4:-}
 
 if ! command -v strace > /dev/null; then
     echo "strace is not installed: bash scripts/install-dependencies.sh installs it" >&2
@@ -33,6 +33,17 @@ trace() { # log file, output file, command...
 # The program is traced itself, not through a wrapper: once its window is
 # shown it prints its caption and tables and quits on its own.
 trace "$work/dump.log" "$work/dump.out" "$dump" "$database"
+trace "$work/csv.log" "$work/csv.out" "$dump" --format=csv --table=Customer "$database"
+trace "$work/rows.log" "$work/rows.out" "$dump" --format=sql --with-data "$database"
+logs=("$work/dump.log" "$work/csv.log" "$work/rows.log" "$work/window.log")
+if [ -n "$copy" ]; then
+    trace "$work/copy.log" "$work/copy.out" "$copy" "$database" "$work/copy.sqlite"
+    logs+=("$work/copy.log")
+    if [ ! -s "$work/copy.sqlite" ]; then
+        echo "the copy wrote no SQLite file" >&2
+        exit 1
+    fi
+fi
 TESSARUNE_EXIT_AFTER_SHOW=1 trace "$work/window.log" "$work/window.out" "$program" "$database"
 
 if [ "$(head -n 1 "$work/window.out")" != "Tessarune ($database)" ]; then
@@ -41,7 +52,7 @@ if [ "$(head -n 1 "$work/window.out")" != "Tessarune ($database)" ]; then
     exit 1
 fi
 
-violations=$(grep -h -F "$database" "$work/dump.log" "$work/window.log" \
+violations=$(grep -h -F "$database" "${logs[@]}" \
     | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|rename|unlink|mkdir|truncate' || true)
 if [ -n "$violations" ]; then
     echo "written to the database folder:" >&2
@@ -61,4 +72,8 @@ for log in "$work/dump.log" "$work/window.log"; do
         exit 1
     fi
 done
-echo "read-only: $(own_reads "$work/window.log") reads by the window, $(own_reads "$work/dump.log") by the dump, no write"
+if ! grep -F "$database" "$work/csv.log" | grep -F 'Customer.DB' | grep -q 'O_RDONLY'; then
+    echo "csv.log: the records of Customer.DB were not read" >&2
+    exit 1
+fi
+echo "read-only: $(own_reads "$work/window.log") reads by the window, $(own_reads "$work/dump.log") by the dump, $(own_reads "$work/csv.log") by the CSV dump, no write"

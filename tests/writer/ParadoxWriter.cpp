@@ -1,5 +1,7 @@
 #include "ParadoxWriter.h"
 
+#include "LittleEndian.h"
+#include "RecordWriter.h"
 #include "engine/PasswordChecksum.h"
 
 #include <QDir>
@@ -10,23 +12,6 @@ namespace fixture {
 namespace {
 
 constexpr std::uint8_t kChangeCount = 7;
-
-void put16(QByteArray& bytes, int offset, std::uint16_t value)
-{
-    bytes[offset] = char(value & 0xFF);
-    bytes[offset + 1] = char(value >> 8);
-}
-
-void put32(QByteArray& bytes, int offset, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-int recordBytes(const Field& field)
-{
-    return field.type == Type::Bcd ? 17 : field.size;
-}
 
 QString baseName(const Table& table)
 {
@@ -81,7 +66,7 @@ QByteArray header(const Table& table, const HeaderLayout& layout)
     put16(bytes, 0x00, std::uint16_t(recordSize));
     put16(bytes, 0x02, std::uint16_t(headerSize));
     bytes[0x04] = char(layout.fileType);
-    bytes[0x05] = 2;
+    bytes[0x05] = char(table.blockSizeKiB);
     put16(bytes, 0x12, layout.creationSequence);
     bytes[0x15] = char(layout.firstKeyField);
     put16(bytes, 0x21, std::uint16_t(n));
@@ -275,7 +260,16 @@ QString indexFileName(const Table& table, std::size_t index)
 std::map<QString, QByteArray> tableFiles(const Table& table)
 {
     std::map<QString, QByteArray> files;
-    files[table.fileName] = tableHeader(table);
+    const WrittenRecords written = writeRecords(table);
+    QByteArray tableFile = tableHeader(table);
+    put32(tableFile, 0x06, std::uint32_t(table.records.size()));
+    put16(tableFile, 0x0A, written.blockCount);
+    put16(tableFile, 0x0C, written.blockCount);
+    put16(tableFile, 0x0E, written.firstBlock);
+    put16(tableFile, 0x10, written.lastBlock);
+    files[table.fileName] = tableFile + written.blocks;
+    if (!written.blobFile.isEmpty())
+        files[baseName(table) + QStringLiteral(".MB")] = written.blobFile;
     for (std::size_t i = 0; i < table.indexes.size(); ++i)
         files[indexFileName(table, i)] = indexHeader(table, table.indexes[i]);
     if (table.writeValidity)

@@ -81,7 +81,19 @@ struct Table {
     std::vector<ReferenceToMaster> masters;
     std::vector<ReferenceFromDetail> details; // the table's key is the master key
     bool writeValidity = false;
+    // Records, one value per field: in record encoding (RecordEncoding.h),
+    // except that a blob field's value is the blob itself, which the writer
+    // keeps in the record, in a shared (sub-allocated) block of the .MB file
+    // or in a block of its own, by its length. Empty: blank. A protected
+    // table's blocks and .MB file are scrambled with its key.
+    std::vector<std::vector<QByteArray>> records;
+    std::uint8_t blockSizeKiB = 2;
+    int recordsPerBlock = 0; // 0: as many as fit
+    bool blocksBackwards = false; // the chain runs from the file's last block to its first
 };
+
+// Bytes a field takes in a record.
+int recordBytes(const Field& field);
 
 // Every file of the table: file name -> contents.
 std::map<QString, QByteArray> tableFiles(const Table& table);

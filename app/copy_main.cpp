@@ -1,0 +1,188 @@
+// tessarune-copy: copies a Paradox database, structure and rows, into an
+// SQLite file or a PostgreSQL database.
+#include "CopyArguments.h"
+#include "NativeArguments.h"
+
+#include "copy/DatabaseCopy.h"
+#include "copy/PostgresTarget.h"
+#include "copy/SqliteTarget.h"
+#include "engine/EngineError.h"
+#include "engine/Settings.h"
+#include "engine/TSession.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSomeFailed = 1;
+constexpr int kUsageError = 2;
+// A terminal's progress line is redrawn at most this often.
+constexpr qint64 kProgressMilliseconds = 200;
+
+void printError(const QString& message)
+{
+    std::fprintf(stderr, "tessarune-copy: %s\n", message.toUtf8().constData());
+}
+
+int printed(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kSomeFailed;
+}
+
+QString problemText(const CopyProblem& problem)
+{
+    using Kind = CopyProblem::Kind;
+    switch (problem.kind) {
+    case Kind::TableUnreadable:
+        return QStringLiteral("%1: not copied: %2").arg(problem.tableName, problem.detail);
+    case Kind::RowsUnreadable:
+        return QStringLiteral("%1: no rows copied: %2").arg(problem.tableName, problem.detail);
+    case Kind::TargetRefused:
+        return QStringLiteral("%1: no rows copied: the target refused them: %2").arg(problem.tableName, problem.detail);
+    case Kind::CountDiffers:
+        return QStringLiteral("%1: the target holds %2 rows, but %3 were read")
+            .arg(problem.tableName)
+            .arg(problem.count)
+            .arg(problem.expected);
+    case Kind::BlankKeyPart:
+        return QStringLiteral("warning: %1: %2 rows leave a part of the primary key blank; the key is a unique "
+                              "constraint (NULLS NOT DISTINCT) instead")
+            .arg(problem.tableName)
+            .arg(problem.count);
+    case Kind::BlankCounter:
+        return QStringLiteral("warning: %1: %2 rows leave the autoincrement field blank; it is no identity column "
+                              "and numbers no new rows")
+            .arg(problem.tableName)
+            .arg(problem.count);
+    case Kind::KeyNumbered:
+        return QStringLiteral("warning: %1: %2 rows leave the key blank; SQLite gives them the next row numbers")
+            .arg(problem.tableName)
+            .arg(problem.count);
+    case Kind::Orphans:
+        return QStringLiteral("warning: %1: %2 rows refer to no row of %3; the foreign key does not hold for them")
+            .arg(problem.tableName)
+            .arg(problem.count)
+            .arg(problem.detail);
+    case Kind::ValuesUnwritable:
+        return QStringLiteral("warning: %1: %2 values no SQL column holds are NULL; the first: %3")
+            .arg(problem.tableName)
+            .arg(problem.count)
+            .arg(problem.detail);
+    case Kind::CodePageUndecodable:
+        return QStringLiteral("warning: %1: code page %2 cannot be decoded: every character outside ASCII is U+FFFD; "
+                              "--code-page reads the table in another")
+            .arg(problem.tableName)
+            .arg(problem.count);
+    case Kind::AfterRowsRefused:
+        return QStringLiteral("keys, indexes and foreign keys not created: %1").arg(problem.detail);
+    }
+    return {};
+}
+
+// Whether the SQLite file would lie in the database's folder or below it.
+bool insideFolder(const QString& target, const QString& folder)
+{
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const QString at = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
+    return !base.isEmpty() && (at == base || at.startsWith(base + QLatin1Char('/')));
+}
+
+class ProgressLine {
+public:
+    ProgressLine() : shown_(isatty(STDERR_FILENO) != 0) { clock_.start(); }
+
+    void show(const CopyProgress& progress)
+    {
+        if (!shown_ || (lastDrawn_ >= 0 && clock_.elapsed() - lastDrawn_ < kProgressMilliseconds))
+            return;
+        lastDrawn_ = clock_.elapsed();
+        const double seconds = std::max<double>(double(lastDrawn_) / 1000.0, 0.001);
+        std::fprintf(stderr, "\r\033[Ktables %zu/%zu, %llu rows, %.0f rows/s", progress.tablesDone, progress.tables,
+                     static_cast<unsigned long long>(progress.rows), double(progress.rows) / seconds);
+        std::fflush(stderr);
+    }
+
+    void clear()
+    {
+        if (shown_ && lastDrawn_ >= 0)
+            std::fputs("\r\033[K", stderr);
+    }
+
+private:
+    bool shown_;
+    QElapsedTimer clock_;
+    qint64 lastDrawn_ = -1;
+};
+
+int copy(const CopyArguments& arguments)
+{
+    const Settings settings = loadSettings();
+    TSession session(settings);
+    const bool postgres = isPostgresTarget(arguments.target);
+    if (!postgres && insideFolder(arguments.target, session.directoryOf(arguments.database))) {
+        printError(QStringLiteral("%1 lies in the database's folder, which is never written to").arg(arguments.target));
+        return kUsageError;
+    }
+    std::unique_ptr<CopyTarget> target;
+    if (postgres)
+        target = std::make_unique<PostgresTarget>(arguments.target, arguments.schema);
+    else
+        target = std::make_unique<SqliteTarget>(arguments.target, arguments.options.replace);
+    ProgressLine progress;
+    const CopySummary summary = copyDatabase(session, arguments.database, settings.TablePasswords, *target,
+                                             arguments.options, [&](const CopyProgress& now) { progress.show(now); });
+    progress.clear();
+    bool failed = false;
+    for (const CopyProblem& problem : summary.problems) {
+        printError(problemText(problem));
+        failed = failed || problem.isFailure();
+    }
+    const int written = printed(QStringLiteral("%1 of %2 tables copied, %3 rows\n")
+                                    .arg(summary.tablesCopied)
+                                    .arg(summary.tables)
+                                    .arg(summary.rows));
+    return failed || written != 0 ? kSomeFailed : 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    QCoreApplication application(argc, argv);
+    CopyArguments arguments;
+    try {
+        arguments = parseCopyArguments(nativeArguments(argc, argv));
+    } catch (const UsageError& error) {
+        printError(QString::fromStdString(error.what()));
+        std::fprintf(stderr, "Try 'tessarune-copy --help' for more information.\n");
+        return kUsageError;
+    }
+    if (arguments.help)
+        return printed(QString::fromUtf8(kCopyUsage));
+    if (arguments.version)
+        return printed(QStringLiteral("tessarune-copy %1\n").arg(QLatin1String(TESSARUNE_VERSION)));
+    try {
+        return copy(arguments);
+    } catch (const TargetOccupied& occupied) {
+        printError(QStringLiteral("the target holds %1 already; --replace replaces what it holds")
+                       .arg(occupied.names().join(QStringLiteral(", "))));
+        return kUsageError;
+    } catch (const CopyError& error) {
+        printError(error.detail());
+    } catch (const EngineError& error) {
+        printError(error.message());
+    } catch (const std::exception& error) {
+        printError(QString::fromStdString(error.what()));
+    }
+    return kSomeFailed;
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Times tessarune-copy of a 1,000,000-record table into PostgreSQL against
+# psql \copy of the CSV that tessarune-dump wrote of the same table, into the
+# same empty table, alternating the two; also times the CSV dump itself and
+# shows each program's peak memory. Starts a throw-away server of Debian's
+# postgresql package in a temporary folder (Unix socket only, fsync off).
+# Usage: copy-vs-psql.sh BUILD_DIR [RUNS] [RECORDS]
+# (BUILD_DIR configured with -DTESSARUNE_BUILD_BENCHMARKS=ON)
+set -euo pipefail
+build=$(realpath "$1") runs=${2:-3} records=${3:-1000000}
+bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+
+work=$(mktemp -d)
+as_server=()
+if [ "$(id -u)" = 0 ]; then
+    chown postgres "$work"
+    as_server=(runuser -u postgres --)
+fi
+trap '"${as_server[@]}" "$bin/pg_ctl" -D "$work/data" -m immediate stop > /dev/null 2>&1 || true; rm -rf "$work"' EXIT
+"${as_server[@]}" "$bin/initdb" -D "$work/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 --no-sync > /dev/null
+"${as_server[@]}" "$bin/pg_ctl" -D "$work/data" -l "$work/server.log" -w \
+    -o "-c listen_addresses='' -c unix_socket_directories='$work' -c fsync=off" start > /dev/null
+connection="host=$work user=postgres dbname=postgres"
+sql() { psql -X -q -v ON_ERROR_STOP=1 -h "$work" -U postgres "$@"; }
+
+mkdir "$work/db"
+"$build/bench/make-rows-table" "$work/db" "$records"
+timed() { # label, command...: prints "label seconds peak-KiB"
+    local label=$1
+    shift
+    /usr/bin/time -f "$label %e %M" "$@" > /dev/null 2>> "$work/times" || { cat "$work/times" >&2; exit 1; }
+}
+: > "$work/times"
+for run in $(seq "$runs"); do
+    timed csv "$build/app/tessarune-dump" --format=csv --table=Rows -o "$work/rows.csv" "$work/db"
+    sql -c "DROP SCHEMA IF EXISTS p CASCADE; CREATE SCHEMA p"
+    { echo "SET search_path TO p;"
+      "$build/app/tessarune-dump" --format=sql --with-data --section=pre-data --dialect=postgresql "$work/db"; } | sql
+    timed psql psql -X -q -h "$work" -U postgres -c "\\copy p.\"Rows\" FROM '$work/rows.csv' WITH (FORMAT csv, HEADER)"
+    sql -c "DROP SCHEMA IF EXISTS c CASCADE"
+    timed copy "$build/app/tessarune-copy" --schema=c "$work/db" "$connection"
+done
+grep -E '^(csv|psql|copy) ' "$work/times" | awk '
+    { seconds[$1] = seconds[$1] " " $2; if ($3 > peak[$1]) peak[$1] = $3; n[$1]++ }
+    END {
+        for (k in seconds) printf "%-5s runs:%s s; peak memory %.1f MiB\n", k, seconds[k], peak[k] / 1024
+    }'

@@ -1,0 +1,186 @@
+#include "SqliteTarget.h"
+
+#include "engine/NativePath.h"
+#include "report/SqlLiterals.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray utf8(const QString& text)
+{
+    return text.toUtf8();
+}
+
+} // namespace
+
+SqliteTarget::SqliteTarget(const QString& path, bool replace) : path_(path), replace_(replace)
+{
+    if (QFileInfo::exists(path) && !replace)
+        throw TargetOccupied({path});
+    QTemporaryFile building(path + QStringLiteral(".XXXXXX.partial"));
+    building.setAutoRemove(false);
+    if (!building.open())
+        throw CopyError(QStringLiteral("%1: %2").arg(path, building.errorString()));
+    building_ = building.fileName();
+    building.close();
+    if (sqlite3_open_v2(nativePathOf(building_).constData(), &database_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("cannot open %1").arg(building_));
+    // The file is not the target until it is finished: a crash leaves a
+    // .partial file to remove, never a half target.
+    run(QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"));
+}
+
+SqliteTarget::~SqliteTarget()
+{
+    closeDatabase();
+    if (!building_.isEmpty())
+        std::remove(nativePathOf(building_).constData());
+}
+
+void SqliteTarget::closeDatabase()
+{
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    sqlite3_close(database_);
+    database_ = nullptr;
+}
+
+const SqlDialect& SqliteTarget::dialect() const
+{
+    return sqliteDialect();
+}
+
+// A new file holds no tables.
+QStringList SqliteTarget::existingTables(const SqlSchema&)
+{
+    return {};
+}
+
+void SqliteTarget::dropTables(const QStringList&)
+{
+}
+
+void SqliteTarget::fail(const QString& what) const
+{
+    throw CopyError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(database_))));
+}
+
+void SqliteTarget::run(const QString& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(database_, utf8(sql).constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(message ? message : "unknown error");
+        sqlite3_free(message);
+        throw CopyError(detail);
+    }
+}
+
+void SqliteTarget::execute(const QStringList& script)
+{
+    run(QStringLiteral("BEGIN;\n") + script.join(QLatin1Char('\n')) + QStringLiteral("\nCOMMIT;"));
+}
+
+void SqliteTarget::beginRows(const SqlTable& table)
+{
+    QStringList parameters;
+    for (std::size_t i = 0; i < table.columns.size(); ++i)
+        parameters << QStringLiteral("?");
+    const QByteArray sql = utf8(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                    .arg(quotedIdentifier(table.name), parameters.join(QStringLiteral(", "))));
+    run(QStringLiteral("BEGIN"));
+    if (sqlite3_prepare_v2(database_, sql.constData(), int(sql.size()), &insert_, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("INSERT INTO %1").arg(table.name));
+}
+
+void SqliteTarget::addRow(const std::vector<SqlRowValue>& row)
+{
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const int at = int(i + 1);
+        const SqlRowValue& value = row[i];
+        int status = SQLITE_OK;
+        if (std::holds_alternative<SqlNull>(value)) {
+            status = sqlite3_bind_null(insert_, at);
+        } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+            status = sqlite3_bind_int64(insert_, at, *integer);
+        } else if (const auto* number = std::get_if<double>(&value)) {
+            status = sqlite3_bind_double(insert_, at, *number);
+        } else if (const auto* text = std::get_if<QString>(&value)) {
+            const QByteArray bytes = text->toUtf8();
+            status = sqlite3_bind_text64(insert_, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+        } else {
+            const QByteArray& bytes = std::get<QByteArray>(value);
+            status = sqlite3_bind_blob64(insert_, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        }
+        if (status != SQLITE_OK)
+            fail(QStringLiteral("a value"));
+    }
+    const int stepped = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    if (stepped != SQLITE_DONE)
+        fail(QStringLiteral("a row"));
+}
+
+void SqliteTarget::commitRows()
+{
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    run(QStringLiteral("COMMIT"));
+}
+
+void SqliteTarget::abandonRows(const QString&)
+{
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    run(QStringLiteral("ROLLBACK"));
+}
+
+std::uint64_t SqliteTarget::count(const QString& query)
+{
+    const QByteArray sql = utf8(query);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database_, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("a count"));
+    const bool row = sqlite3_step(statement) == SQLITE_ROW;
+    const std::uint64_t counted = row ? std::uint64_t(sqlite3_column_int64(statement, 0)) : 0;
+    sqlite3_finalize(statement);
+    if (!row)
+        fail(QStringLiteral("a count"));
+    return counted;
+}
+
+// The file was written without syncing, for speed; it goes to disk once,
+// before it takes the target's name, with the permissions a new file gets.
+void SqliteTarget::settle() const
+{
+    const QByteArray native = nativePathOf(building_);
+    const mode_t mask = umask(0);
+    umask(mask);
+    const int file = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    const bool settled = file >= 0 && ::fchmod(file, 0666 & ~mask) == 0 && ::fsync(file) == 0;
+    const int error = errno;
+    if (file >= 0)
+        ::close(file);
+    if (!settled)
+        throw CopyError(QStringLiteral("%1: %2").arg(building_, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void SqliteTarget::finish()
+{
+    closeDatabase();
+    settle();
+    if (QFileInfo::exists(path_) && !replace_)
+        throw TargetOccupied({path_});
+    if (std::rename(nativePathOf(building_).constData(), nativePathOf(path_).constData()) != 0)
+        throw CopyError(QStringLiteral("%1: cannot take its name: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+    building_.clear();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "DatabaseDirectory.h"
+#include "EngineError.h"
+#include "format/BlobBlock.h"
+
+namespace paradox {
+
+// A blob value that the record places outside the .MB file.
+class OutsideBlobFile : public FormatError {
+public:
+    using FormatError::FormatError;
+};
+
+// A table's .MB file, open for reading the values its records point to.
+class BlobFile {
+public:
+    // key: the table's password key, 0 when its files are not scrambled.
+    BlobFile(OpenedFile file, std::uint32_t key) : file_(std::move(file)), key_(key) { }
+
+    // The stored value the locator points to. Raises OutsideBlobFile where
+    // any of it lies past the file's end, FormatError where the blocks do not
+    // hold together.
+    QByteArray read(const BlobLocator& locator);
+
+private:
+    // bytes: count bytes from offset (a multiple of 256), unscrambled.
+    void readChunks(std::uint64_t offset, std::size_t count, QByteArray& bytes) const;
+
+    OpenedFile file_;
+    std::uint32_t key_;
+    QByteArray block_;
+};
+
+} // namespace paradox

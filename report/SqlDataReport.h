@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ReportOutput.h"
+#include "SqlDialect.h"
+#include "SqlOptions.h"
+#include "SqlSchemaPlan.h"
+
+#include "catalogue/DatabaseModel.h"
+
+#include <QStringList>
+#include <cstdint>
+
+class TSession;
+
+// The parts of a script with rows, as pg_dump names them.
+enum class SqlSection { PreData, Data, PostData };
+struct SqlSections {
+    bool preData = true;
+    bool data = true;
+    bool postData = true;
+};
+std::optional<SqlSection> sqlSectionNamed(const QString& name);
+QStringList sqlSectionNames();
+
+// What a table's rows did not give the script whole: records it could not
+// read to their end (the rows up to the fault are in), or values no SQL
+// column holds, which are NULL (count, and the first with why).
+struct SqlDataFault {
+    enum class Kind { RowsStop, ValuesUnwritable };
+    Kind kind;
+    QString tableName;
+    QString detail;
+    std::uint64_t count = 0;
+};
+
+// The parts of a script with rows that the rows do not shape, made before
+// any output is opened.
+struct SqlDataScript {
+    SqlSchema schema;
+    QStringList opening; // up to BEGIN and the schema (see sqlScriptOpening)
+    QStringList preData;
+};
+
+// Raises EngineError where the options ask for names the script cannot give.
+SqlDataScript planSqlDataScript(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options);
+
+// The database as one SQL script with its rows, in one transaction: the
+// tables, then each table's rows (SQLite: INSERT statements of many rows
+// each; PostgreSQL: COPY ... FROM stdin blocks), then keys, indexes and
+// foreign keys, shaped by the rows as tessarune-copy shapes them; only the
+// sections asked for. Rows are read one block at a time, in the code page
+// each table was read in, and never held. Returns what the rows did not give
+// whole; where rows stop, a comment in the script says so too.
+std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseModel& model, const SqlDialect& dialect,
+                                             const SqlDataScript& script, SqlSections sections, ReportOutput& out);
