@@ -2,6 +2,7 @@
 // SQLite file or a PostgreSQL database.
 #include "CopyArguments.h"
 #include "NativeArguments.h"
+#include "StandardStreams.h"
 
 #include "copy/DatabaseCopy.h"
 #include "copy/PostgresTarget.h"
@@ -27,7 +28,7 @@ constexpr qint64 kProgressMilliseconds = 200;
 
 void printError(const QString& message)
 {
-    std::fprintf(stderr, "tessarune-copy: %s\n", message.toUtf8().constData());
+    printEscaped(QStringLiteral("tessarune-copy: ") + message);
 }
 
 int printed(const QString& text)
@@ -155,6 +156,7 @@ int copy(const CopyArguments& arguments)
 
 int main(int argc, char* argv[])
 {
+    holdStandardDescriptors();
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif

@@ -3,6 +3,7 @@
 #include "DumpArguments.h"
 #include "NativeArguments.h"
 #include "OutputPlace.h"
+#include "StandardStreams.h"
 
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
@@ -14,28 +15,21 @@
 #include "report/CsvReport.h"
 #include "report/DiffReport.h"
 #include "report/DotDiagram.h"
-#include "report/Escaping.h"
+#include "report/ExportNotes.h"
 #include "report/HtmlReport.h"
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
-#include "report/ExportNotes.h"
 #include "report/ReportOutput.h"
 #include "report/SqlDataReport.h"
 #include "report/SqlReport.h"
 #include "report/TextReport.h"
 
 #include <QCoreApplication>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -48,26 +42,9 @@ constexpr int kTrouble = 2;
 constexpr std::size_t kMaxDocumentBytes = std::size_t(128) * 1024 * 1024;
 
 // Faults of the database speak for themselves ("TABLE: what is wrong").
-// The names in a message are the folder's, and may hold anything: the
-// message is escaped as the reports escape names, so that it stays one line
-// and sends the terminal nothing but text.
 void printError(const QString& message)
 {
-    std::fprintf(stderr, "%s\n", escapeControlCharacters(message).toUtf8().constData());
-}
-
-// A closed standard descriptor would be handed to the next file opened, and
-// a report or a message meant for it would go there. Each is held by
-// /dev/null instead, open for reading only, so that writing to a closed
-// standard output still fails and is reported.
-void holdStandardDescriptors()
-{
-#ifdef Q_OS_UNIX
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF && open("/dev/null", O_RDONLY) != descriptor)
-            std::_Exit(kUsageError);
-    }
-#endif
+    printEscaped(message);
 }
 
 bool isRegularFile(const QString& argument)
