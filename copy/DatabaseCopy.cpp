@@ -65,12 +65,7 @@ public:
             std::vector<FieldValue> values;
             std::vector<SqlRowValue> row(table.columns.size());
             while (records.next(values)) {
-                for (std::size_t i = 0; i < row.size(); ++i) {
-                    SqlRowConversion converted = sqlRowValue(values[i]);
-                    if (!converted.unwritable.isEmpty())
-                        unwritable.add(records.fields()[i].name, converted.unwritable);
-                    row[i] = std::move(converted.value);
-                }
+                convertRecord(values, records.fields(), row, unwritable);
                 if (hasBlankKeyPart(table, values))
                     ++blankKeys;
                 if (hasBlankCounter(table, values))

@@ -138,12 +138,7 @@ std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseMo
                 writer.begin(table);
                 begun = true;
                 while (records.next(values)) {
-                    for (std::size_t i = 0; i < row.size(); ++i) {
-                        SqlRowConversion converted = sqlRowValue(values[i]);
-                        if (!converted.unwritable.isEmpty())
-                            unwritable.add(records.fields()[i].name, converted.unwritable);
-                        row[i] = std::move(converted.value);
-                    }
+                    convertRecord(values, records.fields(), row, unwritable);
                     facts[index].blankKeyPart = facts[index].blankKeyPart || hasBlankKeyPart(table, values);
                     facts[index].blankCounter = facts[index].blankCounter || hasBlankCounter(table, values);
                     writer.add(row);

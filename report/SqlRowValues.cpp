@@ -148,3 +148,14 @@ void UnwritableValues::add(const QString& field, const QString& why)
     if (count++ == 0)
         firstReason = QStringLiteral("%1: %2").arg(field, why);
 }
+
+void convertRecord(const std::vector<FieldValue>& values, const std::vector<RecordField>& fields,
+                   std::vector<SqlRowValue>& row, UnwritableValues& unwritable)
+{
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        SqlRowConversion converted = sqlRowValue(values[i]);
+        if (!converted.unwritable.isEmpty())
+            unwritable.add(fields[i].name, converted.unwritable);
+        row[i] = std::move(converted.value);
+    }
+}

@@ -3,6 +3,7 @@
 #include "SqlSchemaPlan.h"
 
 #include "engine/FieldValue.h"
+#include "engine/RecordStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,3 +45,8 @@ struct UnwritableValues {
     QString firstReason; // "FIELD: why"
     void add(const QString& field, const QString& why);
 };
+
+// A record's values as a row of the table's columns, each value that became
+// NULL though it was not blank noted in unwritable.
+void convertRecord(const std::vector<FieldValue>& values, const std::vector<RecordField>& fields,
+                   std::vector<SqlRowValue>& row, UnwritableValues& unwritable);
