@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -33,8 +32,7 @@ void printError(const QString& message)
 
 int printed(const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kSomeFailed;
+    return printText(QStringLiteral("tessarune-copy"), text);
 }
 
 QString problemText(const CopyProblem& problem)
@@ -156,10 +154,7 @@ int copy(const CopyArguments& arguments)
 
 int main(int argc, char* argv[])
 {
-    holdStandardDescriptors();
-#ifdef SIGPIPE
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    prepareStandardStreams();
     QCoreApplication application(argc, argv);
     CopyArguments arguments;
     try {

@@ -25,7 +25,6 @@
 #include "report/TextReport.h"
 
 #include <QCoreApplication>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -97,13 +96,9 @@ bool finished(ReportOutput& out)
     return !failure;
 }
 
-// Prints a text on standard output, as a report is written: a write that
-// fails is said and gives exit status 1.
 int printed(const QString& text)
 {
-    ReportOutput out;
-    out.write(text);
-    return finished(out) ? 0 : kDatabaseFault;
+    return printText(QStringLiteral("tessarune-dump"), text);
 }
 
 // The records of one table. The output is opened once the table is: a table
@@ -339,11 +334,7 @@ int checkOrDiff(const DumpArguments& arguments)
 
 int main(int argc, char* argv[])
 {
-    holdStandardDescriptors();
-#ifdef SIGPIPE
-    // A closed pipe is a write error to report, not a reason to die silently.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    prepareStandardStreams();
     QCoreApplication application(argc, argv);
     DumpArguments arguments;
     try {
