@@ -1,6 +1,6 @@
 #include "DumpArguments.h"
 
-#include "engine/NameDecoder.h"
+#include "engine/format/NameDecoder.h"
 #include "report/CheckRules.h"
 #include "report/CsvReport.h"
 #include "report/SqlDataReport.h"

@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const long records = argc > 2 ? std::atol(argv[2]) : 1000000;
-    Table table;
+    TableContents table;
     table.fileName = QStringLiteral("Rows.DB");
     table.fields = {{"Id", Type::AutoInc, 4}, {"Name", Type::Alpha, 24}, {"Amount", Type::Number, 8},
                     {"Price", Type::Money, 8}, {"Qty", Type::Short, 2}, {"Code", Type::Long, 4},

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-class TSession;
+class Session;
 
 // Something the copy found that the user must know, by kind; the sentence
 // is made where it is shown.
@@ -66,6 +66,6 @@ struct CopyOptions {
     SqlOptions sql; // lower-case names, lookups as foreign keys; the schema is the target's
 };
 
-CopySummary copyDatabase(TSession& session, const QString& databaseName, const QStringList& tablePasswords,
+CopySummary copyDatabase(Session& session, const QString& databaseName, const QStringList& tablePasswords,
                          CopyTarget& target, const CopyOptions& options,
                          const std::function<void(const CopyProgress&)>& progress);

@@ -1,7 +1,7 @@
 #include "PasswordKeyring.h"
 
 #include "EngineError.h"
-#include "PasswordChecksum.h"
+#include "engine/format/PasswordChecksum.h"
 
 void PasswordKeyring::add(const QString& password)
 {

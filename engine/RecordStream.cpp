@@ -1,14 +1,14 @@
 #include "RecordStream.h"
 
-#include "BlobFile.h"
-#include "CompanionFiles.h"
+#include "engine/format/BlobFile.h"
+#include "engine/folder/CompanionFiles.h"
 #include "FileNames.h"
-#include "NameDecoder.h"
-#include "RecordValue.h"
-#include "TSession.h"
-#include "TableDecoder.h"
-#include "format/BlockCipher.h"
-#include "format/DataBlock.h"
+#include "engine/format/NameDecoder.h"
+#include "engine/format/RecordValue.h"
+#include "Session.h"
+#include "engine/format/TableDecoder.h"
+#include "engine/format/BlockCipher.h"
+#include "engine/format/DataBlock.h"
 
 #include <optional>
 
@@ -153,7 +153,7 @@ FieldValue RecordStream::State::blobValue(const ByteView& bytes, const RecordFie
     }
 }
 
-RecordStream::RecordStream(TSession& session, const QString& databaseName, const QString& tableName,
+RecordStream::RecordStream(Session& session, const QString& databaseName, const QString& tableName,
                            std::uint16_t codePage)
     : state_(std::make_unique<State>())
 {

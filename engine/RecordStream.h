@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class TSession;
+class Session;
 
 // A fault in the stored records of a table: which table, which data block
 // (0 where none is at fault) and what is wrong.
@@ -57,7 +57,7 @@ public:
     // listed, cannot be read or stays locked; TableDamage where its header
     // does not hold together. codePage: the code page its text is read in
     // over the one it states (--code-page); 0 for the one it states.
-    RecordStream(TSession& session, const QString& databaseName, const QString& tableName, std::uint16_t codePage = 0);
+    RecordStream(Session& session, const QString& databaseName, const QString& tableName, std::uint16_t codePage = 0);
     ~RecordStream();
     RecordStream(const RecordStream&) = delete;
     RecordStream& operator=(const RecordStream&) = delete;

@@ -3,9 +3,9 @@
 #include "EngineError.h"
 #include "NameCollation.h"
 #include "NativePath.h"
-#include "PasswordChecksum.h"
-#include "SettingsFile.h"
-#include "SettingsSyntax.h"
+#include "engine/format/PasswordChecksum.h"
+#include "engine/settings/SettingsFile.h"
+#include "engine/settings/SettingsSyntax.h"
 
 #include <QStandardPaths>
 #include <QStringDecoder>

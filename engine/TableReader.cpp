@@ -1,14 +1,14 @@
 #include "TableReader.h"
 
-#include "CompanionFiles.h"
-#include "CountedLength.h"
+#include "engine/folder/CompanionFiles.h"
+#include "engine/format/CountedLength.h"
 #include "EngineError.h"
 #include "FileNames.h"
 #include "NameCollation.h"
-#include "ForeignFiles.h"
-#include "ParallelWork.h"
-#include "TSession.h"
-#include "TableDecoder.h"
+#include "engine/folder/ForeignFiles.h"
+#include "engine/folder/ParallelWork.h"
+#include "Session.h"
+#include "engine/format/TableDecoder.h"
 
 #include <algorithm>
 #include <exception>
@@ -50,7 +50,7 @@ paradox::FileHead primaryIndexHead(const DatabaseDirectory& directory, const Dir
 using PasswordCheck = std::function<void(std::uint32_t key)>;
 
 // Reads the files of one table; FormatError names the file at fault.
-TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory& directory, const TableFiles& files,
+Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory& directory, const TableFiles& files,
                       const TableReadOptions& options)
 {
     using namespace paradox;
@@ -104,7 +104,7 @@ TTable readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirector
                                           fileName, error));
         }
     }
-    TTable table = decodeTable(files.name, header, companions, options.indexFaults,
+    Table table = decodeTable(files.name, header, companions, options.indexFaults,
                                options.codePages.forTable(files.name));
     for (LeftOutFile& file : leftOut) {
         table.notes << file.message;
@@ -135,7 +135,7 @@ const TableFiles& filesOf(const DatabaseListing& listing, const QString& tableNa
     return *files;
 }
 
-TTable readListedTable(const PasswordCheck& checkPassword, const DatabaseDirectory& directory,
+Table readListedTable(const PasswordCheck& checkPassword, const DatabaseDirectory& directory,
                        const TableFiles& files, const TableReadOptions& options)
 {
     const QString& tableName = files.name;
@@ -165,7 +165,7 @@ TTable readListedTable(const PasswordCheck& checkPassword, const DatabaseDirecto
 // One table read away from the session's thread: the table or its error, and
 // the password key its header holds, for the check that comes afterwards.
 struct TableReadOutcome {
-    std::optional<TTable> table;
+    std::optional<Table> table;
     std::exception_ptr error;
     std::uint32_t passwordKey = 0;
 };
@@ -193,7 +193,7 @@ void setTableReadHookForTesting(TableReadHook hook)
     tableReadHook() = std::move(hook);
 }
 
-TTable readTable(TSession& session, const QString& databaseName, const QString& tableName,
+Table readTable(Session& session, const QString& databaseName, const QString& tableName,
                  const TableReadOptions& options)
 {
     const DatabaseListing& listing = session.listing(databaseName);
@@ -203,7 +203,7 @@ TTable readTable(TSession& session, const QString& databaseName, const QString& 
                            options);
 }
 
-void readTables(TSession& session, const QString& databaseName, const QStringList& tableNames,
+void readTables(Session& session, const QString& databaseName, const QStringList& tableNames,
                 const TableReadOptions& options, const TableReceiver& receive)
 {
     const DatabaseListing& listing = session.listing(databaseName);
@@ -229,7 +229,7 @@ void readTables(TSession& session, const QString& databaseName, const QStringLis
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
             TableReadOutcome& outcome = outcomes[i];
             const QString& tableName = tableNames[first + qsizetype(i)];
-            receive(tableName, [&]() -> TTable {
+            receive(tableName, [&]() -> Table {
                 if (outcome.passwordKey != 0)
                     session.keyring().unlock(tableName, outcome.passwordKey);
                 if (outcome.error)

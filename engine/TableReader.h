@@ -1,12 +1,12 @@
 #pragma once
 
-#include "IndexDefinitions.h"
-#include "TTable.h"
+#include "engine/format/IndexDefinitions.h"
+#include "Table.h"
 
 #include <QStringList>
 #include <functional>
 
-class TSession;
+class Session;
 
 // Code pages to read tables in over what they state.
 struct CodePageOverrides {
@@ -32,7 +32,7 @@ struct TableReadOptions {
 // (through the session's keyring), its validity checks and its index files.
 // Never a row, never a write. Raises EngineError naming the table: NotATable
 // for another program's file or a table removed since the listing.
-TTable readTable(TSession& session, const QString& databaseName, const QString& tableName,
+Table readTable(Session& session, const QString& databaseName, const QString& tableName,
                  const TableReadOptions& options = {});
 
 // Reads the tables as readTable would, one after another, and hands them to
@@ -42,8 +42,8 @@ TTable readTable(TSession& session, const QString& databaseName, const QString& 
 // comes. receive gets the table's name and a call that returns the table or
 // raises what readTable would have raised for it; when receive raises, so
 // does readTables.
-using TableReceiver = std::function<void(const QString& tableName, const std::function<TTable()>& table)>;
-void readTables(TSession& session, const QString& databaseName, const QStringList& tableNames,
+using TableReceiver = std::function<void(const QString& tableName, const std::function<Table()>& table)>;
+void readTables(Session& session, const QString& databaseName, const QStringList& tableNames,
                 const TableReadOptions& options, const TableReceiver& receive);
 
 // Test seam: runs before each attempt to read a table's files, so that a test

@@ -5,7 +5,7 @@
 namespace fuzz {
 namespace {
 
-enum Kind : unsigned char { Table = 0, Validity = 1, SingleFieldIndex = 2, NamedIndex = 3 };
+enum Kind : unsigned char { TableContents = 0, Validity = 1, SingleFieldIndex = 2, NamedIndex = 3 };
 
 void appendRecord(QByteArray& out, unsigned char kind, const QByteArray& bytes)
 {
@@ -21,7 +21,7 @@ void appendRecord(QByteArray& out, unsigned char kind, const QByteArray& bytes)
 QByteArray keyedTableHeader()
 {
     static const QByteArray bytes = [] {
-        fixture::Table table;
+        fixture::TableContents table;
         table.fileName = QStringLiteral("F.DB");
         table.fields = {{"Id", fixture::Type::Long, 4}, {"Name", fixture::Type::Alpha, 20},
                         {"When", fixture::Type::Timestamp, 8}, {"Note", fixture::Type::Memo, 20},
@@ -50,7 +50,7 @@ TableInput splitTableInput(const unsigned char* data, std::size_t size)
         const QByteArray bytes(reinterpret_cast<const char*>(data + offset + 3), qsizetype(length));
         offset += 3 + length;
         switch (kind) {
-        case Table: input.table = bytes; break;
+        case TableContents: input.table = bytes; break;
         case Validity: input.validity = bytes, input.hasValidity = true; break;
         case SingleFieldIndex: input.indexes.emplace_back(QStringLiteral("F.X%1").arg(single++, 2, 10, QLatin1Char('0')), bytes); break;
         default: input.indexes.emplace_back(QStringLiteral("F.XG%1").arg(named++), bytes); break;
@@ -62,7 +62,7 @@ TableInput splitTableInput(const unsigned char* data, std::size_t size)
 QByteArray joinTableInput(const TableInput& input)
 {
     QByteArray out;
-    appendRecord(out, Table, input.table);
+    appendRecord(out, TableContents, input.table);
     if (input.hasValidity)
         appendRecord(out, Validity, input.validity);
     for (const auto& [name, bytes] : input.indexes)

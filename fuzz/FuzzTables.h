@@ -2,7 +2,7 @@
 
 // Fixed tables the fuzz targets pair their input with.
 
-#include "engine/TableHeader.h"
+#include "engine/format/TableHeader.h"
 
 #include <QString>
 #include <vector>

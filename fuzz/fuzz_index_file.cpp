@@ -1,7 +1,7 @@
 // Fuzzes the .Xnn / .XGn decoder against a fixed table.
 #include "FuzzTables.h"
 
-#include "engine/SecondaryIndexFile.h"
+#include "engine/format/SecondaryIndexFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // Fuzzes a whole table's definition read on an in-memory set of files.
 #include "FuzzTables.h"
 
-#include "engine/TableDecoder.h"
+#include "engine/format/TableDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {

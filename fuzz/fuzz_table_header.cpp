@@ -1,5 +1,5 @@
 // Fuzzes the .DB header parser and the field definitions built from it.
-#include "engine/TableDecoder.h"
+#include "engine/format/TableDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {

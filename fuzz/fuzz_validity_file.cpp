@@ -2,7 +2,7 @@
 // it reads describes every field of the table or none.
 #include "FuzzTables.h"
 
-#include "engine/ValidityFile.h"
+#include "engine/format/ValidityFile.h"
 
 #include <cstdlib>
 

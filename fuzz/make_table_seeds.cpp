@@ -3,7 +3,7 @@
 // index files in the fuzz target's record format.
 #include "FuzzTables.h"
 
-#include "engine/CompanionFiles.h"
+#include "engine/folder/CompanionFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "JsonValues.h"
 
-#include "engine/FormatFacts.h"
+#include "engine/format/FormatFacts.h"
 #include "engine/RecordStream.h"
 
 #include <QLocale>

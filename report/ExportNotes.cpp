@@ -27,17 +27,17 @@ QString leftOutTableNote(const TableFailure& failure)
     return QStringLiteral("%1 is left out, %2: %3").arg(failure.tableName, why, failure.message);
 }
 
-std::optional<QString> codePageNote(const TTable& table)
+std::optional<QString> codePageNote(const Table& table)
 {
     const TableProperties& properties = table.properties;
     if (!properties.codePageDecodable)
         return QStringLiteral("%1: code page %2 cannot be decoded: every character outside ASCII is shown as U+FFFD; "
                               "--code-page reads the table in another")
-            .arg(table.TableName)
+            .arg(table.name)
             .arg(properties.effectiveCodePage);
     if (properties.codePageSource == CodePageSource::Override)
         return QStringLiteral("%1: read in code page %2 as asked, over %3")
-            .arg(table.TableName)
+            .arg(table.name)
             .arg(properties.effectiveCodePage)
             .arg(properties.codePage != 0 ? QStringLiteral("the code page %1 it states").arg(properties.codePage)
                                           : QStringLiteral("the code page of its language driver"));
@@ -47,9 +47,9 @@ std::optional<QString> codePageNote(const TTable& table)
 QStringList exportNotes(const DatabaseModel& model)
 {
     QStringList notes = model.notes;
-    for (const TTable& table : model.tables) {
+    for (const Table& table : model.tables) {
         for (const FileProblem& problem : table.problems)
-            notes << leftOutIndexNote(table.TableName, problem);
+            notes << leftOutIndexNote(table.name, problem);
         if (const auto note = codePageNote(table))
             notes << *note;
     }

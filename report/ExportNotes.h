@@ -19,4 +19,4 @@ QString leftOutTableNote(const TableFailure& failure);
 
 // What is said of the code page a table is read in: one no converter knows,
 // or one given over what the table states; nothing otherwise.
-std::optional<QString> codePageNote(const TTable& table);
+std::optional<QString> codePageNote(const Table& table);

@@ -6,9 +6,9 @@
 
 namespace {
 
-QString definitionText(const TTable& table, std::size_t field)
+QString definitionText(const Table& table, std::size_t field)
 {
-    const TFieldDef& definition = table.FieldDefs()[field];
+    const TFieldDef& definition = table.fields[field];
     return paradoxTypeLetter(table.physicalFields[field].type) % QLatin1String(" (")
         % fieldTypeIdentifier(definition.DataType) % QLatin1String("), size ") % QString::number(definition.Size)
         % (definition.Required ? QLatin1String(", required") : QLatin1String(""));
@@ -21,7 +21,7 @@ std::vector<FieldNameUse> fieldNameUses(const DatabaseModel& model)
     QStringList names;
     std::vector<std::pair<std::size_t, std::size_t>> places; // table, field
     for (std::size_t t = 0; t < model.tables.size(); ++t) {
-        const TFieldDefs& fields = model.tables[t].FieldDefs();
+        const TFieldDefs& fields = model.tables[t].fields;
         for (std::size_t f = 0; f < fields.size(); ++f) {
             names << fields[f].Name;
             places.emplace_back(t, f);

@@ -218,7 +218,7 @@ QString validityParagraph(const QJsonObject& table)
     return text + QLatin1String("</p>\n");
 }
 
-QString notesList(const TTable& table)
+QString notesList(const Table& table)
 {
     if (table.notes.isEmpty())
         return {};
@@ -237,7 +237,7 @@ QString tableAnchor(std::size_t position)
 
 QString tableReference(const LinkedTables& tables, const DatabaseModel& model, const QString& storedName)
 {
-    const TTable* table = tables.find(storedName);
+    const Table* table = tables.find(storedName);
     if (!table)
         return markupText(storedName);
     return QLatin1String("<a href=\"#") % tableAnchor(std::size_t(table - model.tables.data())) % QLatin1String("\">")
@@ -246,11 +246,11 @@ QString tableReference(const LinkedTables& tables, const DatabaseModel& model, c
 
 QString tableSection(const LinkedTables& tables, const DatabaseModel& model, std::size_t position)
 {
-    const TTable& table = model.tables[position];
+    const Table& table = model.tables[position];
     const QJsonObject json = tableJson(table, tables);
-    const QString name = markupText(table.TableName);
+    const QString name = markupText(table.name);
     return QLatin1String("<section class=\"table\" id=\"") % tableAnchor(position) % QLatin1String("\" data-table=\"")
-        % markupText(lowerAscii(table.TableName)) % QLatin1String("\">\n<h3>") % name % QLatin1String("</h3>\n")
+        % markupText(lowerAscii(table.name)) % QLatin1String("\">\n<h3>") % name % QLatin1String("</h3>\n")
         % propertiesList(json) % filesGrid(json) % fieldsGrid(tables, model, json) % indexesGrid(json)
         % integrityGrids(tables, model, json) % validityParagraph(json) % notesList(table) % QLatin1String("</section>\n");
 }

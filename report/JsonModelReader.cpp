@@ -5,7 +5,7 @@
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
-#include "engine/FormatFacts.h"
+#include "engine/format/FormatFacts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -317,20 +317,20 @@ void readProperties(const Members& table, TableProperties& properties)
         properties.nextAutoIncrement = std::uint64_t(*next);
 }
 
-void readFiles(const Members& table, TTable& result)
+void readFiles(const Members& table, Table& result)
 {
     const Members files(table.value("files"), table.at("files"),
                         {"table", "primaryIndex", "validity", "blob", "secondaryIndexes"});
-    if (files.text("table") != result.TableName)
+    if (files.text("table") != result.name)
         files.at("table").fail(
-            QStringLiteral("\"%1\" is not the table's name \"%2\"").arg(files.text("table"), result.TableName));
+            QStringLiteral("\"%1\" is not the table's name \"%2\"").arg(files.text("table"), result.name));
     result.companions.primaryIndex = files.textOrNull("primaryIndex");
     result.companions.validity = files.textOrNull("validity");
     result.companions.blob = files.textOrNull("blob");
     result.companions.secondaryIndexes = texts(files.array("secondaryIndexes"), files.at("secondaryIndexes"));
 }
 
-void readFields(const Members& table, TTable& result)
+void readFields(const Members& table, Table& result)
 {
     const QJsonArray fields = table.array("fields");
     const Place place = table.at("fields");
@@ -359,7 +359,7 @@ void readFields(const Members& table, TTable& result)
                        .arg(fields.size()));
 }
 
-void readIndexes(const Members& table, TTable& result)
+void readIndexes(const Members& table, Table& result)
 {
     const QJsonArray indexes = table.array("indexes");
     const Place place = table.at("indexes");
@@ -393,7 +393,7 @@ void readIndexes(const Members& table, TTable& result)
     }
 }
 
-void readValidity(const Members& table, TTable& result)
+void readValidity(const Members& table, Table& result)
 {
     const Members validity(table.value("validity"), table.at("validity"), {"status", "file"}, {"problem"});
     result.validity.status
@@ -405,7 +405,7 @@ void readValidity(const Members& table, TTable& result)
 
 // The positions of fields named as fieldNamesAt names them: a field's name,
 // or "#n" for a position the table does not have.
-std::vector<int> positionsOfNames(const TTable& table, const QJsonArray& names, const Place& place)
+std::vector<int> positionsOfNames(const Table& table, const QJsonArray& names, const Place& place)
 {
     static const QRegularExpression missing(QStringLiteral("^#([1-9][0-9]{0,2})$"));
     std::vector<int> list;
@@ -433,7 +433,7 @@ struct LinkedNames {
     Place place;
 };
 
-void readIntegrity(const Members& table, TTable& result, std::vector<LinkedNames>& linked)
+void readIntegrity(const Members& table, Table& result, std::vector<LinkedNames>& linked)
 {
     const Members integrity(table.value("referentialIntegrity"), table.at("referentialIntegrity"),
                             {"references", "referencedBy", "key"});
@@ -472,15 +472,15 @@ void readIntegrity(const Members& table, TTable& result, std::vector<LinkedNames
     result.validity.masterKey = positionsOfNames(result, integrity.array("key"), integrity.at("key"));
 }
 
-TTable tableOf(const QJsonValue& json, const Place& place, std::vector<LinkedNames>& linked)
+Table tableOf(const QJsonValue& json, const Place& place, std::vector<LinkedNames>& linked)
 {
     const Members table(json, place,
                         {"name", "formatLevel", "versionByte", "codePage", "effectiveCodePage", "languageDriver",
                          "blockSize", "headerSize", "recordSize", "recordCount", "keyed", "passwordProtected",
                          "nextAutoIncrement", "files", "fields", "indexes", "validity", "referentialIntegrity"},
                         {"codePageSource", "codePageDecodable"});
-    TTable result;
-    result.TableName = table.text("name");
+    Table result;
+    result.name = table.text("name");
     readProperties(table, result.properties);
     readFiles(table, result);
     readFields(table, result);
@@ -494,7 +494,7 @@ void checkLinkedNames(const DatabaseModel& model, const std::vector<LinkedNames>
 {
     const LinkedTables tables(model);
     for (const LinkedNames& link : linked) {
-        const TTable* other = tables.find(link.otherTable);
+        const Table* other = tables.find(link.otherTable);
         const QStringList names = other ? fieldNamesAt(*other, link.positions) : QStringList();
         const QJsonValue expected
             = other ? QJsonValue(QJsonArray::fromStringList(names)) : QJsonValue(QJsonValue::Null);

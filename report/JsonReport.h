@@ -19,7 +19,7 @@ constexpr int kJsonSchemaVersion = 1;
 QJsonObject databaseJson(const DatabaseModel& model);
 
 // One table of that document; the HTML report shows the same facts.
-QJsonObject tableJson(const TTable& table, const LinkedTables& tables);
+QJsonObject tableJson(const Table& table, const LinkedTables& tables);
 
 // The same document written a table at a time, never held whole: first
 // what precedes the tables (constructing the writer), then each table, in
@@ -29,7 +29,7 @@ public:
     // The model gives the document's name, its notes and the tables that
     // links name; it must outlive the writer.
     JsonReportWriter(const DatabaseModel& model, ReportOutput& out);
-    void write(const TTable& table);
+    void write(const Table& table);
     void finish();
 
 private:

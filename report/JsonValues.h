@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/FieldValue.h"
-#include "engine/TTable.h"
+#include "engine/Table.h"
 #include "engine/ValidityChecks.h"
 
 #include <QJsonValue>

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <cstdint>
 
-class TSession;
+class Session;
 
 // The parts of a script with rows, as pg_dump names them.
 enum class SqlSection { PreData, Data, PostData };
@@ -51,5 +51,5 @@ SqlDataScript planSqlDataScript(const DatabaseModel& model, const SqlDialect& di
 // sections asked for. Rows are read one block at a time, in the code page
 // each table was read in, and never held. Returns what the rows did not give
 // whole; where rows stop, a comment in the script says so too.
-std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseModel& model, const SqlDialect& dialect,
+std::vector<SqlDataFault> writeSqlDataReport(Session& session, const DatabaseModel& model, const SqlDialect& dialect,
                                              const SqlDataScript& script, SqlSections sections, ReportOutput& out);

@@ -39,10 +39,10 @@ private:
 
 } // namespace
 
-std::optional<std::vector<int>> indexFieldPositions(const TTable& table, const TIndexDef& index)
+std::optional<std::vector<int>> indexFieldPositions(const Table& table, const TIndexDef& index)
 {
     std::vector<int> positions;
-    if (!Matcher(table.FieldDefs(), index.Fields).match(0, positions))
+    if (!Matcher(table.fields, index.Fields).match(0, positions))
         return std::nullopt;
     return positions;
 }

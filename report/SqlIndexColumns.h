@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TTable.h"
+#include "engine/Table.h"
 
 #include <optional>
 #include <vector>
@@ -9,4 +9,4 @@
 // The index names them joined by ";", and a field name may itself hold ";"
 // or a line break, so the names are matched against the table's fields
 // rather than split. Nothing when they do not match the table's fields.
-std::optional<std::vector<int>> indexFieldPositions(const TTable& table, const TIndexDef& index);
+std::optional<std::vector<int>> indexFieldPositions(const Table& table, const TIndexDef& index);

@@ -2,7 +2,7 @@
 
 #include "SqlLiterals.h"
 
-#include "engine/FormatFacts.h"
+#include "engine/format/FormatFacts.h"
 
 #include <QLocale>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
 #include "engine/FileNames.h"
-#include "engine/FormatFacts.h"
+#include "engine/format/FormatFacts.h"
 
 #include <algorithm>
 
@@ -19,21 +19,21 @@ void noteName(SqlTable& plan, const QString& what, const QString& wanted, const 
         plan.notes << QStringLiteral("%1 \"%2\" is named \"%3\" here: %4").arg(what, wanted, given.name, given.why);
 }
 
-bool checksUsable(const TTable& table)
+bool checksUsable(const Table& table)
 {
     const ValidityChecks& validity = table.validity;
     return (validity.status == ValidityStatus::Current || validity.status == ValidityStatus::OldFormat)
-        && validity.fields.size() == table.FieldDefs().size();
+        && validity.fields.size() == table.fields.size();
 }
 
 void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlOptions& options)
 {
-    SqlNameSpace columns(dialect, options.lowerCaseNames, QStringLiteral("fields of %1").arg(plan.table->TableName));
+    SqlNameSpace columns(dialect, options.lowerCaseNames, QStringLiteral("fields of %1").arg(plan.table->name));
     for (const QString& system : dialect.systemColumns)
         columns.reserve(system, dialect.title + QStringLiteral(" keeps the name for a system column"));
-    const TTable& table = *plan.table;
-    for (std::size_t i = 0; i < table.FieldDefs().size(); ++i) {
-        const TFieldDef& field = table.FieldDefs()[i];
+    const Table& table = *plan.table;
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+        const TFieldDef& field = table.fields[i];
         const SqlNameSpace::Name name = columns.claim(field.Name);
         noteName(plan, QStringLiteral("field"), field.Name, name);
         plan.columns.push_back(name.name);
@@ -44,7 +44,7 @@ void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlOptions& op
 // Index names share one namespace with the tables in both databases.
 void planIndexes(SqlTable& plan, SqlNameSpace& relations)
 {
-    for (const TIndexDef& index : plan.table->IndexDefs()) {
+    for (const TIndexDef& index : plan.table->indexes) {
         const auto fields = indexFieldPositions(*plan.table, index);
         if (!fields) {
             plan.notes << QStringLiteral("index \"%1\" on \"%2\" is left out: those are not fields of the table")
@@ -66,10 +66,10 @@ void planIndexes(SqlTable& plan, SqlNameSpace& relations)
     }
 }
 
-bool inRange(const std::vector<int>& positions, const TTable& table)
+bool inRange(const std::vector<int>& positions, const Table& table)
 {
     return std::all_of(positions.begin(), positions.end(), [&](int position) {
-        return position >= 1 && std::size_t(position) <= table.FieldDefs().size();
+        return position >= 1 && std::size_t(position) <= table.fields.size();
     });
 }
 
@@ -89,9 +89,9 @@ QString linkProblem(const MasterLink& link, const SqlTable& detail, const SqlTab
         || !inRange(link.detailFields, *detail.table) || !inRange(link.masterFields, *master->table))
         return QStringLiteral("its fields do not match the fields of the tables");
     if (master->primaryKey.empty())
-        return QStringLiteral("%1 has no primary key").arg(master->table->TableName);
+        return QStringLiteral("%1 has no primary key").arg(master->table->name);
     if (!sameSet(link.masterFields, master->primaryKey))
-        return QStringLiteral("it does not refer to the whole primary key of %1").arg(master->table->TableName);
+        return QStringLiteral("it does not refer to the whole primary key of %1").arg(master->table->name);
     for (std::size_t i = 0; i < link.detailFields.size(); ++i) {
         const SqlColumnType& from = detail.types[std::size_t(link.detailFields[i] - 1)];
         const SqlColumnType& to = master->types[std::size_t(link.masterFields[i] - 1)];
@@ -103,9 +103,9 @@ QString linkProblem(const MasterLink& link, const SqlTable& detail, const SqlTab
 
 // A lookup as the link it becomes with --lookups-as-foreign-keys: the field
 // refers to the lookup table's first field, which must be its whole key.
-MasterLink lookupLink(const TTable& table, std::size_t field, const TableLookup& lookup)
+MasterLink lookupLink(const Table& table, std::size_t field, const TableLookup& lookup)
 {
-    return {table.FieldDefs()[field].Name + QStringLiteral("_lookup"), lookup.table, {int(field) + 1}, {1}, {},
+    return {table.fields[field].Name + QStringLiteral("_lookup"), lookup.table, {int(field) + 1}, {1}, {},
             UpdateRule::Prohibit};
 }
 
@@ -113,9 +113,9 @@ void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& 
                      const SqlDialect& dialect, const SqlOptions& options)
 {
     SqlTable& plan = schema.tables[index];
-    const TTable& table = *plan.table;
+    const Table& table = *plan.table;
     // Constraint names are unique per table; the primary key's is one of them.
-    SqlNameSpace constraints(dialect, options.lowerCaseNames, QStringLiteral("references of %1").arg(table.TableName));
+    SqlNameSpace constraints(dialect, options.lowerCaseNames, QStringLiteral("references of %1").arg(table.name));
     if (!plan.primaryKeyName.isEmpty())
         constraints.claim(plan.primaryKeyName);
     if (dialect.namesSequencesAndChecks && plan.checksUsable) {
@@ -134,7 +134,7 @@ void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& 
         }
     }
     for (const MasterLink& link : links) {
-        const TTable* masterTable = linked.find(link.masterTable);
+        const Table* masterTable = linked.find(link.masterTable);
         const SqlTable* master = masterTable ? &schema.tables[std::size_t(masterTable - model.tables.data())] : nullptr;
         const QString problem = linkProblem(link, plan, master);
         if (!problem.isEmpty()) {
@@ -159,14 +159,14 @@ void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& 
 void reserveSequenceNames(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options,
                           SqlNameSpace& relations)
 {
-    for (const TTable& table : model.tables) {
+    for (const Table& table : model.tables) {
         for (std::size_t i = 0; i < table.physicalFields.size(); ++i) {
             if (table.physicalFields[i].type != paradox::FieldCode::AutoInc)
                 continue;
-            const QString owner = baseNameOf(table.TableName) + QLatin1Char('_') + table.FieldDefs()[i].Name;
+            const QString owner = baseNameOf(table.name) + QLatin1Char('_') + table.fields[i].Name;
             relations.reserve((options.lowerCaseNames ? owner.toLower() : owner) + QStringLiteral("_seq"),
                               dialect.title + QStringLiteral(" names the sequence of the identity column \"%1\" so")
-                                  .arg(table.FieldDefs()[i].Name));
+                                  .arg(table.fields[i].Name));
         }
     }
 }
@@ -180,11 +180,11 @@ SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, c
     if (dialect.namesSequencesAndChecks)
         reserveSequenceNames(model, dialect, options, relations);
     // Tables claim their names first, so that only an index ever gives way.
-    for (const TTable& table : model.tables) {
+    for (const Table& table : model.tables) {
         SqlTable plan;
         plan.table = &table;
-        const SqlNameSpace::Name name = relations.claim(baseNameOf(table.TableName));
-        noteName(plan, QStringLiteral("table"), table.TableName, name);
+        const SqlNameSpace::Name name = relations.claim(baseNameOf(table.name));
+        noteName(plan, QStringLiteral("table"), table.name, name);
         plan.name = name.name;
         plan.checksUsable = checksUsable(table);
         schema.tables.push_back(std::move(plan));

@@ -28,7 +28,7 @@ struct SqlIndex {
 };
 
 struct SqlTable {
-    const TTable* table = nullptr;
+    const Table* table = nullptr;
     QString name;
     std::vector<QString> columns; // one per field
     std::vector<SqlColumnType> types; // one per field

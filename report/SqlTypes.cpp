@@ -1,6 +1,6 @@
 #include "SqlTypes.h"
 
-#include "engine/FormatFacts.h"
+#include "engine/format/FormatFacts.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TTable.h"
+#include "engine/Table.h"
 
 #include <QStringList>
 #include <string>
@@ -17,7 +17,7 @@ QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes
 class TextReportWriter {
 public:
     explicit TextReportWriter(ReportOutput& out);
-    void write(const TTable& table);
+    void write(const Table& table);
 
 private:
     ReportOutput& out_;

@@ -18,7 +18,7 @@ using namespace fixture;
 
 namespace {
 
-Table twin(const QString& fileName, const QByteArray& field, std::uint8_t size = 10)
+TableContents twin(const QString& fileName, const QByteArray& field, std::uint8_t size = 10)
 {
     return makeTable(fileName, {{"Id", Type::Long, 4}, {field, Type::Alpha, size}}, 1);
 }
@@ -132,7 +132,7 @@ TEST(CaseTwins, AReferenceFindsTheTwinItNames)
     writeTable(db, makeTable(QStringLiteral("abc.DB"), {{"LowId", Type::Long, 4}}, 1));
     writeTable(db, makeTable(QStringLiteral("ABC.DB"), {{"UpId", Type::Long, 4}}, 1));
     for (const auto& [detail, master] : {std::pair{"ToLower.DB", "abc.DB"}, std::pair{"ToUpper.DB", "ABC.DB"}}) {
-        Table table = makeTable(QString::fromLatin1(detail), {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}}, 1);
+        TableContents table = makeTable(QString::fromLatin1(detail), {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}}, 1);
         table.masters = {{"link", master, {2}, {1}, {}, false}};
         table.writeValidity = true;
         writeTable(db, table);

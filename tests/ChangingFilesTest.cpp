@@ -22,9 +22,9 @@ public:
     ReadHook& operator=(const ReadHook&) = delete;
 };
 
-Table changingTable()
+TableContents changingTable()
 {
-    Table table = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents table = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
     table.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
     return table;
 }
@@ -92,19 +92,19 @@ TEST(ChangingFiles, ATableChangedOrRemovedWhileReadIsReadAgainOrLeftOut)
             attempts.push_back(attempt);
             change.change(db, attempt);
         });
-        TSession session;
+        Session session;
         try {
             const DatabaseModel model = readDatabase(session, db.path());
             EXPECT_EQ(change.fault, nullptr) << change.what << ": read without a fault";
             QStringList read;
-            for (const TTable& table : model.tables)
-                read << table.TableName;
+            for (const Table& table : model.tables)
+                read << table.name;
             EXPECT_EQ(read, QStringList(change.tablesRead.begin(), change.tablesRead.end())) << change.what;
             EXPECT_EQ(model.notes, change.note ? QStringList(QLatin1String(change.note)) : QStringList()) << change.what;
-            for (const TTable& table : model.tables) {
-                if (table.TableName == QLatin1String("T.DB")) {
-                    EXPECT_EQ(table.FieldDefs().size(), 2u) << change.what;
-                    EXPECT_EQ(table.IndexDefs().size(), change.indexesOfT) << change.what;
+            for (const Table& table : model.tables) {
+                if (table.name == QLatin1String("T.DB")) {
+                    EXPECT_EQ(table.fields.size(), 2u) << change.what;
+                    EXPECT_EQ(table.indexes.size(), change.indexesOfT) << change.what;
                 }
             }
         } catch (const EngineError& error) {

@@ -28,9 +28,9 @@ struct CodePageCase {
     const char* expectedValue; // UTF-8
 };
 
-Table tableOf(const CodePageCase& c)
+TableContents tableOf(const CodePageCase& c)
 {
-    Table table = makeTable(QStringLiteral("T.DB"), {{c.name, Type::Alpha, 10}});
+    TableContents table = makeTable(QStringLiteral("T.DB"), {{c.name, Type::Alpha, 10}});
     table.codePage = c.statedCodePage;
     table.driverName = c.driver;
     ValidityCheck check{0, false, true};
@@ -40,7 +40,7 @@ Table tableOf(const CodePageCase& c)
     return table;
 }
 
-QString defaultOf(const TTable& table)
+QString defaultOf(const Table& table)
 {
     const auto& value = table.validity.fields.at(0).defaultValue;
     const QString* text = value ? std::get_if<QString>(&*value) : nullptr;
@@ -70,14 +70,14 @@ TEST(CodePages, EastAsianAndOtherCodePagesDecodeNamesAndValuesRight)
     };
     for (const CodePageCase& c : cases) {
         SCOPED_TRACE(c.label);
-        const Table table = tableOf(c);
+        const TableContents table = tableOf(c);
         TestDatabase db({table});
-        TSession session;
-        const TTable read = readTable(session, db.path(), table.fileName);
+        Session session;
+        const Table read = readTable(session, db.path(), table.fileName);
         EXPECT_EQ(read.properties.effectiveCodePage, c.expectedCodePage);
         EXPECT_EQ(read.properties.codePageSource, c.expectedSource);
         EXPECT_TRUE(read.properties.codePageDecodable);
-        EXPECT_EQ(read.FieldDefs()[0].Name, QString::fromUtf8(c.expectedName));
+        EXPECT_EQ(read.fields[0].Name, QString::fromUtf8(c.expectedName));
         ASSERT_EQ(read.validity.status, ValidityStatus::Current) << read.validity.problem.toStdString();
         EXPECT_EQ(defaultOf(read), QString::fromUtf8(c.expectedValue));
     }
@@ -85,14 +85,14 @@ TEST(CodePages, EastAsianAndOtherCodePagesDecodeNamesAndValuesRight)
 
 TEST(CodePages, ACodePageNoConverterKnowsIsSaidAndNeverReadAsAnother)
 {
-    Table table = makeTable(QStringLiteral("Odd.DB"), {{"Caf\xe9", Type::Alpha, 10}});
+    TableContents table = makeTable(QStringLiteral("Odd.DB"), {{"Caf\xe9", Type::Alpha, 10}});
     table.codePage = 4321;
     TestDatabase db({table});
-    TSession session;
-    const TTable read = readTable(session, db.path(), table.fileName);
+    Session session;
+    const Table read = readTable(session, db.path(), table.fileName);
     EXPECT_EQ(read.properties.effectiveCodePage, 4321);
     EXPECT_FALSE(read.properties.codePageDecodable);
-    EXPECT_EQ(read.FieldDefs()[0].Name, QStringLiteral("Caf\uFFFD"));
+    EXPECT_EQ(read.fields[0].Name, QStringLiteral("Caf\uFFFD"));
 
     QTemporaryDir config;
     const DumpRun json = runDumpWith({QStringLiteral("--format=json"), db.path()}, config.path());
@@ -120,12 +120,12 @@ TEST(CodePages, ACodePageNoConverterKnowsIsSaidAndNeverReadAsAnother)
 // Films.DB states 1252 but holds Russian text written in 1251.
 TEST(CodePages, TheUserCodePageOverridesWhatTheTableStatesInEveryMode)
 {
-    Table films = makeTable(QStringLiteral("Films.DB"), {{"\xcd\xe0\xe7\xe2\xe0\xed\xe8\xe5", Type::Alpha, 20}});
+    TableContents films = makeTable(QStringLiteral("Films.DB"), {{"\xcd\xe0\xe7\xe2\xe0\xed\xe8\xe5", Type::Alpha, 20}});
     ValidityCheck check{0, false, true};
     check.defaultValue = encodeAlpha("\xcd\xee\xe2\xfb\xe9 \xf4\xe8\xeb\xfc\xec", 20);
     films.validity = {check};
     films.writeValidity = true;
-    Table other = makeTable(QStringLiteral("Other.DB"), {{"Caf\xe9", Type::Alpha, 4}});
+    TableContents other = makeTable(QStringLiteral("Other.DB"), {{"Caf\xe9", Type::Alpha, 4}});
     TestDatabase db({films, other});
     QTemporaryDir config;
     const QString russian = QString::fromUtf8("Название");

@@ -3,7 +3,7 @@
 #include "DumpProcess.h"
 #include "TestDatabase.h"
 
-#include "engine/ForeignFiles.h"
+#include "engine/folder/ForeignFiles.h"
 #include "ui/ListBox.h"
 #include "ui/StartUp.h"
 
@@ -120,9 +120,9 @@ QByteArray gimpImage()
 
 // The good table every case puts the stray entry beside, with an index file
 // and a validity file so that its companions are read too.
-Table goodTable()
+TableContents goodTable()
 {
-    Table film = makeTable(QStringLiteral("FILM.DB"),
+    TableContents film = makeTable(QStringLiteral("FILM.DB"),
                            {{"FilmNo", Type::Long, 4}, {"Title", Type::Alpha, 40}, {"Year", Type::Short, 2}}, 1);
     film.indexes = {{"", {2}, 0, true}, {"ByYear", {3}, IndexBits::Descending, true}};
     film.validity = {{1, true, false}};
@@ -214,7 +214,7 @@ TEST(ContaminatedFolder, ForeignSignaturesAreNarrow)
     for (const auto& [bytes, kind] : cases)
         EXPECT_EQ(foreignFileKind(bytes), kind ? std::optional<QString>(QLatin1String(kind)) : std::nullopt)
             << bytes.left(16).toHex(' ').toStdString();
-    for (const Table& table : {goodTable(), makeTable(QStringLiteral("U.DB"), {{"A", Type::Alpha, 1}})}) {
+    for (const TableContents& table : {goodTable(), makeTable(QStringLiteral("U.DB"), {{"A", Type::Alpha, 1}})}) {
         for (const auto& [name, bytes] : tableFiles(table))
             EXPECT_EQ(foreignFileKind(bytes), std::nullopt) << name.toStdString();
     }

@@ -12,7 +12,7 @@
 
 #include "engine/RecordStream.h"
 #include "engine/Settings.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "report/SqlDialect.h"
 #include "report/SqlSchemaPlan.h"
 #include "tests/writer/RecordEncoding.h"
@@ -134,7 +134,7 @@ std::vector<std::vector<Cell>> sqliteRows(SqliteDatabase& db, const QString& que
 }
 
 // A database of the table of every type, plain and protected.
-std::vector<Table> everyTypeTables()
+std::vector<TableContents> everyTypeTables()
 {
     return {everyTypeTable(QStringLiteral("Types.DB"), 0x0C, {}),
             everyTypeTable(QStringLiteral("Locked.DB"), 0x0C, QByteArray("jewel"))};
@@ -217,7 +217,7 @@ namespace {
 // cannot be read to its end keeps none.
 std::vector<std::pair<QString, std::uint64_t>> readCounts(const QString& database, const QString& password)
 {
-    TSession session{Settings()};
+    Session session{Settings()};
     ReadOptions options;
     options.tablePasswords = {password};
     options.onFailure = OnTableFailure::GoOn;
@@ -227,7 +227,7 @@ std::vector<std::pair<QString, std::uint64_t>> readCounts(const QString& databas
     for (const SqlTable& table : planSqlSchema(model, sqliteDialect()).tables) {
         std::uint64_t count = 0;
         try {
-            RecordStream records(session, database, table.table->TableName);
+            RecordStream records(session, database, table.table->name);
             std::vector<FieldValue> values;
             while (records.next(values))
                 ++count;
@@ -386,7 +386,7 @@ TEST(Copy, RefusesPostgresqlTablesThatExistUnlessAskedToReplaceThem)
 
 TEST(Copy, SaysWhatABlankCounterBecomesInEachDatabase)
 {
-    Table keyed = makeTable(QStringLiteral("Keyed.DB"), {{"Id", Type::AutoInc, 4}, {"Name", Type::Alpha, 10}}, 1);
+    TableContents keyed = makeTable(QStringLiteral("Keyed.DB"), {{"Id", Type::AutoInc, 4}, {"Name", Type::Alpha, 10}}, 1);
     keyed.records = {{encodeLong(5), encodeAlpha("five", 10)}, {QByteArray(), encodeAlpha("blank", 10)}};
     TestDatabase source({keyed});
     PostgresServer server;

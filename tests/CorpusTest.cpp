@@ -109,10 +109,10 @@ TEST(Corpus, EveryReferenceReportMatchesLineForLine)
             const QString tableName = report.chopped(4);
             const QString file = tableFileFor(folder, tableName);
             ASSERT_FALSE(file.isEmpty()) << folder.toStdString() << "/" << tableName.toStdString();
-            TSession session;
-            const TTable table = readTable(session, kCorpus + QLatin1Char('/') + folder, file);
+            Session session;
+            const Table table = readTable(session, kCorpus + QLatin1Char('/') + folder, file);
             const Reference reference = readReference(expected.filePath(report));
-            QStringList actual = definitionReport(table.FieldDefs(), table.IndexDefs());
+            QStringList actual = definitionReport(table.fields, table.indexes);
             QStringList wanted = applyDivergences(tableName, reference.lines);
             if (reference.secondaryOrderDoubted) {
                 actual = withSortedSecondaries(actual);
@@ -131,19 +131,19 @@ TEST(Corpus, EveryTableOpensAndProtectedOnesNeedTheirPassword)
     for (const QString& folder : corpusFolders()) {
         const QString path = kCorpus + QLatin1Char('/') + folder;
         const bool encrypted = folder == QLatin1String("pdx_encrypt");
-        TSession session;
-        for (const QString& tableName : session.GetTableNames(path)) {
+        Session session;
+        for (const QString& tableName : session.tableNames(path)) {
             if (isHiddenTableName(tableName))
                 continue;
             if (encrypted) {
                 EXPECT_THROW(readTable(session, path, tableName), PasswordRequired) << tableName.toStdString();
-                TSession withPassword;
-                withPassword.AddPassword(QStringLiteral("123"));
+                Session withPassword;
+                withPassword.addPassword(QStringLiteral("123"));
                 EXPECT_NO_THROW(readTable(withPassword, path, tableName)) << tableName.toStdString();
             } else {
                 try {
-                    const TTable table = readTable(session, path, tableName);
-                    EXPECT_FALSE(table.FieldDefs().empty()) << tableName.toStdString();
+                    const Table table = readTable(session, path, tableName);
+                    EXPECT_FALSE(table.fields.empty()) << tableName.toStdString();
                 } catch (const EngineError& error) {
                     ADD_FAILURE() << folder.toStdString() << ": " << error.message().toStdString();
                 }
@@ -155,9 +155,9 @@ TEST(Corpus, EveryTableOpensAndProtectedOnesNeedTheirPassword)
 TEST(Corpus, NonMaintainedIndexOfAKeyedTableNamesItsKeyFieldOnce)
 {
     REQUIRE_CORPUS();
-    TSession session;
-    const TTable table = readTable(session, kCorpus + QStringLiteral("/ksmtree"), QStringLiteral("Tree.DB"));
-    EXPECT_EQ(definitionReport({}, table.IndexDefs()),
+    Session session;
+    const Table table = readTable(session, kCorpus + QStringLiteral("/ksmtree"), QStringLiteral("Tree.DB"));
+    EXPECT_EQ(definitionReport({}, table.indexes),
               QStringList({"index: Name= Fields=ID Options=[ixPrimary,ixUnique]",
                            "index: Name=Parent_ID_idx Fields=Parent_ID Options=[ixCaseInsensitive,ixNonMaintained]"}));
 }

@@ -119,7 +119,7 @@ TEST(CsvDump, WritesEveryValueAsTheJsonDoesAndPythonReadsItBack)
 
 TEST(CsvDump, QuotesWhatNeedsQuotingAndLeavesBlankEmpty)
 {
-    Table table = makeTable(QStringLiteral("Notes.DB"), {{"Id", Type::Long, 4}, {"Note", Type::Memo, 30}});
+    TableContents table = makeTable(QStringLiteral("Notes.DB"), {{"Id", Type::Long, 4}, {"Note", Type::Memo, 30}});
     const QByteArray tricky = "a, \"quoted\"\r\nline";
     table.records = {{encodeLong(1), tricky}, {encodeLong(2), {}}};
     TestDatabase db({table});
@@ -166,9 +166,9 @@ TEST(CsvDump, EveryCorpusTableParsesWithItsHeadersRecordCount)
     int damaged = 0;
     for (const QString& name : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString folder = corpusDir() + QLatin1Char('/') + name;
-        TSession session;
-        session.AddPassword(QStringLiteral("123"));
-        for (const QString& tableName : session.GetTableNames(folder)) {
+        Session session;
+        session.addPassword(QStringLiteral("123"));
+        for (const QString& tableName : session.tableNames(folder)) {
             const QString csv = QStringLiteral("%1/%2-%3.csv").arg(work.path(), name, tableName);
             const DumpRun run = runDumpWith({QStringLiteral("--format=csv"), QStringLiteral("--table=") + tableName,
                                              QStringLiteral("-o"), csv, folder},

@@ -8,10 +8,10 @@
 
 namespace {
 
-TTable tableOf(const QString& name, const QStringList& fields)
+Table tableOf(const QString& name, const QStringList& fields)
 {
-    TTable table;
-    table.TableName = name;
+    Table table;
+    table.name = name;
     for (const QString& field : fields) {
         TFieldDef def;
         def.FieldNo = int(table.fields.size()) + 1;
@@ -43,7 +43,7 @@ QStringList subjectsOf(const std::vector<Change>& changes, const QString& kind)
     return subjects;
 }
 
-DatabaseModel modelOf(std::vector<TTable> tables)
+DatabaseModel modelOf(std::vector<Table> tables)
 {
     DatabaseModel model;
     model.name = QStringLiteral("db");
@@ -83,7 +83,7 @@ TEST(DiffChanges, MovedFieldsAreThoseOutsideTheLongestRunInOrder)
 TEST(DiffChanges, ManyTablesPairByExactNameThenOneToOneInAnyLetterCase)
 {
     QLocale::setDefault(QLocale::c());
-    std::vector<TTable> olds, news;
+    std::vector<Table> olds, news;
     for (const QString& name : numbered(QStringLiteral("table"), 3000)) {
         olds.push_back(tableOf(name + QStringLiteral(".DB"), {QStringLiteral("Id")}));
         // Every third renamed in letter case only; those stay paired.

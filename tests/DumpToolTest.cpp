@@ -19,9 +19,9 @@ namespace {
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-Table lockedTable()
+TableContents lockedTable()
 {
-    Table table = makeTable(QStringLiteral("Vault.DB"), {{"Id", Type::Long, 4}, {"Sum", Type::Money, 8}}, 1);
+    TableContents table = makeTable(QStringLiteral("Vault.DB"), {{"Id", Type::Long, 4}, {"Sum", Type::Money, 8}}, 1);
     table.password = "Zebra42";
     return table;
 }
@@ -30,7 +30,7 @@ Table lockedTable()
 
 TEST(DumpTool, PrintsEveryVisibleTableInListingOrder)
 {
-    Table orders = makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}, {"Note", Type::Memo, 30}}, 1);
+    TableContents orders = makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}, {"Note", Type::Memo, 30}}, 1);
     orders.indexes = {{"ByNote", {2}, IndexBits::CaseInsensitive, true}};
     TestDatabase db({orders, makeTable(QStringLiteral("~Temp.DB"), {{"X", Type::Alpha, 1}}),
                      makeTable(QStringLiteral("Árvore.db"), {{"N\xf3", Type::Alpha, 4}})});
@@ -217,7 +217,7 @@ TEST(DumpTool, OutputThatCannotBeWrittenFailsWithExitCodeOneAndSaysWhy)
 
 TEST(DumpTool, NamesCannotForgeReportLinesOrReachTheTerminal)
 {
-    Table forged = makeTable(QStringLiteral("Forged.DB"),
+    TableContents forged = makeTable(QStringLiteral("Forged.DB"),
                              {{"Id", Type::Long, 4}, {"x\ntable: Injected.DB\nfield: Name=Fake\x1b[2J", Type::Alpha, 10}}, 1);
     forged.indexes = {{"By\nName", {2}, 0, true}};
     TestDatabase db({forged, makeTable(QStringLiteral("Plain.DB"), {{"A", Type::Alpha, 1}})});

@@ -15,9 +15,9 @@ using namespace fixture;
 
 namespace {
 
-Table checked(std::vector<Field> fields, std::vector<ValidityCheck> checks, int keyFields = 0)
+TableContents checked(std::vector<Field> fields, std::vector<ValidityCheck> checks, int keyFields = 0)
 {
-    Table table = makeTable(QStringLiteral("T.DB"), std::move(fields), keyFields);
+    TableContents table = makeTable(QStringLiteral("T.DB"), std::move(fields), keyFields);
     table.validity = std::move(checks);
     table.writeValidity = true;
     return table;
@@ -42,8 +42,8 @@ TEST(EdgeValues, AValidityFileWhoseFooterDisagreesWithTheTableIsOutOfDate)
     minimum.minimum = encodeShort(-32768 + 1);
     const struct {
         const char* label;
-        Table table;
-        Table writtenFor;
+        TableContents table;
+        TableContents writtenFor;
         const char* problem;
     } cases[] = {
         {"a field renamed", checked({{"A", Type::Alpha, 10}, {"B1", Type::Short, 2}}, {minimum}),
@@ -61,8 +61,8 @@ TEST(EdgeValues, AValidityFileWhoseFooterDisagreesWithTheTableIsOutOfDate)
         SCOPED_TRACE(c.label);
         TestDatabase db({c.table});
         db.writeFile(QStringLiteral("T.VAL"), tableFiles(c.writtenFor).at(QStringLiteral("T.VAL")));
-        TSession session;
-        const TTable read = readTable(session, db.path(), QStringLiteral("T.DB"));
+        Session session;
+        const Table read = readTable(session, db.path(), QStringLiteral("T.DB"));
         EXPECT_EQ(read.validity.status, ValidityStatus::OutOfDate);
         EXPECT_EQ(read.validity.problem, QString::fromUtf8(c.problem));
 
@@ -77,7 +77,7 @@ TEST(EdgeValues, AValidityFileWhoseFooterDisagreesWithTheTableIsOutOfDate)
     }
     // The same file beside the table it was written for is current.
     TestDatabase same({cases[0].table});
-    TSession session;
+    Session session;
     EXPECT_EQ(readTable(session, same.path(), QStringLiteral("T.DB")).validity.status, ValidityStatus::Current);
 }
 
@@ -116,7 +116,7 @@ TEST(EdgeValues, ValuesAtTheEdgesAreWrittenRightOrLeftOutWithANote)
     farDate.defaultValue = encodeDate(QDate(10000, 1, 1));
     ValidityCheck notANumber{3, false};
     notANumber.defaultValue = QByteArray::fromHex("fff8000000000000"); // a positive quiet NaN, stored
-    const Table table = checked({{"Rate", Type::Bcd, 32}, {"Qty", Type::Long, 4}, {"Due", Type::Date, 4},
+    const TableContents table = checked({{"Rate", Type::Bcd, 32}, {"Qty", Type::Long, 4}, {"Due", Type::Date, 4},
                                  {"Ratio", Type::Number, 8}},
                                 {half, reversed, farDate, notANumber});
     TestDatabase db({table});

@@ -27,9 +27,9 @@ void put16(QByteArray& bytes, int offset, int value)
     bytes[offset + 1] = char((value >> 8) & 0xFF);
 }
 
-Table damagedTableBase()
+TableContents damagedTableBase()
 {
-    Table table = makeTable(QStringLiteral("T.DB"),
+    TableContents table = makeTable(QStringLiteral("T.DB"),
                             {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}, {"Note", Type::Memo, 20}}, 1);
     table.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
     return table;
@@ -84,7 +84,7 @@ const Damage kDamages[] = {
     {"index file cut short", [](Files& f) { f["T.XG0"].truncate(0x100); }, "index file T.XG0"},
     {"index file of another table",
      [](Files& f) {
-         Table other = makeTable(QStringLiteral("U.DB"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}}, 1);
+         TableContents other = makeTable(QStringLiteral("U.DB"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}}, 1);
          other.indexes = {{"ByWhen", {2}, 0, true}};
          f["T.XG0"] = tableFiles(other).at(QStringLiteral("U.XG0"));
      },
@@ -101,7 +101,7 @@ TEST(EngineDamage, EachFaultNamesTheTableAndWhatIsWrong)
         TestDatabase db;
         for (const auto& [name, bytes] : files)
             db.writeFile(name, bytes);
-        TSession session;
+        Session session;
         try {
             readTable(session, db.path(), QStringLiteral("T.DB"));
             ADD_FAILURE() << damage.what << ": read without error";
@@ -120,7 +120,7 @@ TEST(EngineDamage, TruncationAtEveryOffsetFailsCleanly)
     TestDatabase db;
     for (qsizetype length = 0; length < whole.size(); length += 7) {
         db.writeFile(QStringLiteral("T.DB"), whole.left(length));
-        TSession session;
+        Session session;
         EXPECT_THROW(readTable(session, db.path(), QStringLiteral("T.DB")), EngineError) << length;
     }
 }
@@ -129,8 +129,8 @@ TEST(EngineDamage, DirectoryNamedLikeATableIsReported)
 {
     TestDatabase db;
     QDir(db.path()).mkdir(QStringLiteral("Folder.DB"));
-    TSession session;
-    ASSERT_EQ(session.GetTableNames(db.path()), QStringList({"Folder.DB"}));
+    Session session;
+    ASSERT_EQ(session.tableNames(db.path()), QStringList({"Folder.DB"}));
     try {
         readTable(session, db.path(), QStringLiteral("Folder.DB"));
         FAIL();
@@ -191,7 +191,7 @@ TEST(EngineDamage, RealTablesCutShortFailWithTheirName)
                 TestDatabase db;
                 for (const QString& file : files)
                     db.writeFile(file, file == damaged ? whole.left(cut) : readWhole(folder + QLatin1Char('/') + file));
-                TSession session;
+                Session session;
                 try {
                     readTable(session, db.path(), QLatin1String(source.table));
                     ADD_FAILURE() << damaged.toStdString() << " cut at " << cut << " was read";
@@ -213,7 +213,7 @@ TEST(EngineDamage, ATableCutShortAfterItsHeaderIsDamaged)
     headerOnly[0x0A] = headerOnly[0x0C] = 3; // three blocks counted, none there
     TestDatabase db;
     db.writeFile(QStringLiteral("T.DB"), headerOnly);
-    TSession session;
+    Session session;
     TableReadOptions whole;
     whole.requireWholeFile = true;
     try {
@@ -234,7 +234,7 @@ TEST(EngineDamage, ATableCutShortAfterItsHeaderIsDamaged)
     const QByteArray film = readWhole(corpusDir() + QStringLiteral("/kinodemo/FILM.DB"));
     const qsizetype headerSize = quint8(film[2]) | quint8(film[3]) << 8;
     db.writeFile(QStringLiteral("FILM.DB"), film.left(headerSize + (film.size() - headerSize) / 2));
-    TSession later; // one that lists the folder as it is now
+    Session later; // one that lists the folder as it is now
     try {
         readTable(later, db.path(), QStringLiteral("FILM.DB"), whole);
         ADD_FAILURE() << "FILM.DB read as if sound";
@@ -250,7 +250,7 @@ TEST(EngineDamage, UnreadableFilesAndPipesFailWithoutBlocking)
 #ifdef Q_OS_UNIX
     ASSERT_EQ(::mkfifo(QFile::encodeName(db.path() + QStringLiteral("/Pipe.DB")).constData(), 0600), 0);
 #endif
-    TSession session;
+    Session session;
     try {
         readTable(session, db.path(), QStringLiteral("Gone.DB"));
         FAIL();
@@ -274,13 +274,13 @@ TEST(EngineDamage, UnreadableFilesAndPipesFailWithoutBlocking)
 
 TEST(EngineDamage, ValidityFileTooLargeToBeOneIsNamed)
 {
-    Table table = damagedTableBase();
+    TableContents table = damagedTableBase();
     table.validity = {{1, true, false}};
     table.writeValidity = true;
     TestDatabase db({table});
     QFile validity(db.path() + QStringLiteral("/T.VAL"));
     ASSERT_TRUE(validity.resize(16 * 1024 * 1024 + 1)); // sparse: nothing is written
-    TSession session;
+    Session session;
     try {
         readTable(session, db.path(), QStringLiteral("T.DB"));
         FAIL() << "a validity file of more than 16 MiB must not be read, nor dropped silently";

@@ -19,7 +19,7 @@ struct Expected {
 
 TEST(EngineFields, EveryParadoxTypeMapsToItsFieldTypeAndSize)
 {
-    const Table table = makeTable(QStringLiteral("Kinds.DB"),
+    const TableContents table = makeTable(QStringLiteral("Kinds.DB"),
                                   {{"A", Type::Alpha, 30},    {"D", Type::Date, 4},       {"S", Type::Short, 2},
                                    {"I", Type::Long, 4},      {"M", Type::Money, 8},      {"N", Type::Number, 8},
                                    {"L", Type::Logical, 1},   {"Memo", Type::Memo, 60},   {"B", Type::Blob, 10},
@@ -28,8 +28,8 @@ TEST(EngineFields, EveryParadoxTypeMapsToItsFieldTypeAndSize)
                                    {"BCD", Type::Bcd, 4},     {"Y", Type::Bytes, 16},     {"Zero", Type::Alpha, 0},
                                    {"NoBytes", Type::Bytes, 0}, {"Odd", 0x30, 3}});
     TestDatabase db({table});
-    TSession session;
-    const TTable read = readTable(session, db.path(), table.fileName);
+    Session session;
+    const Table read = readTable(session, db.path(), table.fileName);
 
     using enum TFieldType;
     const Expected expected[] = {
@@ -39,9 +39,9 @@ TEST(EngineFields, EveryParadoxTypeMapsToItsFieldTypeAndSize)
         {"T", ftTime, 0},     {"TS", ftDateTime, 0},   {"Auto", ftAutoInc, 0}, {"BCD", ftBCD, 4},
         {"Y", ftBytes, 16},   {"Zero", ftUnknown, 0},  {"NoBytes", ftUnknown, 0}, {"Odd", ftUnknown, 0},
     };
-    ASSERT_EQ(read.FieldDefs().size(), std::size(expected));
+    ASSERT_EQ(read.fields.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const TFieldDef& field = read.FieldDefs()[i];
+        const TFieldDef& field = read.fields[i];
         EXPECT_EQ(field.Name, QLatin1String(expected[i].name));
         EXPECT_EQ(field.DataType, expected[i].type) << expected[i].name;
         EXPECT_EQ(field.Size, expected[i].size) << expected[i].name;
@@ -52,62 +52,62 @@ TEST(EngineFields, EveryParadoxTypeMapsToItsFieldTypeAndSize)
 
 TEST(EngineFields, RequiredOnlyWithoutDefaultAndNeverForAutoincrement)
 {
-    Table table = makeTable(QStringLiteral("Checks.DB"),
+    TableContents table = makeTable(QStringLiteral("Checks.DB"),
                             {{"Id", Type::AutoInc, 4}, {"Name", Type::Alpha, 20}, {"City", Type::Alpha, 20},
                              {"Zip", Type::Alpha, 5}, {"Memo", Type::Memo, 20}},
                             1);
     table.validity = {{0, true, false}, {1, true, false}, {2, true, true}, {3, false, false}};
     table.writeValidity = true;
     TestDatabase db({table});
-    TSession session;
-    const TTable read = readTable(session, db.path(), table.fileName);
+    Session session;
+    const Table read = readTable(session, db.path(), table.fileName);
 
     const bool expected[] = {false, true, false, false, false};
     for (std::size_t i = 0; i < std::size(expected); ++i)
-        EXPECT_EQ(read.FieldDefs()[i].Required, expected[i]) << read.FieldDefs()[i].Name.toStdString();
+        EXPECT_EQ(read.fields[i].Required, expected[i]) << read.fields[i].Name.toStdString();
 }
 
 TEST(EngineFields, ValidityFileOutOfStepWithTheTableMakesNothingRequired)
 {
-    Table table = makeTable(QStringLiteral("Stale.DB"), {{"Name", Type::Alpha, 20}});
+    TableContents table = makeTable(QStringLiteral("Stale.DB"), {{"Name", Type::Alpha, 20}});
     table.validity = {{0, true, false}};
     table.writeValidity = true;
     TestDatabase db({table});
     QByteArray val = db.readFile(QStringLiteral("Stale.VAL"));
     val[0] = char(val[0] + 1); // the table changed after its checks were written
     db.writeFile(QStringLiteral("Stale.VAL"), val);
-    TSession session;
-    EXPECT_FALSE(readTable(session, db.path(), table.fileName).FieldDefs()[0].Required);
+    Session session;
+    EXPECT_FALSE(readTable(session, db.path(), table.fileName).fields[0].Required);
 }
 
 TEST(EngineFields, NamesAreDecodedFromTheTablesCodePageAndMadeUnique)
 {
-    Table croatian = makeTable(QStringLiteral("Hr.DB"), {{"\x9f" "ena", Type::Alpha, 5}, {"Ime", Type::Alpha, 5},
+    TableContents croatian = makeTable(QStringLiteral("Hr.DB"), {{"\x9f" "ena", Type::Alpha, 5}, {"Ime", Type::Alpha, 5},
                                                          {"IME", Type::Alpha, 5}, {"Ime", Type::Alpha, 5}});
     croatian.codePage = 852;
-    Table hebrew = makeTable(QStringLiteral("He.DB"), {{"\xf9\xed", Type::Alpha, 5}});
+    TableContents hebrew = makeTable(QStringLiteral("He.DB"), {{"\xf9\xed", Type::Alpha, 5}});
     hebrew.codePage = 1255;
-    Table dos = makeTable(QStringLiteral("Dos.DB"), {{"Stra\xe1" "e", Type::Alpha, 5}});
+    TableContents dos = makeTable(QStringLiteral("Dos.DB"), {{"Stra\xe1" "e", Type::Alpha, 5}});
     dos.version = 3;
-    Table ascii = makeTable(QStringLiteral("Ascii.DB"),
+    TableContents ascii = makeTable(QStringLiteral("Ascii.DB"),
                             {{"Code", Type::Alpha, 5}, {"CODE", Type::Alpha, 5}, {"code_1", Type::Alpha, 5}});
     // A repeat apart from its first, among names of the same length.
-    Table apart = makeTable(QStringLiteral("Apart.DB"), {{"Code", Type::Alpha, 5}, {"Cost", Type::Alpha, 5},
+    TableContents apart = makeTable(QStringLiteral("Apart.DB"), {{"Code", Type::Alpha, 5}, {"Cost", Type::Alpha, 5},
                                                          {"Name", Type::Alpha, 5}, {"cODE", Type::Alpha, 5}});
     TestDatabase db({croatian, hebrew, dos, ascii, apart});
-    TSession session;
+    Session session;
 
-    const TTable hr = readTable(session, db.path(), croatian.fileName);
-    EXPECT_EQ(hr.FieldDefs()[0].Name, QString::fromUtf8("čena"));
-    EXPECT_EQ(hr.FieldDefs()[1].Name, QStringLiteral("Ime"));
-    EXPECT_EQ(hr.FieldDefs()[2].Name, QStringLiteral("IME_1"));
-    EXPECT_EQ(hr.FieldDefs()[3].Name, QStringLiteral("Ime_2"));
-    EXPECT_EQ(readTable(session, db.path(), hebrew.fileName).FieldDefs()[0].Name, QString::fromUtf8("שם"));
-    EXPECT_EQ(readTable(session, db.path(), dos.fileName).FieldDefs()[0].Name, QString::fromUtf8("Straße"));
-    const TTable asciiRead = readTable(session, db.path(), ascii.fileName);
-    EXPECT_EQ(asciiRead.FieldDefs()[1].Name, QStringLiteral("CODE_1"));
-    EXPECT_EQ(asciiRead.FieldDefs()[2].Name, QStringLiteral("code_1_1"));
-    const TTable apartRead = readTable(session, db.path(), apart.fileName);
-    EXPECT_EQ(apartRead.FieldDefs()[1].Name, QStringLiteral("Cost"));
-    EXPECT_EQ(apartRead.FieldDefs()[3].Name, QStringLiteral("cODE_1"));
+    const Table hr = readTable(session, db.path(), croatian.fileName);
+    EXPECT_EQ(hr.fields[0].Name, QString::fromUtf8("čena"));
+    EXPECT_EQ(hr.fields[1].Name, QStringLiteral("Ime"));
+    EXPECT_EQ(hr.fields[2].Name, QStringLiteral("IME_1"));
+    EXPECT_EQ(hr.fields[3].Name, QStringLiteral("Ime_2"));
+    EXPECT_EQ(readTable(session, db.path(), hebrew.fileName).fields[0].Name, QString::fromUtf8("שם"));
+    EXPECT_EQ(readTable(session, db.path(), dos.fileName).fields[0].Name, QString::fromUtf8("Straße"));
+    const Table asciiRead = readTable(session, db.path(), ascii.fileName);
+    EXPECT_EQ(asciiRead.fields[1].Name, QStringLiteral("CODE_1"));
+    EXPECT_EQ(asciiRead.fields[2].Name, QStringLiteral("code_1_1"));
+    const Table apartRead = readTable(session, db.path(), apart.fileName);
+    EXPECT_EQ(apartRead.fields[1].Name, QStringLiteral("Cost"));
+    EXPECT_EQ(apartRead.fields[3].Name, QStringLiteral("cODE_1"));
 }

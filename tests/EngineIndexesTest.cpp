@@ -9,9 +9,9 @@ using namespace fixture;
 
 namespace {
 
-QStringList indexLines(const TTable& table)
+QStringList indexLines(const Table& table)
 {
-    return definitionReport({}, table.IndexDefs());
+    return definitionReport({}, table.indexes);
 }
 
 } // namespace
@@ -20,7 +20,7 @@ TEST(EngineIndexes, PrimaryFirstThenNewestIndexFirstWhateverTheFileKind)
 {
     const auto orderTable = [](std::uint16_t custNo, std::uint16_t byCustDate, std::uint16_t date,
                                std::uint16_t byNote) {
-        Table table = makeTable(QStringLiteral("Orders.DB"),
+        TableContents table = makeTable(QStringLiteral("Orders.DB"),
                                 {{"OrderNo", Type::Long, 4}, {"Line", Type::Short, 2}, {"CustNo", Type::Long, 4},
                                  {"Date", Type::Date, 4}, {"Note", Type::Alpha, 20}},
                                 2);
@@ -37,7 +37,7 @@ TEST(EngineIndexes, PrimaryFirstThenNewestIndexFirstWhateverTheFileKind)
     const QString byNote = QStringLiteral("index: Name=byNote Fields=Note Options=[ixCaseInsensitive]");
     struct Case {
         const char* what;
-        Table table;
+        TableContents table;
         QStringList expected;
     };
     const Case cases[] = {
@@ -47,18 +47,18 @@ TEST(EngineIndexes, PrimaryFirstThenNewestIndexFirstWhateverTheFileKind)
     };
     for (const Case& c : cases) {
         TestDatabase db({c.table});
-        TSession session;
+        Session session;
         EXPECT_EQ(indexLines(readTable(session, db.path(), c.table.fileName)), c.expected) << c.what;
     }
 }
 
 TEST(EngineIndexes, NonMaintainedIndexOfAKeyedTableEndsInARecordLocator)
 {
-    Table table = makeTable(QStringLiteral("Tree.DB"),
+    TableContents table = makeTable(QStringLiteral("Tree.DB"),
                             {{"ID", Type::AutoInc, 4}, {"Parent_ID", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
     table.indexes = {{"Parent_ID_idx", {2}, 0, false}, {"", {3}, 0, true}};
     TestDatabase db({table});
-    TSession session;
+    Session session;
     EXPECT_EQ(indexLines(readTable(session, db.path(), table.fileName)),
               QStringList({"index: Name= Fields=ID Options=[ixPrimary,ixUnique]",
                            "index: Name=Name Fields=Name Options=[]",
@@ -67,10 +67,10 @@ TEST(EngineIndexes, NonMaintainedIndexOfAKeyedTableEndsInARecordLocator)
 
 TEST(EngineIndexes, UnkeyedTableHasNonMaintainedIndexesAndNoPrimary)
 {
-    Table table = makeTable(QStringLiteral("Log.DB"), {{"When", Type::Timestamp, 8}, {"Who", Type::Alpha, 10}});
+    TableContents table = makeTable(QStringLiteral("Log.DB"), {{"When", Type::Timestamp, 8}, {"Who", Type::Alpha, 10}});
     table.indexes = {{"", {2}, 0, false}, {"ByWhen", {1}, 0, false}};
     TestDatabase db({table});
-    TSession session;
+    Session session;
     EXPECT_EQ(indexLines(readTable(session, db.path(), table.fileName)),
               QStringList({"index: Name=Who Fields=Who Options=[ixNonMaintained]",
                            "index: Name=ByWhen Fields=When Options=[ixNonMaintained]"}));
@@ -78,7 +78,7 @@ TEST(EngineIndexes, UnkeyedTableHasNonMaintainedIndexesAndNoPrimary)
 
 TEST(EngineIndexes, CompanionsMatchWhateverTheirLetterCase)
 {
-    Table table = makeTable(QStringLiteral("Kart.db"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 10}}, 1);
+    TableContents table = makeTable(QStringLiteral("Kart.db"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 10}}, 1);
     table.indexes = {{"", {2}, 0, true}};
     table.validity = {{1, true, false}};
     table.writeValidity = true;
@@ -88,9 +88,9 @@ TEST(EngineIndexes, CompanionsMatchWhateverTheirLetterCase)
     // Another program's file that shares the index name pattern is no index.
     db.writeFile(QStringLiteral("kart.xcf"), QByteArray("gimp xcf file") + QByteArray(200, 'x'));
 
-    TSession session;
-    const TTable read = readTable(session, db.path(), table.fileName);
+    Session session;
+    const Table read = readTable(session, db.path(), table.fileName);
     EXPECT_EQ(indexLines(read), QStringList({"index: Name= Fields=Id Options=[ixPrimary,ixUnique]",
                                              "index: Name=Name Fields=Name Options=[]"}));
-    EXPECT_TRUE(read.FieldDefs()[1].Required);
+    EXPECT_TRUE(read.fields[1].Required);
 }

@@ -11,9 +11,9 @@ using namespace fixture;
 
 namespace {
 
-Table protectedTable(const QByteArray& password)
+TableContents protectedTable(const QByteArray& password)
 {
-    Table table = makeTable(QStringLiteral("Secret.DB"), {{"Id", Type::Long, 4}}, 1);
+    TableContents table = makeTable(QStringLiteral("Secret.DB"), {{"Id", Type::Long, 4}}, 1);
     table.password = password;
     return table;
 }
@@ -28,8 +28,8 @@ TEST(EngineSession, ListsTablesOfAnyExtensionCaseInNameOrder)
                      makeTable(QStringLiteral("Gamma.Db"), {{"A", Type::Alpha, 1}})});
     db.writeFile(QStringLiteral("notes.txt"), "x");
     db.writeFile(QStringLiteral("Alpha.PX"), "x");
-    TSession session;
-    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({"~tmp.DB", "Alpha.DB", "beta.db", "Gamma.Db"}));
+    Session session;
+    EXPECT_EQ(session.tableNames(db.path()), QStringList({"~tmp.DB", "Alpha.DB", "beta.db", "Gamma.Db"}));
 }
 
 TEST(EngineSession, AliasNamesADirectoryAndUnknownNamesFailWithAdvice)
@@ -38,18 +38,18 @@ TEST(EngineSession, AliasNamesADirectoryAndUnknownNamesFailWithAdvice)
     Settings settings;
     settings.aliases.insert(QStringLiteral("Shop"), db.path());
     settings.sourceFile = QStringLiteral("/home/u/.config/Tessarune/Tessarune.conf");
-    TSession session(settings);
-    EXPECT_EQ(session.GetTableNames(QStringLiteral("SHOP")), QStringList({"One.DB"}));
+    Session session(settings);
+    EXPECT_EQ(session.tableNames(QStringLiteral("SHOP")), QStringList({"One.DB"}));
 
     try {
-        session.GetTableNames(QStringLiteral("UserData"));
+        session.tableNames(QStringLiteral("UserData"));
         FAIL() << "an unknown alias must fail";
     } catch (const EngineError& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("\"UserData\" is not a known alias")));
         EXPECT_TRUE(error.message().contains(settings.sourceFile));
     }
     try {
-        session.GetTableNames(db.path() + QStringLiteral("/missing"));
+        session.tableNames(db.path() + QStringLiteral("/missing"));
         FAIL() << "a missing directory must fail";
     } catch (const EngineError& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("does not exist")));
@@ -60,15 +60,15 @@ TEST(EngineSession, ProtectedTableOpensOnlyWithItsPassword)
 {
     TestDatabase db({protectedTable("sesame")});
     {
-        TSession session;
-        session.AddPassword(QStringLiteral("wrong"));
-        session.AddPassword(QString());
+        Session session;
+        session.addPassword(QStringLiteral("wrong"));
+        session.addPassword(QString());
         EXPECT_THROW(readTable(session, db.path(), QStringLiteral("Secret.DB")), PasswordRequired);
     }
     {
-        TSession session;
-        session.AddPassword(QStringLiteral("sesame"));
-        EXPECT_EQ(readTable(session, db.path(), QStringLiteral("Secret.DB")).FieldDefs().size(), 1u);
+        Session session;
+        session.addPassword(QStringLiteral("sesame"));
+        EXPECT_EQ(readTable(session, db.path(), QStringLiteral("Secret.DB")).fields.size(), 1u);
     }
 }
 
@@ -79,17 +79,17 @@ TEST(EngineSession, PromptIsAskedUntilThePasswordFitsOrIsCancelled)
     std::vector<bool> retries;
     // An empty answer gives no password, so the next prompt does not call it wrong.
     QStringList answers = {"", "wrong", "", "sesame"};
-    TSession session;
+    Session session;
     session.setPasswordPrompt([&](const QString& table, bool retry) -> std::optional<QString> {
         asked << table;
         retries.push_back(retry);
         return answers.takeFirst();
     });
-    EXPECT_EQ(readTable(session, db.path(), QStringLiteral("Secret.DB")).FieldDefs().size(), 1u);
+    EXPECT_EQ(readTable(session, db.path(), QStringLiteral("Secret.DB")).fields.size(), 1u);
     EXPECT_EQ(asked, QStringList({"Secret.DB", "Secret.DB", "Secret.DB", "Secret.DB"}));
     EXPECT_EQ(retries, std::vector<bool>({false, false, true, false}));
 
-    TSession cancelling;
+    Session cancelling;
     cancelling.setPasswordPrompt([](const QString&, bool) { return std::nullopt; });
     try {
         readTable(cancelling, db.path(), QStringLiteral("Secret.DB"));
@@ -103,13 +103,13 @@ TEST(EngineSession, PromptIsAskedUntilThePasswordFitsOrIsCancelled)
 
 TEST(EngineSession, CompanionsBelongToTheTableOfTheSameNameBeforeOneThatDiffersInCase)
 {
-    Table upper = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents upper = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
     upper.indexes = {{"", {2}, 0, true}};
-    Table lower = makeTable(QStringLiteral("t.db"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}}, 1);
+    TableContents lower = makeTable(QStringLiteral("t.db"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}}, 1);
     lower.indexes = {{"", {2}, 0, true}};
-    Table kart = makeTable(QStringLiteral("Kart.db"), {{"No", Type::Long, 4}, {"Sum", Type::Money, 8}}, 1);
+    TableContents kart = makeTable(QStringLiteral("Kart.db"), {{"No", Type::Long, 4}, {"Sum", Type::Money, 8}}, 1);
     kart.indexes = {{"", {2}, 0, true}};
-    Table apples = makeTable(QStringLiteral("Äpfel.db"), {{"Nr", Type::Long, 4}, {"Sorte", Type::Alpha, 20}}, 1);
+    TableContents apples = makeTable(QStringLiteral("Äpfel.db"), {{"Nr", Type::Long, 4}, {"Sorte", Type::Alpha, 20}}, 1);
     apples.indexes = {{"", {2}, 0, true}};
     TestDatabase db({upper, lower, kart, apples});
     ASSERT_TRUE(QFile::exists(db.path() + QStringLiteral("/T.X02")));
@@ -120,10 +120,10 @@ TEST(EngineSession, CompanionsBelongToTheTableOfTheSameNameBeforeOneThatDiffersI
 
     const std::pair<const char*, const char*> indexedFields[] = {
         {"T.DB", "Name"}, {"t.db", "When"}, {"Kart.db", "Sum"}, {"Äpfel.db", "Sorte"}};
-    TSession session;
+    Session session;
     for (const auto& [tableName, field] : indexedFields) {
-        const TTable table = readTable(session, db.path(), QString::fromUtf8(tableName));
-        ASSERT_EQ(table.IndexDefs().size(), 2u) << tableName;
-        EXPECT_EQ(table.IndexDefs().at(1).Fields, QLatin1String(field)) << tableName;
+        const Table table = readTable(session, db.path(), QString::fromUtf8(tableName));
+        ASSERT_EQ(table.indexes.size(), 2u) << tableName;
+        EXPECT_EQ(table.indexes.at(1).Fields, QLatin1String(field)) << tableName;
     }
 }

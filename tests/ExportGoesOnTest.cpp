@@ -21,10 +21,10 @@ class FolderWithBadFiles : public ::testing::Test {
 protected:
     FolderWithBadFiles()
     {
-        Table stale = makeTable(QStringLiteral("Stale.DB"),
+        TableContents stale = makeTable(QStringLiteral("Stale.DB"),
                                 {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}, {"Qty", Type::Long, 4}}, 1);
         stale.indexes = {{{}, {2}, 0, true}, {"ByQty", {3}, 0, true}};
-        Table other = makeTable(QStringLiteral("Other.DB"), {{"Id", Type::Long, 4}, {"Code", Type::Short, 2}}, 1);
+        TableContents other = makeTable(QStringLiteral("Other.DB"), {{"Id", Type::Long, 4}, {"Code", Type::Short, 2}}, 1);
         other.indexes = {{{}, {2}, 0, true}};
         database.add(stale);
         database.add(makeTable(QStringLiteral("Good.DB"), {{"Id", Type::Long, 4}, {"Text", Type::Alpha, 8}}, 1));

@@ -1,5 +1,5 @@
 // What a file beside a table is taken for, from its name alone.
-#include "engine/CompanionFiles.h"
+#include "engine/folder/CompanionFiles.h"
 #include "engine/FileNames.h"
 
 #include <gtest/gtest.h>

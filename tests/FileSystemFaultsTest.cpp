@@ -81,7 +81,7 @@ QString settingsFault(const QString& file)
 QString listingFault(const QString& folder)
 {
     try {
-        TSession().GetTableNames(folder);
+        Session().tableNames(folder);
     } catch (const EngineError& error) {
         return error.message();
     }
@@ -180,7 +180,7 @@ const FaultCase kFaultCases[] = {
      [](const QString& scratch) { return scratch + QStringLiteral("/T.DB"); }},
     {"table read with no descriptor left",
      [](const QString& scratch, const auto& exhaust) {
-         TSession session;
+         Session session;
          session.listing(tableFolderIn(scratch));
          exhaust();
          try {

@@ -10,12 +10,12 @@ using namespace fixture;
 // on from the counter the previous one reached.
 TEST(FuzzRegression, ManyRepeatedNamesAreNumberedInOrder)
 {
-    Table table = makeTable(QStringLiteral("Blank.DB"), std::vector<Field>(255, Field{"", Type::Alpha, 1}));
+    TableContents table = makeTable(QStringLiteral("Blank.DB"), std::vector<Field>(255, Field{"", Type::Alpha, 1}));
     TestDatabase db({table});
-    TSession session;
-    const TTable read = readTable(session, db.path(), table.fileName);
-    ASSERT_EQ(read.FieldDefs().size(), 255u);
-    EXPECT_EQ(read.FieldDefs()[0].Name, QString());
-    EXPECT_EQ(read.FieldDefs()[1].Name, QStringLiteral("_1"));
-    EXPECT_EQ(read.FieldDefs()[254].Name, QStringLiteral("_254"));
+    Session session;
+    const Table read = readTable(session, db.path(), table.fileName);
+    ASSERT_EQ(read.fields.size(), 255u);
+    EXPECT_EQ(read.fields[0].Name, QString());
+    EXPECT_EQ(read.fields[1].Name, QStringLiteral("_1"));
+    EXPECT_EQ(read.fields[254].Name, QStringLiteral("_254"));
 }

@@ -8,7 +8,7 @@
 
 #include "catalogue/DatabaseModel.h"
 #include "catalogue/TableLinks.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "report/Escaping.h"
 
 #include <QFile>
@@ -43,18 +43,18 @@ const ShopNames kHostileNames{QStringLiteral("CUSTOMER<img src=x onerror=alert(1
 // state up; the customer also records a rule of an archive the folder does
 // not hold; the notes are linked to nothing. "Name" is defined differently
 // in two tables.
-std::vector<Table> shop(const ShopNames& names)
+std::vector<TableContents> shop(const ShopNames& names)
 {
-    Table customer = makeTable(names.customer, {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 30}, {"State", Type::Alpha, 2}}, 1);
+    TableContents customer = makeTable(names.customer, {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 30}, {"State", Type::Alpha, 2}}, 1);
     customer.details = {{names.rule, names.orders.toUtf8(), {2}, "CustId"}, {"fk_archive", "ARCHIVE.DB", {1}, {}}};
     customer.writeValidity = true;
-    Table orders = makeTable(names.orders, {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"State", Type::Alpha, 2}}, 1);
+    TableContents orders = makeTable(names.orders, {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"State", Type::Alpha, 2}}, 1);
     orders.indexes = {{"", {2}}};
     orders.masters = {{names.rule, names.customer.toUtf8(), {2}, {1}, "CustId", true}};
     orders.validity = {{.field = 2, .required = false, .lookupTable = names.states.toUtf8()}};
     orders.writeValidity = true;
-    Table states = makeTable(names.states, {{"Code", Type::Alpha, 2}, {"Name", Type::Alpha, 20}}, 1);
-    Table notes = makeTable(names.notes, {{"Text", Type::Alpha, 40}, {names.noteField, Type::Alpha, 10}});
+    TableContents states = makeTable(names.states, {{"Code", Type::Alpha, 2}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents notes = makeTable(names.notes, {{"Text", Type::Alpha, 40}, {names.noteField, Type::Alpha, 10}});
     notes.indexes = {{names.noteIndex, {2}}};
     return {customer, orders, states, notes};
 }
@@ -286,7 +286,7 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
         const WrittenPage page = writePage(database, work, folder + QStringLiteral(".html"));
         pages << page.file;
         // The tables as the page reads them: every one that can be read, none password-protected.
-        TSession session;
+        Session session;
         ReadOptions options;
         options.onFailure = OnTableFailure::GoOn;
         options.table.judgePrimaryIndex = true;
@@ -304,8 +304,8 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
         const DatabaseModel& model = models[std::size_t(i)];
         QStringList names;
         int integrity = 0, lookups = 0;
-        for (const TTable& table : model.tables) {
-            names << escapeControlCharacters(table.TableName);
+        for (const Table& table : model.tables) {
+            names << escapeControlCharacters(table.name);
             integrity += int(table.validity.masters.size());
             for (const DetailLink& link : table.validity.details)
                 integrity += findLinkedTable(model, link.detailTable) == nullptr;

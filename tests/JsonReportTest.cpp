@@ -9,7 +9,7 @@
 #include "report/JsonValues.h"
 #include "report/ReportOutput.h"
 
-#include "engine/TSession.h"
+#include "engine/Session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -254,7 +254,7 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentOnEveryCorpusDatabase)
 {
     REQUIRE_CORPUS();
     for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        TSession session;
+        Session session;
         ReadOptions options;
         options.tablePasswords = {QStringLiteral("123")};
         options.table.judgePrimaryIndex = true; // as --format=json reads
@@ -271,8 +271,8 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
     // Names that are escaped, in every place the streamed parts come from.
     const QString hostile = QStringLiteral("a\n\x7f") + QChar(0x2028) + QChar(0x9B) + QString::fromUcs4(U"\U000E0041é");
     const auto tableNamed = [](const QString& name, const QStringList& fields) {
-        TTable table;
-        table.TableName = name;
+        Table table;
+        table.name = name;
         table.companions.secondaryIndexes = {name + QStringLiteral(".X02")};
         for (const QString& field : fields) {
             TFieldDef def;

@@ -54,7 +54,7 @@ TEST(MarkupInNames, TheStartUpErrorBoxShowsADamagedTablesNameAsText)
 
 TEST(MarkupInNames, ThePasswordPromptShowsAProtectedTablesNameAsText)
 {
-    Table locked = makeTable(kPhishingTable, {{"A", Type::Alpha, 1}});
+    TableContents locked = makeTable(kPhishingTable, {{"A", Type::Alpha, 1}});
     locked.password = "pw";
     TestDatabase protectedDb({locked});
     ShownLabel shown;
@@ -90,7 +90,7 @@ using MarkupInNamesWindow = WindowFixture;
 TEST_F(MarkupInNamesWindow, FieldAndTableNamesAreListedAndDefinedAsText)
 {
     const QString markupTable = QStringLiteral("<h1>Orders<br>.DB");
-    Table table = makeTable(markupTable, {{"<b>Total</b>", Type::Long, 4}, {"<i>Note", Type::Alpha, 20}}, 1);
+    TableContents table = makeTable(markupTable, {{"<b>Total</b>", Type::Long, 4}, {"<i>Note", Type::Alpha, 20}}, 1);
     open({table});
     click("lbxTblNames", markupTable);
     EXPECT_EQ(entries("lbxFldsForTblName"), QStringList({"<b>Total</b>", "<i>Note"}));

@@ -86,7 +86,7 @@ TEST(MessageNames, EveryMessageOnStandardErrorStaysOnePlainLine)
 {
     QTemporaryDir work;
     const QString w = work.path();
-    const Table film = makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 40}}, 1);
+    const TableContents film = makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 40}}, 1);
     writeTable(w + "/stray", film);
     writeFile(w + "/stray/" + kHostile + ".db", sqliteHead());
     writeTable(w + "/broken", film);
@@ -111,7 +111,7 @@ TEST(MessageNames, NoNameForgesAFindingOrAChange)
 {
     QTemporaryDir work;
     const QString w = work.path();
-    Table before = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name: A20 -> A30", Type::Alpha, 20}}, 1);
+    TableContents before = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name: A20 -> A30", Type::Alpha, 20}}, 1);
     writeTable(w + "/old", before);
     before.fields[1].size = 30;
     writeTable(w + "/new", before);

@@ -77,9 +77,9 @@ QProcessEnvironment environmentWithSettingsIn(const QString& configHome)
 
 // A table with an index file, a validity file and a primary index, so that
 // every kind of companion has to be found under the same bytes.
-Table cafeTable()
+TableContents cafeTable()
 {
-    Table table = makeTable(QStringLiteral("Cafe.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents table = makeTable(QStringLiteral("Cafe.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
     table.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
     table.validity = {{1, true, false}};
     table.writeValidity = true;
@@ -105,8 +105,8 @@ TEST(NativeNames, ATableNamedInAnotherEncodingOpensWithItsCompanions)
     }
     ASSERT_EQ(renamed.size(), 3u); // .DB, .XG0, .VAL
 
-    TSession session;
-    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({QStringLiteral("Caf") + kE9 + QStringLiteral(".DB"),
+    Session session;
+    EXPECT_EQ(session.tableNames(db.path()), QStringList({QStringLiteral("Caf") + kE9 + QStringLiteral(".DB"),
                                                              QStringLiteral("Plain.DB")}));
     const DumpRun run = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -166,8 +166,8 @@ TEST(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
 
     const Settings settings = loadSettingsFrom({settingsFile});
     EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("Daten")), folder + kE9);
-    TSession session(settings);
-    EXPECT_EQ(session.GetTableNames(QStringLiteral("Daten")), QStringList({"Orders.DB"}));
+    Session session(settings);
+    EXPECT_EQ(session.tableNames(QStringLiteral("Daten")), QStringList({"Orders.DB"}));
 }
 
 TEST(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
@@ -180,10 +180,10 @@ TEST(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
     const QString graveName = QStringLiteral("caf\\xE8.DB");
     const QString acuteName = QStringLiteral("caf\\xE9.DB");
 
-    TSession session;
-    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({graveName, acuteName}));
-    EXPECT_EQ(readTable(session, db.path(), graveName).FieldDefs().at(0).Name, QStringLiteral("Grave"));
-    EXPECT_EQ(readTable(session, db.path(), acuteName).FieldDefs().at(0).Name, QStringLiteral("Acute"));
+    Session session;
+    EXPECT_EQ(session.tableNames(db.path()), QStringList({graveName, acuteName}));
+    EXPECT_EQ(readTable(session, db.path(), graveName).fields.at(0).Name, QStringLiteral("Grave"));
+    EXPECT_EQ(readTable(session, db.path(), acuteName).fields.at(0).Name, QStringLiteral("Acute"));
 
     QTemporaryDir config;
     const DumpRun text = runDumpWith({db.path()}, config.path());

@@ -1,4 +1,4 @@
-#include "engine/PasswordChecksum.h"
+#include "engine/format/PasswordChecksum.h"
 
 #include <gtest/gtest.h>
 

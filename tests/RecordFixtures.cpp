@@ -74,9 +74,9 @@ std::vector<Row> everyTypeRows(std::uint8_t version)
     return rows;
 }
 
-Table everyTypeTable(const QString& fileName, std::uint8_t version, const QByteArray& password)
+TableContents everyTypeTable(const QString& fileName, std::uint8_t version, const QByteArray& password)
 {
-    Table table = makeTable(fileName, everyType());
+    TableContents table = makeTable(fileName, everyType());
     table.version = version;
     table.password = password;
     for (const Row& row : everyTypeRows(version))

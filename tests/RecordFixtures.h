@@ -22,4 +22,4 @@ struct Row {
 
 // Tables before version 5 store no code page: their text is read in the DOS one.
 std::vector<Row> everyTypeRows(std::uint8_t version);
-fixture::Table everyTypeTable(const QString& fileName, std::uint8_t version, const QByteArray& password);
+fixture::TableContents everyTypeTable(const QString& fileName, std::uint8_t version, const QByteArray& password);

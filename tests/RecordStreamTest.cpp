@@ -16,7 +16,7 @@ using namespace fixture;
 
 namespace {
 
-std::vector<std::vector<FieldValue>> readAll(TSession& session, const QString& database, const QString& tableName)
+std::vector<std::vector<FieldValue>> readAll(Session& session, const QString& database, const QString& tableName)
 {
     RecordStream stream(session, database, tableName);
     std::vector<std::vector<FieldValue>> records;
@@ -69,7 +69,7 @@ TEST(RecordStream, ReadsEveryFieldTypeAsWritten)
         SCOPED_TRACE(int(version));
         TestDatabase db({everyTypeTable(QStringLiteral("Types.DB"), version, {})});
         ASSERT_TRUE(QFile::exists(db.path() + QStringLiteral("/Types.MB")));
-        TSession session;
+        Session session;
         RecordStream stream(session, db.path(), QStringLiteral("Types.DB"));
         EXPECT_EQ(stream.headerRecordCount(), 3u);
         ASSERT_EQ(stream.fields().size(), everyType().size());
@@ -86,23 +86,23 @@ TEST(RecordStream, UnscramblesProtectedTablesOnceThePasswordFits)
         // Scrambled on disk: the plain text of a memo is nowhere in the files.
         EXPECT_FALSE(db.readFile(QStringLiteral("Secret.MB")).contains(latin1Text(300, 'a')));
         EXPECT_FALSE(db.readFile(QStringLiteral("Secret.DB")).contains("Caf\xE9 au"));
-        TSession locked;
+        Session locked;
         EXPECT_THROW({ RecordStream stream(locked, db.path(), QStringLiteral("Secret.DB")); }, PasswordRequired);
-        TSession session;
-        session.AddPassword(QStringLiteral("swordfish"));
+        Session session;
+        session.addPassword(QStringLiteral("swordfish"));
         expectRows(readAll(session, db.path(), QStringLiteral("Secret.DB")), everyTypeRows(version));
     }
 }
 
 TEST(RecordStream, FollowsTheChainOfBlocksNotTheFileOrder)
 {
-    Table table = makeTable(QStringLiteral("Chain.DB"), {{"N", Type::Long, 4}, {"Note", Type::Memo, 11}});
+    TableContents table = makeTable(QStringLiteral("Chain.DB"), {{"N", Type::Long, 4}, {"Note", Type::Memo, 11}});
     table.recordsPerBlock = 3;
     table.blocksBackwards = true;
     for (int i = 1; i <= 20; ++i)
         table.records.push_back({encodeLong(i), latin1Text(i * 40, 'a')});
     TestDatabase db({table});
-    TSession session;
+    Session session;
     const auto records = readAll(session, db.path(), QStringLiteral("Chain.DB"));
     ASSERT_EQ(records.size(), 20u);
     for (int i = 1; i <= 20; ++i) {
@@ -114,7 +114,7 @@ TEST(RecordStream, FollowsTheChainOfBlocksNotTheFileOrder)
 TEST(RecordStream, AnEmptyTableHasNoRecords)
 {
     TestDatabase db({makeTable(QStringLiteral("Empty.DB"), {{"N", Type::Long, 4}})});
-    TSession session;
+    Session session;
     EXPECT_TRUE(readAll(session, db.path(), QStringLiteral("Empty.DB")).empty());
 }
 
@@ -132,9 +132,9 @@ struct DamageCase {
 
 // Six records in three blocks of the file, in file order; each a memo of its
 // own block of the .MB file after a shared block.
-Table damageBase()
+TableContents damageBase()
 {
-    Table table = makeTable(QStringLiteral("T.DB"), {{"N", Type::Long, 4}, {"Note", Type::Memo, 11}});
+    TableContents table = makeTable(QStringLiteral("T.DB"), {{"N", Type::Long, 4}, {"Note", Type::Memo, 11}});
     table.recordsPerBlock = 2;
     table.records.push_back({encodeLong(0), latin1Text(100, 'a')});
     for (int i = 1; i < 6; ++i)
@@ -198,7 +198,7 @@ TEST(RecordStream, NamesTheTableTheBlockAndTheFault)
         SCOPED_TRACE(damage.what);
         TestDatabase db({damageBase()});
         damage.apply(db);
-        TSession session;
+        Session session;
         try {
             readAll(session, db.path(), QStringLiteral("T.DB"));
             ADD_FAILURE() << "no damage reported";
@@ -238,7 +238,7 @@ TEST(RecordStream, AnyDamagedByteGivesValuesOrNamedDamageNeverACrash)
         TestDatabase db;
         db.writeFile(QStringLiteral("T.DB"), damagedTable);
         db.writeFile(QStringLiteral("T.MB"), damagedBlobs);
-        TSession session;
+        Session session;
         try {
             readAll(session, db.path(), QStringLiteral("T.DB"));
         } catch (const TableDamage& damage) {
@@ -251,7 +251,7 @@ TEST(RecordStream, AFileThatIsNoTableIsNamedOnce)
 {
     TestDatabase db;
     db.writeFile(QStringLiteral("Other.DB"), QByteArray(4096, 'x'));
-    TSession session;
+    Session session;
     try {
         RecordStream stream(session, db.path(), QStringLiteral("Other.DB"));
         ADD_FAILURE() << "opened";

@@ -39,15 +39,15 @@ const HostileName kHostileNames[] = {
 // an index of that name and a default holding quotes and the name; and a
 // detail table, named after the case too and numbered by autoincrement,
 // whose field of that name refers to it through a link of that name.
-std::vector<Table> hostileTables(const QString& name)
+std::vector<TableContents> hostileTables(const QString& name)
 {
     const QByteArray stored = name.toLatin1();
-    Table master = makeTable(name + QStringLiteral(".db"), {{stored, Type::Alpha, 20}, {"Value", Type::Alpha, 40}}, 1);
+    TableContents master = makeTable(name + QStringLiteral(".db"), {{stored, Type::Alpha, 20}, {"Value", Type::Alpha, 40}}, 1);
     master.indexes = {{stored, {2}, IndexBits::CaseInsensitive}};
     master.validity = {{1, false, false, {}, {}, encodeAlpha("it's \"" + stored + "\" \\", 40), stored}};
     master.details = {{stored, stored + " detail.db", {2}, {}}};
     master.writeValidity = true;
-    Table detail = makeTable(name + QStringLiteral(" detail.db"), {{"Id", Type::AutoInc, 4}, {stored, Type::Alpha, 20}}, 1);
+    TableContents detail = makeTable(name + QStringLiteral(" detail.db"), {{"Id", Type::AutoInc, 4}, {stored, Type::Alpha, 20}}, 1);
     detail.indexes = {{{}, {2}}};
     detail.masters = {{stored, stored + ".db", {2}, {1}, {}, true}};
     detail.writeValidity = true;

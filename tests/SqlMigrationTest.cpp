@@ -24,11 +24,11 @@ const QByteArray kLongMaximum = "9999999999999999999999999.9998";
 
 // Cust is keyed on its first field; Orders looks its customer up in Cust
 // and its Region in Region, which has no key.
-std::vector<Table> shop()
+std::vector<TableContents> shop()
 {
-    Table cust = makeTable(QStringLiteral("Cust.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
-    Table region = makeTable(QStringLiteral("Region.DB"), {{"Code", Type::Alpha, 4}});
-    Table orders = makeTable(QStringLiteral("Orders.DB"),
+    TableContents cust = makeTable(QStringLiteral("Cust.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents region = makeTable(QStringLiteral("Region.DB"), {{"Code", Type::Alpha, 4}});
+    TableContents orders = makeTable(QStringLiteral("Orders.DB"),
                              {{"OrderNo", Type::Long, 4}, {"CustNo", Type::Long, 4}, {"Region", Type::Alpha, 4},
                               {"Amount", Type::Bcd, 4}, {"Fee", Type::Money, 8}, {"Notes", Type::FmtMemo, 20}},
                              1);

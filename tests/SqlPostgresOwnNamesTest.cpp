@@ -15,7 +15,7 @@ using namespace fixture;
 
 namespace {
 
-Table systemColumns()
+TableContents systemColumns()
 {
     return makeTable(QStringLiteral("Sys.DB"), {{"xmin", Type::Long, 4}, {"xmax", Type::Long, 4}, {"cmin", Type::Long, 4},
                                                 {"cmax", Type::Long, 4}, {"ctid", Type::Alpha, 5},
@@ -23,9 +23,9 @@ Table systemColumns()
                      1);
 }
 
-Table withCheckNamedLikeItsLink()
+TableContents withCheckNamedLikeItsLink()
 {
-    Table detail = makeTable(QStringLiteral("D.DB"), {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}}, 1);
+    TableContents detail = makeTable(QStringLiteral("D.DB"), {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}}, 1);
     ValidityCheck bounded{1, false};
     bounded.minimum = encodeLong(1);
     detail.validity = {bounded};
@@ -40,7 +40,7 @@ TEST(SqlPostgresOwnNames, NamesPostgresqlGivesItselfAreRenamedWithANoteAndTheScr
 {
     const struct {
         const char* label;
-        std::vector<Table> tables;
+        std::vector<TableContents> tables;
         QStringList expected; // in the script
     } cases[] = {
         {"system columns",

@@ -28,9 +28,9 @@ QStringList createdTables(const QByteArray& script)
     return tables;
 }
 
-Table linked(const QString& fileName, std::vector<ReferenceToMaster> masters)
+TableContents linked(const QString& fileName, std::vector<ReferenceToMaster> masters)
 {
-    Table table = makeTable(fileName, {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}, {"Code", Type::Alpha, 5}}, 1);
+    TableContents table = makeTable(fileName, {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}, {"Code", Type::Alpha, 5}}, 1);
     table.masters = std::move(masters);
     table.writeValidity = true;
     return table;
@@ -39,9 +39,9 @@ Table linked(const QString& fileName, std::vector<ReferenceToMaster> masters)
 // Alpha refers to Zulu, which comes later in the listing; Cyc1 and Cyc2
 // refer to each other; Self to itself; Odd has two links no foreign key can
 // express.
-std::vector<Table> linkedTables()
+std::vector<TableContents> linkedTables()
 {
-    Table two = makeTable(QStringLiteral("Two.db"), {{"A", Type::Long, 4}, {"B", Type::Long, 4}}, 2);
+    TableContents two = makeTable(QStringLiteral("Two.db"), {{"A", Type::Long, 4}, {"B", Type::Long, 4}}, 2);
     return {linked(QStringLiteral("Alpha.db"), {{"to zulu", "Zulu.db", {2}, {1}, {}, true}}),
             linked(QStringLiteral("Cyc1.db"), {{"to two", "cyc2.db", {2}, {1}, {}, false}}),
             linked(QStringLiteral("Cyc2.db"), {{"to one", "CYC1.DB", {2}, {1}, {}, true}}),
@@ -144,9 +144,9 @@ namespace {
 // A field of every kind that holds values, each with a default, some with
 // bounds; a required field without default, a required one with; a value
 // the file stores in a form no literal holds.
-Table valuesTable()
+TableContents valuesTable()
 {
-    Table table = makeTable(QStringLiteral("Values.db"),
+    TableContents table = makeTable(QStringLiteral("Values.db"),
                             {{"Id", Type::Long, 4}, {"Short", Type::Short, 2}, {"Long", Type::Long, 4},
                              {"Number", Type::Number, 8}, {"Money", Type::Money, 8}, {"Bcd", Type::Bcd, 2},
                              {"Date", Type::Date, 4}, {"Time", Type::Time, 4}, {"Stamp", Type::Timestamp, 8},
@@ -226,11 +226,11 @@ TEST(SqlScript, ChecksAndDefaultsHoldInBothDatabases)
 
 TEST(SqlScript, EachDatabaseGetsNamesItTakes)
 {
-    Table a = makeTable(QStringLiteral("A.db"), {{"Id", Type::Long, 4}, {"C", Type::Long, 4}}, 1);
+    TableContents a = makeTable(QStringLiteral("A.db"), {{"Id", Type::Long, 4}, {"C", Type::Long, 4}}, 1);
     a.indexes = {{"B_C", {2}}};
-    Table ab = makeTable(QStringLiteral("A_B.db"), {{"Id", Type::Long, 4}, {"C", Type::Long, 4}}, 1);
+    TableContents ab = makeTable(QStringLiteral("A_B.db"), {{"Id", Type::Long, 4}, {"C", Type::Long, 4}}, 1);
     ab.indexes = {{"C", {2}}};
-    Table q = makeTable(QStringLiteral("Q.db"), {{"Id", Type::Long, 4}, {"C", Type::Long, 4}}, 1);
+    TableContents q = makeTable(QStringLiteral("Q.db"), {{"Id", Type::Long, 4}, {"C", Type::Long, 4}}, 1);
     q.indexes = {{"x", {2}}};
     const QString longName = QString(70, QLatin1Char('L'));
     TestDatabase db({a, ab, q, makeTable(QStringLiteral("Q_X.db"), {{"Id", Type::Long, 4}}),

@@ -87,11 +87,11 @@ namespace {
 
 // Two tables whose names differ only in letter case, with fields and keys of
 // their own: neither may stand in for the other on any page.
-std::vector<fixture::Table> genreTwins()
+std::vector<fixture::TableContents> genreTwins()
 {
     using namespace fixture;
-    Table upper = makeTable(QStringLiteral("GENRE.DB"), {{"GenreId", Type::Long, 4}, {"Title", Type::Alpha, 20}}, 1);
-    Table lower = makeTable(QStringLiteral("genre.db"), {{"Code", Type::Alpha, 4}, {"Title", Type::Alpha, 40}}, 1);
+    TableContents upper = makeTable(QStringLiteral("GENRE.DB"), {{"GenreId", Type::Long, 4}, {"Title", Type::Alpha, 20}}, 1);
+    TableContents lower = makeTable(QStringLiteral("genre.db"), {{"Code", Type::Alpha, 4}, {"Title", Type::Alpha, 40}}, 1);
     lower.indexes = {{"ByTitle", {2}, 0, true}};
     return {upper, lower};
 }

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <stdexcept>
 
-TestDatabase::TestDatabase(const std::vector<fixture::Table>& tables)
+TestDatabase::TestDatabase(const std::vector<fixture::TableContents>& tables)
 {
-    for (const fixture::Table& table : tables)
+    for (const fixture::TableContents& table : tables)
         add(table);
 }
 
@@ -25,9 +25,9 @@ QByteArray TestDatabase::readFile(const QString& name) const
     return file.readAll();
 }
 
-fixture::Table makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields)
+fixture::TableContents makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields)
 {
-    fixture::Table table;
+    fixture::TableContents table;
     table.fileName = fileName;
     table.fields = std::move(fields);
     table.primaryKeyFields = keyFields;

@@ -43,12 +43,12 @@ TEST(ValidityChecks, EveryKindOfValueIsDecodedIntoItsFieldsKind)
         {"a date before year 1", {"D", Type::Date, 4}, encodeLong(-3), UndecodedValue{encodeLong(-3)}},
     };
     for (const ValueCase& c : cases) {
-        Table table = makeTable(QStringLiteral("Kinds.DB"), {{"Id", Type::Long, 4}, c.field}, 1);
+        TableContents table = makeTable(QStringLiteral("Kinds.DB"), {{"Id", Type::Long, 4}, c.field}, 1);
         table.validity = {{1, false, false, c.stored, c.stored, c.stored}};
         table.writeValidity = true;
         TestDatabase db({table});
-        TSession session;
-        const TTable read = readTable(session, db.path(), table.fileName);
+        Session session;
+        const Table read = readTable(session, db.path(), table.fileName);
         ASSERT_EQ(read.validity.status, ValidityStatus::Current) << c.what << ": " << read.validity.problem.toStdString();
         const FieldChecks& checks = read.validity.fields.at(1);
         EXPECT_EQ(checks.minimum, std::optional(c.expected)) << c.what;
@@ -59,7 +59,7 @@ TEST(ValidityChecks, EveryKindOfValueIsDecodedIntoItsFieldsKind)
 
 TEST(ValidityChecks, PicturesLookupsAndTheRequiredRule)
 {
-    Table table = makeTable(QStringLiteral("Orders.DB"),
+    TableContents table = makeTable(QStringLiteral("Orders.DB"),
                             {{"OrderNo", Type::AutoInc, 4}, {"Zip", Type::Alpha, 10}, {"Genre", Type::Short, 2},
                              {"Note", Type::Memo, 20}, {"Qty", Type::Short, 2}},
                             1);
@@ -70,39 +70,39 @@ TEST(ValidityChecks, PicturesLookupsAndTheRequiredRule)
                       {4, false, false, encodeShort(1), encodeShort(99)}};
     table.writeValidity = true;
     TestDatabase db({table});
-    TSession session;
-    const TTable read = readTable(session, db.path(), table.fileName);
+    Session session;
+    const Table read = readTable(session, db.path(), table.fileName);
     ASSERT_EQ(read.validity.status, ValidityStatus::Current);
 
     EXPECT_TRUE(read.validity.fields[0].markedRequired);
-    EXPECT_FALSE(read.FieldDefs()[0].Required) << "an autoincrement field is never required";
+    EXPECT_FALSE(read.fields[0].Required) << "an autoincrement field is never required";
     EXPECT_EQ(read.validity.fields[1].picture, QStringLiteral("#####[-####]"));
-    EXPECT_TRUE(read.FieldDefs()[1].Required);
+    EXPECT_TRUE(read.fields[1].Required);
     ASSERT_TRUE(read.validity.fields[2].lookup);
     EXPECT_EQ(read.validity.fields[2].lookup->table, QStringLiteral("GENRE.DB"));
     EXPECT_TRUE(read.validity.fields[2].lookup->fillAllFields);
     EXPECT_TRUE(read.validity.fields[2].lookup->help);
-    EXPECT_FALSE(read.FieldDefs()[2].Required) << "a required field with a default is not required";
-    EXPECT_TRUE(read.FieldDefs()[3].Required) << "a memo can be required";
+    EXPECT_FALSE(read.fields[2].Required) << "a required field with a default is not required";
+    EXPECT_TRUE(read.fields[3].Required) << "a memo can be required";
     EXPECT_EQ(read.validity.fields[4].minimum, std::optional<FieldValue>(std::int64_t(1)));
     EXPECT_EQ(read.validity.fields[4].maximum, std::optional<FieldValue>(std::int64_t(99)));
     EXPECT_FALSE(read.validity.fields[4].defaultValue);
-    EXPECT_FALSE(read.FieldDefs()[4].Required);
+    EXPECT_FALSE(read.fields[4].Required);
 }
 
 TEST(ValidityChecks, ReferentialIntegrityInBothDirections)
 {
-    Table master = makeTable(QStringLiteral("Genre.DB"), {{"Id", Type::Short, 2}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents master = makeTable(QStringLiteral("Genre.DB"), {{"Id", Type::Short, 2}, {"Name", Type::Alpha, 20}}, 1);
     master.details = {{"RI_GENRE", "Film.DB", {3}, "Genre"}, {"RI_OTHER", "Extra.DB", {1}, ""}};
     master.writeValidity = true;
-    Table detail = makeTable(QStringLiteral("Film.DB"),
+    TableContents detail = makeTable(QStringLiteral("Film.DB"),
                              {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 30}, {"Genre", Type::Short, 2}}, 1);
     detail.masters = {{"RI_GENRE", "genre.db", {3}, {1}, "Genre", true}, {"RI_KEEP", "Other.DB", {1}, {1}, "", false}};
     detail.writeValidity = true;
     TestDatabase db({master, detail});
-    TSession session;
+    Session session;
 
-    const TTable film = readTable(session, db.path(), detail.fileName);
+    const Table film = readTable(session, db.path(), detail.fileName);
     ASSERT_EQ(film.validity.masters.size(), 2u);
     const MasterLink& link = film.validity.masters[0];
     EXPECT_EQ(link.name, QStringLiteral("RI_GENRE"));
@@ -114,7 +114,7 @@ TEST(ValidityChecks, ReferentialIntegrityInBothDirections)
     EXPECT_EQ(film.validity.masters[1].update, UpdateRule::Prohibit);
     EXPECT_TRUE(film.validity.details.empty());
 
-    const TTable genre = readTable(session, db.path(), master.fileName);
+    const Table genre = readTable(session, db.path(), master.fileName);
     EXPECT_EQ(genre.validity.masterKey, std::vector<int>({1}));
     ASSERT_EQ(genre.validity.details.size(), 2u);
     EXPECT_EQ(genre.validity.details[0].name, QStringLiteral("RI_GENRE"));
@@ -140,7 +140,7 @@ TEST(ValidityChecks, FilesThatCannotBeUsedSaySoAndMakeNothingRequired)
         {"cut inside the footer", [](QByteArray& val) { val.chop(20); }, ValidityStatus::Damaged},
     };
     for (const Case& c : cases) {
-        Table table = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 10}}, 1);
+        TableContents table = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 10}}, 1);
         table.validity = {{1, true, false, encodeAlpha("a", 10)}};
         table.writeValidity = true;
         std::map<QString, QByteArray> files = tableFiles(table);
@@ -148,11 +148,11 @@ TEST(ValidityChecks, FilesThatCannotBeUsedSaySoAndMakeNothingRequired)
         TestDatabase db;
         for (const auto& [name, bytes] : files)
             db.writeFile(name, bytes);
-        TSession session;
-        const TTable read = readTable(session, db.path(), table.fileName);
+        Session session;
+        const Table read = readTable(session, db.path(), table.fileName);
         EXPECT_EQ(read.validity.status, c.expected) << c.what;
         EXPECT_EQ(read.validity.fileName, QStringLiteral("T.VAL")) << c.what;
-        EXPECT_EQ(read.FieldDefs()[1].Required, c.expected == ValidityStatus::Current) << c.what;
+        EXPECT_EQ(read.fields[1].Required, c.expected == ValidityStatus::Current) << c.what;
         EXPECT_EQ(read.validity.problem.isEmpty(), c.expected == ValidityStatus::Current) << c.what;
         EXPECT_EQ(read.validity.fields.empty(), c.expected != ValidityStatus::Current) << c.what;
     }

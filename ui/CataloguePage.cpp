@@ -15,15 +15,15 @@ CataloguePage::CataloguePage(const Catalogue& catalogue, const HandlerBoundary& 
     setBackgroundRole(QPalette::Window);
 }
 
-const TTable* CataloguePage::selectedTable(const ListBox* list) const
+const Table* CataloguePage::selectedTable(const ListBox* list) const
 {
     const std::optional<QString> tableName = list->selectedText();
     return tableName ? catalogue_.FTables.find(*tableName) : nullptr;
 }
 
-void CataloguePage::showFieldDef(ListBox* target, const TTable& table, const QString& fieldName)
+void CataloguePage::showFieldDef(ListBox* target, const Table& table, const QString& fieldName)
 {
-    if (const TFieldDef* field = findFieldDef(table.FieldDefs(), fieldName)) {
+    if (const TFieldDef* field = findFieldDef(table.fields, fieldName)) {
         QStringList lines, shown;
         FieldDefLines(*field, lines);
         FieldDefLines(shownFieldDef(*field), shown);
@@ -31,9 +31,9 @@ void CataloguePage::showFieldDef(ListBox* target, const TTable& table, const QSt
     }
 }
 
-void CataloguePage::showIndexDef(ListBox* target, const TTable& table, const QString& listedIndexName)
+void CataloguePage::showIndexDef(ListBox* target, const Table& table, const QString& listedIndexName)
 {
-    if (const TIndexDef* index = findIndexDef(table.IndexDefs(), indexLookupName(listedIndexName)))
+    if (const TIndexDef* index = findIndexDef(table.indexes, indexLookupName(listedIndexName)))
         showIndexBlock(target, *index);
 }
 
@@ -49,7 +49,7 @@ void CataloguePage::definitionHandler(ListBox* entries, ListBox* tables, ListBox
 {
     boundary_.runListHandler({target}, [&] {
         const std::optional<QString> name = entries->selectedText();
-        const TTable* table = name ? selectedTable(tables) : nullptr;
+        const Table* table = name ? selectedTable(tables) : nullptr;
         if (table)
             showDefinition(target, *table, *name);
     });

@@ -83,7 +83,7 @@ void FieldsPage::lbxFldNamesClick()
         if (!fieldName)
             return;
         lbxTblsForFldName->addEntries(catalogue().FTables.namesWhere(
-            [&](const TTable& table) { return findFieldDef(table.FieldDefs(), *fieldName) != nullptr; }));
+            [&](const Table& table) { return findFieldDef(table.fields, *fieldName) != nullptr; }));
     });
 }
 
@@ -95,13 +95,13 @@ void FieldsPage::lbxTblsForFldNameClick()
         const std::optional<QString> fieldName = tableName ? lbxFldNames->selectedText() : std::nullopt;
         if (!fieldName)
             return;
-        const TTable* table = catalogue().FTables.find(*tableName);
+        const Table* table = catalogue().FTables.find(*tableName);
         if (!table)
             return;
         // A field missing from the table only leaves its definition box empty.
         showFieldDef(lbxFldDefForTblForFldName, *table, *fieldName);
         const QString lowerFieldName = lowerAscii(*fieldName);
-        for (const TIndexDef& index : table->IndexDefs()) {
+        for (const TIndexDef& index : table->indexes) {
             if (indexCoversField(index, lowerFieldName))
                 lbxIdxsForTblForFldName->addEntry(indexListName(index));
         }

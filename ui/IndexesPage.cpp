@@ -46,7 +46,7 @@ void IndexesPage::lbxIdxNamesClick()
             return;
         const QString indexName = indexLookupName(*listedName);
         lbxTblsForIdxName->addEntries(catalogue().FTables.namesWhere(
-            [&](const TTable& table) { return findIndexDef(table.IndexDefs(), indexName) != nullptr; }));
+            [&](const Table& table) { return findIndexDef(table.indexes, indexName) != nullptr; }));
     });
 }
 
@@ -58,8 +58,8 @@ void IndexesPage::lbxTblsForIdxNameClick()
         const std::optional<QString> listedName = tableName ? lbxIdxNames->selectedText() : std::nullopt;
         if (!listedName)
             return;
-        const TTable* table = catalogue().FTables.find(*tableName);
-        const TIndexDef* index = table ? findIndexDef(table->IndexDefs(), indexLookupName(*listedName)) : nullptr;
+        const Table* table = catalogue().FTables.find(*tableName);
+        const TIndexDef* index = table ? findIndexDef(table->indexes, indexLookupName(*listedName)) : nullptr;
         if (!index)
             return;
         showIndexBlock(lbxIdxDefForTblForIdxName, *index);

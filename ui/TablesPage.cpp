@@ -78,10 +78,10 @@ void TablesPage::showAllTableNames()
     lbxTblNames->setEntries(catalogue().FTables.names());
 }
 
-void TablesPage::listTableFields(const TTable& table)
+void TablesPage::listTableFields(const Table& table)
 {
     QStringList names;
-    for (const TFieldDef& field : table.FieldDefs())
+    for (const TFieldDef& field : table.fields)
         names << field.Name;
     lbxFldsForTblName->addEntries(names);
 }
@@ -91,12 +91,12 @@ void TablesPage::lbxTblNamesClick()
     const auto dependents = {lbxIdxDefForIdxForTblName, lbxFldDefForFldForTblName, lbxIdxsForTblName,
                              lbxFldsForTblName};
     boundary().runListHandler(dependents, [this] {
-        const TTable* table = selectedTable(lbxTblNames);
+        const Table* table = selectedTable(lbxTblNames);
         if (!table)
             return;
         listTableFields(*table);
         QStringList indexes;
-        for (const TIndexDef& index : table->IndexDefs())
+        for (const TIndexDef& index : table->indexes)
             indexes << indexListName(index);
         lbxIdxsForTblName->addEntries(indexes);
     });
@@ -128,7 +128,7 @@ void TablesPage::mniSortedClick()
         lbxFldsForTblName->clear();
         repaintStep();
         lbxFldsForTblName->setSorted(false);
-        if (const TTable* table = selectedTable(lbxTblNames))
+        if (const Table* table = selectedTable(lbxTblNames))
             listTableFields(*table);
     });
 }

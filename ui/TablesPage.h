@@ -23,7 +23,7 @@ public slots:
     void mniSortedClick();
 
 private:
-    void listTableFields(const TTable& table);
+    void listTableFields(const Table& table);
 
     ListBox* lbxTblNames = nullptr;
     QMenu* pumFldsForTblName = nullptr;

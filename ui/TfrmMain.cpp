@@ -8,7 +8,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -72,7 +72,7 @@ TfrmMain::TfrmMain(const QString& DBName, const Settings& settings, PasswordProm
     pgctrlMetaData->addTab(tsTbls, QStringLiteral("Tables"));
     pgctrlMetaData->setCurrentWidget(tsFlds);
 
-    TSession session(settings);
+    Session session(settings);
     session.setPasswordPrompt(std::move(prompt));
     catalogue_ = buildCatalogue(session, databaseToRead(DBName_, settings), settings.TablePasswords);
     notes_ = settings.notes + catalogue_.notes;

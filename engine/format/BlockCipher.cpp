@@ -1,6 +1,6 @@
 #include "BlockCipher.h"
 
-#include "../PasswordTables.h"
+#include "PasswordTables.h"
 
 #include <algorithm>
 #include <array>

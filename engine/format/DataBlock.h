@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ByteView.h"
+#include "ByteView.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 
 using namespace fixture;
 
-std::vector<Table> sampleTables()
+std::vector<TableContents> sampleTables()
 {
-    std::vector<Table> tables;
+    std::vector<TableContents> tables;
 
-    Table customer;
+    TableContents customer;
     customer.fileName = QStringLiteral("Customer.DB");
     customer.fields = {{"CustNo", Type::Long, 4},      {"Company", Type::Alpha, 30}, {"Addr1", Type::Alpha, 30},
                        {"City", Type::Alpha, 15},      {"Country", Type::Alpha, 20}, {"Phone", Type::Alpha, 15},
@@ -17,7 +17,7 @@ std::vector<Table> sampleTables()
     customer.writeValidity = true;
     tables.push_back(customer);
 
-    Table orders;
+    TableContents orders;
     orders.fileName = QStringLiteral("Orders.DB");
     orders.fields = {{"OrderNo", Type::AutoInc, 4}, {"CustNo", Type::Long, 4},      {"SaleDate", Type::Date, 4},
                      {"ShipDate", Type::Timestamp, 8}, {"EmpNo", Type::Long, 4},    {"ShipVia", Type::Alpha, 7},
@@ -29,7 +29,7 @@ std::vector<Table> sampleTables()
     orders.writeValidity = true;
     tables.push_back(orders);
 
-    Table items;
+    TableContents items;
     items.fileName = QStringLiteral("Items.DB");
     items.fields = {{"OrderNo", Type::Long, 4}, {"ItemNo", Type::Short, 2}, {"PartNo", Type::Long, 4},
                     {"Qty", Type::Short, 2},    {"Discount", Type::Number, 8}};
@@ -37,7 +37,7 @@ std::vector<Table> sampleTables()
     items.indexes = {{"", {3}, 0, true}};
     tables.push_back(items);
 
-    Table parts;
+    TableContents parts;
     parts.fileName = QStringLiteral("Parts.DB");
     parts.fields = {{"PartNo", Type::Long, 4},      {"VendorNo", Type::Long, 4}, {"Description", Type::Alpha, 30},
                     {"ListPrice", Type::Bcd, 2},    {"Cost", Type::Money, 8},    {"Picture", Type::Graphic, 10},
@@ -46,7 +46,7 @@ std::vector<Table> sampleTables()
     parts.indexes = {{"ByVendor", {2, 3}, IndexBits::CaseInsensitive, true}};
     tables.push_back(parts);
 
-    Table vendors;
+    TableContents vendors;
     vendors.fileName = QStringLiteral("Vendors.DB");
     vendors.fields = {{"VendorNo", Type::AutoInc, 4}, {"VendorName", Type::Alpha, 30}, {"Address", Type::Alpha, 30},
                       {"Phone", Type::Alpha, 15},     {"Preferred", Type::Logical, 1}};
@@ -56,7 +56,7 @@ std::vector<Table> sampleTables()
     vendors.writeValidity = true;
     tables.push_back(vendors);
 
-    Table employee;
+    TableContents employee;
     employee.fileName = QStringLiteral("Employee.DB");
     employee.fields = {{"EmpNo", Type::Long, 4},    {"LastName", Type::Alpha, 20}, {"FirstName", Type::Alpha, 15},
                        {"PhoneExt", Type::Alpha, 4}, {"HireDate", Type::Date, 4},  {"Salary", Type::Money, 8},
@@ -65,19 +65,19 @@ std::vector<Table> sampleTables()
     employee.indexes = {{"ByName", {2, 3}, IndexBits::Unique | IndexBits::CaseInsensitive, true}};
     tables.push_back(employee);
 
-    Table scratch;
+    TableContents scratch;
     scratch.fileName = QStringLiteral("~Scratch.DB");
     scratch.fields = {{"Anything", Type::Alpha, 10}};
     tables.push_back(scratch);
 
-    Table payroll;
+    TableContents payroll;
     payroll.fileName = QStringLiteral("Payroll.DB");
     payroll.fields = {{"EmpNo", Type::Long, 4}, {"Salary", Type::Money, 8}, {"BankAccount", Type::Alpha, 24}};
     payroll.primaryKeyFields = 1;
     payroll.password = kSamplePassword;
     tables.push_back(payroll);
 
-    Table history;
+    TableContents history;
     history.fileName = QStringLiteral("History.db");
     history.version = 0x09;
     history.codePage = 850;

@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     try {
-        for (const fixture::Table& table : sampleTables())
+        for (const fixture::TableContents& table : sampleTables())
             fixture::writeTable(QString::fromLocal8Bit(argv[1]), table);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -2,7 +2,7 @@
 
 #include "LittleEndian.h"
 #include "RecordWriter.h"
-#include "engine/PasswordChecksum.h"
+#include "engine/format/PasswordChecksum.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::uint8_t kChangeCount = 7;
 
-QString baseName(const Table& table)
+QString baseName(const TableContents& table)
 {
     return table.fileName.section(QLatin1Char('.'), 0, -2);
 }
@@ -30,7 +30,7 @@ struct HeaderLayout {
     std::uint16_t creationSequence = 0;
 };
 
-QByteArray header(const Table& table, const HeaderLayout& layout)
+QByteArray header(const TableContents& table, const HeaderLayout& layout)
 {
     const bool modern = table.version >= 5;
     const int start = modern ? 0x78 : 0x58;
@@ -90,7 +90,7 @@ QByteArray header(const Table& table, const HeaderLayout& layout)
     return bytes;
 }
 
-QByteArray tableHeader(const Table& table)
+QByteArray tableHeader(const TableContents& table)
 {
     HeaderLayout layout;
     layout.fileType = table.primaryKeyFields > 0 ? 0 : 2;
@@ -102,7 +102,7 @@ QByteArray tableHeader(const Table& table)
     return header(table, layout);
 }
 
-QByteArray indexHeader(const Table& table, const SecondaryIndex& index)
+QByteArray indexHeader(const TableContents& table, const SecondaryIndex& index)
 {
     HeaderLayout layout;
     const bool named = !index.name.isEmpty();
@@ -146,7 +146,7 @@ QByteArray positionArray(const std::vector<int>& positions)
     return array;
 }
 
-QByteArray validityEntry(const Table& table, const ValidityCheck& check)
+QByteArray validityEntry(const TableContents& table, const ValidityCheck& check)
 {
     const Field& field = table.fields.at(std::size_t(check.field));
     const QByteArray defaultValue =
@@ -178,7 +178,7 @@ QByteArray validityEntry(const Table& table, const ValidityCheck& check)
     return entry + data;
 }
 
-QByteArray integritySection(const Table& table)
+QByteArray integritySection(const TableContents& table)
 {
     QByteArray section(2, '\0');
     put16(section, 0, std::uint16_t(table.masters.size()));
@@ -215,7 +215,7 @@ QByteArray integritySection(const Table& table)
     return section + master;
 }
 
-QByteArray validityFile(const Table& table)
+QByteArray validityFile(const TableContents& table)
 {
     QByteArray body(0x35, '\0');
     body[0] = char(kChangeCount);
@@ -244,7 +244,7 @@ QByteArray validityFile(const Table& table)
 }
 
 // The file name of the n-th secondary index of the table (.Xnn or .XGn).
-QString indexFileName(const Table& table, std::size_t index)
+QString indexFileName(const TableContents& table, std::size_t index)
 {
     const SecondaryIndex& secondary = table.indexes.at(index);
     if (secondary.name.isEmpty())
@@ -257,7 +257,7 @@ QString indexFileName(const Table& table, std::size_t index)
 
 } // namespace
 
-std::map<QString, QByteArray> tableFiles(const Table& table)
+std::map<QString, QByteArray> tableFiles(const TableContents& table)
 {
     std::map<QString, QByteArray> files;
     const WrittenRecords written = writeRecords(table);
@@ -277,7 +277,7 @@ std::map<QString, QByteArray> tableFiles(const Table& table)
     return files;
 }
 
-void writeTable(const QString& directory, const Table& table)
+void writeTable(const QString& directory, const TableContents& table)
 {
     QDir().mkpath(directory);
     for (const auto& [name, bytes] : tableFiles(table)) {

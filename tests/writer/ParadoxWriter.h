@@ -68,7 +68,7 @@ struct ReferenceFromDetail {
     QByteArray index;
 };
 
-struct Table {
+struct TableContents {
     QString fileName = QStringLiteral("TABLE.DB");
     std::uint8_t version = 0x0C;
     std::uint16_t codePage = 1252;
@@ -96,9 +96,9 @@ struct Table {
 int recordBytes(const Field& field);
 
 // Every file of the table: file name -> contents.
-std::map<QString, QByteArray> tableFiles(const Table& table);
+std::map<QString, QByteArray> tableFiles(const TableContents& table);
 
 // Writes the table's files into a directory.
-void writeTable(const QString& directory, const Table& table);
+void writeTable(const QString& directory, const TableContents& table);
 
 } // namespace fixture

@@ -1,7 +1,7 @@
 #include "RecordWriter.h"
 
 #include "LittleEndian.h"
-#include "engine/PasswordChecksum.h"
+#include "engine/format/PasswordChecksum.h"
 #include "engine/format/BlockCipher.h"
 
 #include <algorithm>
@@ -101,7 +101,7 @@ QByteArray storedBlob(const Field& field, const QByteArray& value)
     return prefix + value;
 }
 
-QByteArray recordOf(const Table& table, const std::vector<QByteArray>& values, BlobPlacer& blobs)
+QByteArray recordOf(const TableContents& table, const std::vector<QByteArray>& values, BlobPlacer& blobs)
 {
     QByteArray record;
     for (std::size_t i = 0; i < table.fields.size(); ++i) {
@@ -132,7 +132,7 @@ int recordBytes(const Field& field)
     return field.type == Type::Bcd ? 17 : field.size;
 }
 
-WrittenRecords writeRecords(const Table& table)
+WrittenRecords writeRecords(const TableContents& table)
 {
     WrittenRecords written;
     int recordSize = 0;

@@ -14,6 +14,6 @@ struct WrittenRecords {
     std::uint16_t lastBlock = 0;
 };
 
-WrittenRecords writeRecords(const Table& table);
+WrittenRecords writeRecords(const TableContents& table);
 
 } // namespace fixture

@@ -1,4 +1,4 @@
-#include "NativePath.h"
+#include "engine/NativePath.h"
 
 #include "FileNameText.h"
 

@@ -1,7 +1,7 @@
 #include "SettingsFile.h"
 
-#include "EngineError.h"
-#include "NativePath.h"
+#include "engine/EngineError.h"
+#include "engine/NativePath.h"
 
 #ifdef Q_OS_UNIX
 #include <cerrno>

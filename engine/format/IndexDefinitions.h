@@ -2,7 +2,7 @@
 
 #include "FileHead.h"
 #include "NameDecoder.h"
-#include "TTable.h"
+#include "engine/Table.h"
 #include "TableHeader.h"
 
 #include <optional>
@@ -28,6 +28,6 @@ enum class IndexFaults {
 // Files that are not Paradox index files are left out with a note.
 void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
                    const std::optional<FileHead>& primaryIndexHead, const std::vector<NamedFileHead>& indexFiles,
-                   const NameDecoder& decoder, IndexFaults faults, TTable& table);
+                   const NameDecoder& decoder, IndexFaults faults, Table& table);
 
 } // namespace paradox

@@ -1,6 +1,6 @@
 #include "FieldDefinitions.h"
 
-#include "NameCollation.h"
+#include "engine/NameCollation.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DatabaseDirectory.h"
-#include "EngineError.h"
-#include "format/BlobBlock.h"
+#include "engine/folder/DatabaseDirectory.h"
+#include "engine/EngineError.h"
+#include "BlobBlock.h"
 
 namespace paradox {
 

@@ -1,7 +1,7 @@
 #include "PasswordChecksum.h"
 
 #include "PasswordTables.h"
-#include "format/BlockCipher.h"
+#include "BlockCipher.h"
 
 namespace paradox {
 namespace {

@@ -1,7 +1,7 @@
 #include "IndexDefinitions.h"
 
-#include "CompanionFiles.h"
-#include "FileNames.h"
+#include "engine/folder/CompanionFiles.h"
+#include "engine/FileNames.h"
 #include "PrimaryIndexFile.h"
 #include "SecondaryIndexFile.h"
 
@@ -57,7 +57,7 @@ FileProblem problemOf(const QString& fileName, const FormatError& error)
 
 void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
                    const std::optional<FileHead>& primaryIndexHead, const std::vector<NamedFileHead>& indexFiles,
-                   const NameDecoder& decoder, IndexFaults faults, TTable& table)
+                   const NameDecoder& decoder, IndexFaults faults, Table& table)
 {
     if (header.primaryKeyFields > 0) {
         table.indexes.push_back(primaryIndex(header, table.fields));

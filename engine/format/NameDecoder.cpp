@@ -1,6 +1,6 @@
 #include "NameDecoder.h"
 
-#include "AsciiText.h"
+#include "engine/AsciiText.h"
 
 #include <QStringDecoder>
 #include <map>

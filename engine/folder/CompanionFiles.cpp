@@ -1,6 +1,6 @@
 #include "CompanionFiles.h"
 
-#include "AsciiText.h"
+#include "engine/AsciiText.h"
 
 namespace paradox {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileHead.h"
+#include "engine/format/FileHead.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

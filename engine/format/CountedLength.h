@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TTable.h"
+#include "engine/Table.h"
 
 #include <cstdint>
 

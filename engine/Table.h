@@ -100,8 +100,8 @@ struct LeftOutFile {
 // engine reports, in the engine's order, and everything else its files say
 // about its structure. Filled in one call by readTable (TableReader.h);
 // afterwards only a holder of them.
-struct TTable {
-    QString TableName; // the file name as listed, extension included
+struct Table {
+    QString name; // the file name as listed, extension included
     TFieldDefs fields;
     TIndexDefs indexes;
     TableProperties properties;
@@ -112,9 +112,6 @@ struct TTable {
     QStringList notes; // files beside the table that were left out, and why
     std::vector<LeftOutFile> leftOut; // the notes of the reader, by kind
     std::vector<FileProblem> problems; // index files set aside when read leniently
-
-    const TFieldDefs& FieldDefs() const { return fields; }
-    const TIndexDefs& IndexDefs() const { return indexes; }
 };
 
 // The letter by which Paradox names a physical field type ("A", "N", "$",

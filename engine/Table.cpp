@@ -1,6 +1,6 @@
-#include "TTable.h"
+#include "Table.h"
 
-#include "FormatFacts.h"
+#include "engine/format/FormatFacts.h"
 
 QString paradoxTypeLetter(std::uint8_t type)
 {

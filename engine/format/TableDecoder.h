@@ -26,7 +26,7 @@ TableHeader decodeTableHeader(const FileHead& table);
 // referential integrity its validity file records. With IndexFaults::Raise a
 // damaged or mismatched index file raises FormatError naming it. codePage,
 // where not 0, is read in over what the table states.
-TTable decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
+Table decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
                    IndexFaults faults = IndexFaults::Raise, std::uint16_t codePage = 0);
 
 } // namespace paradox

@@ -1,8 +1,8 @@
 #include "TableListing.h"
 
-#include "AsciiText.h"
-#include "FileNames.h"
-#include "NameCollation.h"
+#include "engine/AsciiText.h"
+#include "engine/FileNames.h"
+#include "engine/NameCollation.h"
 
 #include <QHash>
 #include <algorithm>

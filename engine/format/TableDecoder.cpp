@@ -57,12 +57,12 @@ TableHeader decodeTableHeader(const FileHead& table)
     return parseHeader(ByteView(table.bytes), table.size, HeaderKind::Table);
 }
 
-TTable decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
+Table decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
                    IndexFaults faults, std::uint16_t codePage)
 {
     const NameDecoder decoder(header, codePage);
-    TTable table;
-    table.TableName = tableName;
+    Table table;
+    table.name = tableName;
     table.properties = propertiesOf(header, decoder);
     for (const FieldInfo& field : header.fields)
         table.physicalFields.push_back({field.type, field.size});

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Definitions.h"
+#include "engine/Definitions.h"
 #include "NameDecoder.h"
 #include "TableHeader.h"
-#include "ValidityChecks.h"
+#include "engine/ValidityChecks.h"
 
 namespace paradox {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ByteView.h"
-#include "FieldValue.h"
+#include "engine/FieldValue.h"
 #include "NameDecoder.h"
 
 namespace paradox {

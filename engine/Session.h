@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseListing.h"
+#include "engine/folder/DatabaseListing.h"
 #include "PasswordKeyring.h"
 #include "Settings.h"
 
@@ -9,18 +9,18 @@
 
 // The engine's session: resolves database names, lists a database's tables
 // and holds the passwords of protected tables.
-class TSession {
+class Session {
 public:
     // The passwords of the settings open protected tables from the start.
-    explicit TSession(Settings settings = {});
+    explicit Session(Settings settings = {});
 
     // The tables of a database ("*.DB", any letter case), names as listed with
     // their extension, in the locale-aware case-insensitive order of names.
     // A name with ":", "\" or "/" is a directory; any other is an alias.
-    QStringList GetTableNames(const QString& databaseName);
+    QStringList tableNames(const QString& databaseName);
 
     // Remembers a password for every later access; an empty one is ignored.
-    void AddPassword(const QString& password) { keyring_.add(password); }
+    void addPassword(const QString& password) { keyring_.add(password); }
 
     // Without a prompt, a protected table that no held password opens fails.
     void setPasswordPrompt(PasswordPrompt prompt) { keyring_.setPrompt(std::move(prompt)); }

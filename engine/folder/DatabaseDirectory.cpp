@@ -1,11 +1,11 @@
 #include "DatabaseDirectory.h"
 
-#include "AsciiText.h"
-#include "ByteView.h"
-#include "EngineError.h"
+#include "engine/AsciiText.h"
+#include "engine/format/ByteView.h"
+#include "engine/EngineError.h"
 #include "FileNameText.h"
-#include "FormatFacts.h"
-#include "NativePath.h"
+#include "engine/format/FormatFacts.h"
+#include "engine/NativePath.h"
 
 #include <QDir>
 #include <QFile>

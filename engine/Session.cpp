@@ -1,4 +1,4 @@
-#include "TSession.h"
+#include "Session.h"
 
 #include "EngineError.h"
 
@@ -14,13 +14,13 @@ bool namesDirectory(const QString& databaseName)
 
 } // namespace
 
-TSession::TSession(Settings settings) : settings_(std::move(settings))
+Session::Session(Settings settings) : settings_(std::move(settings))
 {
     for (const std::uint32_t key : settings_.passwordKeys)
         keyring_.addKey(key);
 }
 
-QString TSession::directoryOf(const QString& databaseName) const
+QString Session::directoryOf(const QString& databaseName) const
 {
     if (namesDirectory(databaseName))
         return databaseName;
@@ -42,7 +42,7 @@ QString TSession::directoryOf(const QString& databaseName) const
                       {databaseName, settings_.sourceFile});
 }
 
-const DatabaseListing& TSession::listing(const QString& databaseName)
+const DatabaseListing& Session::listing(const QString& databaseName)
 {
     const QString path = directoryOf(databaseName);
     if (!listing_ || listing_->directory().path() != path)
@@ -50,7 +50,7 @@ const DatabaseListing& TSession::listing(const QString& databaseName)
     return *listing_;
 }
 
-QStringList TSession::GetTableNames(const QString& databaseName)
+QStringList Session::tableNames(const QString& databaseName)
 {
     listing_.reset(); // every listing request sees the directory as it is now
     QStringList names;

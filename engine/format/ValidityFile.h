@@ -2,7 +2,7 @@
 
 #include "NameDecoder.h"
 #include "TableHeader.h"
-#include "ValidityChecks.h"
+#include "engine/ValidityChecks.h"
 
 namespace paradox {
 

@@ -1,6 +1,6 @@
 #include "BlobFile.h"
 
-#include "format/BlockCipher.h"
+#include "BlockCipher.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Definitions.h"
+#include "engine/Definitions.h"
 #include "TableHeader.h"
 
 #include <optional>
