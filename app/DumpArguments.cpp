@@ -3,8 +3,8 @@
 #include "engine/format/NameDecoder.h"
 #include "report/CheckRules.h"
 #include "report/CsvReport.h"
-#include "report/SqlDataReport.h"
-#include "report/SqlDialect.h"
+#include "report/sql/SqlDataReport.h"
+#include "report/sql/SqlDialect.h"
 
 #include <QCommandLineParser>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/TableReader.h"
-#include "report/SqlOptions.h"
+#include "report/sql/SqlOptions.h"
 
 #include <QStringList>
 #include <stdexcept>

@@ -20,8 +20,8 @@
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
 #include "report/ReportOutput.h"
-#include "report/SqlDataReport.h"
-#include "report/SqlReport.h"
+#include "report/sql/SqlDataReport.h"
+#include "report/sql/SqlReport.h"
 #include "report/TextReport.h"
 
 #include <QCoreApplication>

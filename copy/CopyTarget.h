@@ -1,8 +1,8 @@
 #pragma once
 
-#include "report/SqlDialect.h"
-#include "report/SqlRowValues.h"
-#include "report/SqlSchemaPlan.h"
+#include "report/sql/SqlDialect.h"
+#include "report/sql/SqlRowValues.h"
+#include "report/sql/SqlSchemaPlan.h"
 
 #include <QStringList>
 #include <cstdint>

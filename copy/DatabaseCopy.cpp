@@ -4,8 +4,8 @@
 #include "engine/EngineError.h"
 #include "engine/RecordStream.h"
 #include "engine/Session.h"
-#include "report/SqlLiterals.h"
-#include "report/SqlReport.h"
+#include "report/sql/SqlLiterals.h"
+#include "report/sql/SqlReport.h"
 
 namespace {
 

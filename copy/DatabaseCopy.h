@@ -3,7 +3,7 @@
 #include "CopyTarget.h"
 
 #include "engine/TableReader.h"
-#include "report/SqlOptions.h"
+#include "report/sql/SqlOptions.h"
 
 #include <QString>
 #include <cstdint>

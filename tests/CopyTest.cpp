@@ -13,10 +13,10 @@
 #include "engine/RecordStream.h"
 #include "engine/Settings.h"
 #include "engine/Session.h"
-#include "report/SqlDialect.h"
-#include "report/SqlSchemaPlan.h"
+#include "report/sql/SqlDialect.h"
+#include "report/sql/SqlSchemaPlan.h"
 #include "tests/writer/RecordEncoding.h"
-#include "report/SqlRowValues.h"
+#include "report/sql/SqlRowValues.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "SqliteSchemaCheck.h"
 #include "TestDatabase.h"
 
-#include "report/SqlTableOrder.h"
+#include "report/sql/SqlTableOrder.h"
 #include "tests/writer/RecordEncoding.h"
 
 #include <QJsonArray>

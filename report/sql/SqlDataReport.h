@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportOutput.h"
+#include "report/ReportOutput.h"
 #include "SqlDialect.h"
 #include "SqlOptions.h"
 #include "SqlSchemaPlan.h"

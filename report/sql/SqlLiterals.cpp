@@ -1,6 +1,6 @@
 #include "SqlLiterals.h"
 
-#include "Escaping.h"
+#include "report/Escaping.h"
 
 #include <QRegularExpression>
 #include <cmath>

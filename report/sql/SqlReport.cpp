@@ -1,9 +1,9 @@
 #include "SqlReport.h"
 
-#include "ExportNotes.h"
+#include "report/ExportNotes.h"
 #include "SqlLiterals.h"
 #include "SqlSchemaPlan.h"
-#include "ValueOrder.h"
+#include "report/ValueOrder.h"
 
 #include "engine/format/FormatFacts.h"
 
