@@ -1,0 +1,126 @@
+// An export of a folder in which some files are bad: JSON and SQL leave out
+// what cannot be read, say so, and write every other table.
+#include "tests/support/DumpProcess.h"
+#include "tests/support/PostgresServer.h"
+#include "tests/support/SqliteDatabase.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fixture;
+
+namespace {
+
+// Good.DB, Stale.DB whose index on Name is another table's file, and an
+// empty Empty.DB.
+class FolderWithBadFiles : public ::testing::Test {
+protected:
+    FolderWithBadFiles()
+    {
+        TableContents stale = makeTable(QStringLiteral("Stale.DB"),
+                                {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}, {"Qty", Type::Long, 4}}, 1);
+        stale.indexes = {{{}, {2}, 0, true}, {"ByQty", {3}, 0, true}};
+        TableContents other = makeTable(QStringLiteral("Other.DB"), {{"Id", Type::Long, 4}, {"Code", Type::Short, 2}}, 1);
+        other.indexes = {{{}, {2}, 0, true}};
+        database.add(stale);
+        database.add(makeTable(QStringLiteral("Good.DB"), {{"Id", Type::Long, 4}, {"Text", Type::Alpha, 8}}, 1));
+        // Other.X02 indexes a Short field; Stale's field 2 is Alpha.
+        const std::map<QString, QByteArray> otherFiles = tableFiles(other);
+        database.writeFile(QStringLiteral("Stale.X02"), otherFiles.at(QStringLiteral("Other.X02")));
+        database.writeFile(QStringLiteral("Empty.DB"), {});
+    }
+
+    DumpRun dump(const QStringList& arguments) const { return runDumpWith(arguments + QStringList{database.path()}, config.path()); }
+
+    TestDatabase database;
+    QTemporaryDir config;
+};
+
+QStringList tableNames(const QJsonObject& document)
+{
+    QStringList names;
+    for (const QJsonValue& table : document[QStringLiteral("tables")].toArray())
+        names << table[QStringLiteral("name")].toString();
+    return names;
+}
+
+QStringList indexNames(const QJsonObject& document, const QString& table)
+{
+    QStringList names;
+    for (const QJsonValue& json : document[QStringLiteral("tables")].toArray()) {
+        if (json[QStringLiteral("name")].toString() != table)
+            continue;
+        for (const QJsonValue& index : json[QStringLiteral("indexes")].toArray())
+            names << index[QStringLiteral("name")].toString();
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(FolderWithBadFiles, JsonWritesEveryOtherTableAndNamesWhatIsLeftOut)
+{
+    const DumpRun run = dump({QStringLiteral("--format=json")});
+    EXPECT_EQ(run.exitCode, 1) << "a table is left out";
+    const QJsonObject document = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(tableNames(document), (QStringList{QStringLiteral("Good.DB"), QStringLiteral("Stale.DB")}));
+    EXPECT_EQ(indexNames(document, QStringLiteral("Stale.DB")),
+              (QStringList{QStringLiteral("<Primary Index>"), QStringLiteral("ByQty")}));
+    const QStringList notes = document[QStringLiteral("notes")].toVariant().toStringList();
+    ASSERT_EQ(notes.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes[0].startsWith(QStringLiteral("Stale.DB: index file Stale.X02 is left out (out of step with the table): ")))
+        << notes[0].toStdString();
+    EXPECT_TRUE(notes[1].startsWith(QStringLiteral("Empty.DB is left out, it cannot be read: "))) << notes[1].toStdString();
+    // Standard error says the same.
+    EXPECT_EQ(run.err, notes.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+TEST_F(FolderWithBadFiles, SqlWritesEveryOtherTableThatLoadsAndCommentsWhatIsLeftOut)
+{
+    for (const QString& dialect : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        SCOPED_TRACE(dialect.toStdString());
+        const DumpRun run = dump({QStringLiteral("--format=sql"), QStringLiteral("--dialect=") + dialect});
+        EXPECT_EQ(run.exitCode, 1);
+        const QString script = run.text();
+        EXPECT_TRUE(script.contains(QStringLiteral("CREATE TABLE \"Good\"")));
+        EXPECT_TRUE(script.contains(QStringLiteral("CREATE TABLE \"Stale\"")));
+        EXPECT_TRUE(script.contains(QStringLiteral("CREATE INDEX \"Stale_ByQty\"")));
+        EXPECT_FALSE(script.contains(QStringLiteral("\"Stale_Name\"")));
+        EXPECT_TRUE(script.contains(QStringLiteral("-- Stale.DB: index file Stale.X02 is left out (out of step")));
+        EXPECT_TRUE(script.contains(QStringLiteral("-- Empty.DB is left out, it cannot be read: ")));
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Empty.DB is left out")));
+        if (dialect == QLatin1String("sqlite")) {
+            SqliteDatabase sqlite;
+            EXPECT_EQ(sqlite.run(script), QString());
+        } else {
+            PostgresServer server;
+            ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+            const PostgresServer::Run load = server.psql(run.out);
+            EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
+        }
+    }
+}
+
+TEST_F(FolderWithBadFiles, TextReportAndCheckKeepTheirWays)
+{
+    // The text report stops at the first table it cannot read, as the engine does.
+    const DumpRun text = dump({});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.err.startsWith(QStringLiteral("Empty.DB: "))) << text.err.toStdString();
+
+    const DumpRun check = dump({QStringLiteral("--check")});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_TRUE(check.text().contains(QStringLiteral("Empty.DB: unreadable-table: ")));
+    EXPECT_TRUE(check.text().contains(QStringLiteral("Stale.DB: index-out-of-step: Stale.X02: ")));
+}
+
+TEST_F(FolderWithBadFiles, ATableAskedForThatIsWholeExportsWithoutComplaint)
+{
+    const DumpRun run = dump({QStringLiteral("--format=json"), QStringLiteral("--table=Good")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "QtPrinters.h"
+#include "tests/writer/ParadoxWriter.h"
+
+#include "engine/Session.h"
+#include "engine/TableReader.h"
+
+#include <QTemporaryDir>
+
+// A database directory of fixture tables that lives as long as the object.
+class TestDatabase {
+public:
+    TestDatabase() = default;
+    explicit TestDatabase(const std::vector<fixture::TableContents>& tables);
+
+    QString path() const { return directory_.path(); }
+    void add(const fixture::TableContents& table) { fixture::writeTable(path(), table); }
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+
+private:
+    QTemporaryDir directory_;
+};
+
+// A table of the given fields, keyed on the first keyFields of them.
+fixture::TableContents makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields = 0);
