@@ -167,7 +167,7 @@ int dump(const DumpArguments& arguments)
         // An export writes what it can: a faulty index file is left out of
         // its table and an unreadable table out of the export, each noted.
         options.onFailure = OnTableFailure::GoOn;
-        options.table.indexFaults = paradox::IndexFaults::Collect;
+        options.table.indexFaults = IndexFaults::Collect;
         model = readDatabase(session, arguments.database, options);
         // A script the options cannot give leaves an output file untouched.
         const SqlDialect& dialect = *sqlDialectNamed(arguments.dialect);
@@ -221,7 +221,7 @@ DatabaseModel readForCheck(const DumpArguments& arguments)
     options.table.codePages = arguments.codePages;
     options.onFailure = OnTableFailure::GoOn;
     options.table.judgePrimaryIndex = true;
-    options.table.indexFaults = paradox::IndexFaults::Collect;
+    options.table.indexFaults = IndexFaults::Collect;
     return readDatabase(session, arguments.database, options);
 }
 

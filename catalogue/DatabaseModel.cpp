@@ -6,7 +6,6 @@
 #include "engine/NameCollation.h"
 #include "engine/Session.h"
 #include "engine/TableChoice.h"
-#include "engine/folder/TableListing.h"
 #include "engine/TableReader.h"
 
 #include <algorithm>
@@ -33,32 +32,6 @@ QStringList chosenTables(const QStringList& listed, const QStringList& asked, co
     return inListingOrder;
 }
 
-QStringList sortedNames(const std::vector<const DirectoryEntry*>& entries)
-{
-    QStringList names;
-    names.reserve(qsizetype(entries.size()));
-    for (const DirectoryEntry* entry : entries)
-        names << entry->name();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
-    return names;
-}
-
-// What the listing says about the folder as a whole, beyond its tables.
-void describeFolder(const DatabaseListing& listing, DatabaseModel& model)
-{
-    model.otherFiles = sortedNames(listing.otherFiles());
-    std::vector<const DirectoryEntry*> lockFiles;
-    for (const DirectoryEntry& entry : listing.directory().entries()) {
-        if (entry.withName(isEngineLockFileName))
-            lockFiles.push_back(&entry);
-    }
-    model.lockFiles = sortedNames(lockFiles);
-}
-
-} // namespace
-
-namespace {
-
 // The walk both forms of readDatabase share: every table read goes to
 // consume, or into the model where there is none.
 DatabaseModel walkDatabase(Session& session, const QString& databaseName, const ReadOptions& options,
@@ -69,7 +42,9 @@ DatabaseModel walkDatabase(Session& session, const QString& databaseName, const 
     model.folder = session.directoryOf(databaseName);
     QStringList names = session.tableNames(databaseName);
     model.listedTables = names;
-    describeFolder(session.listing(databaseName), model);
+    FolderFiles folderFiles = session.folderFiles(databaseName);
+    model.otherFiles = std::move(folderFiles.otherFiles);
+    model.lockFiles = std::move(folderFiles.lockFiles);
     names.removeIf(isHiddenTableName);
     // A code page given for a table the folder does not have is a mistake to say.
     for (const auto& [table, codePage] : options.table.codePages.byTable)

@@ -43,3 +43,10 @@ inline QString lowerBaseNameOf(const QString& fileName)
 {
     return baseNameView(fileName).toString().toLower();
 }
+
+// What a file beside a table is, from the extension that follows the table's
+// base name.
+enum class CompanionKind { None, PrimaryIndex, SingleFieldIndex, NamedIndex, ValidityChecks, Blobs };
+
+// The kind of companion an extension names, compared without regard to case.
+CompanionKind companionKind(QStringView extension);

@@ -6,7 +6,7 @@
 void PasswordKeyring::add(const QString& password)
 {
     if (!password.isEmpty())
-        keys_.insert(paradox::passwordChecksum(password.toLatin1()));
+        keys_.insert(format::passwordChecksum(password.toLatin1()));
 }
 
 void PasswordKeyring::unlock(const QString& tableName, std::uint32_t key)

@@ -1,7 +1,7 @@
 #include "RecordStream.h"
 
+#include "engine/folder/DatabaseListing.h"
 #include "engine/format/BlobFile.h"
-#include "engine/folder/CompanionFiles.h"
 #include "FileNames.h"
 #include "engine/format/NameDecoder.h"
 #include "engine/format/RecordValue.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace paradox;
+using namespace format;
 
 QString kindText(TableDamage::Kind kind)
 {

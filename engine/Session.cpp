@@ -1,6 +1,10 @@
 #include "Session.h"
 
 #include "EngineError.h"
+#include "NameCollation.h"
+#include "engine/folder/DatabaseListing.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +16,16 @@ bool namesDirectory(const QString& databaseName)
         || databaseName.contains(QLatin1Char('/'));
 }
 
+QStringList sortedNames(const std::vector<const DirectoryEntry*>& entries)
+{
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (const DirectoryEntry* entry : entries)
+        names << entry->name();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
+    return names;
+}
+
 } // namespace
 
 Session::Session(Settings settings) : settings_(std::move(settings))
@@ -19,6 +33,8 @@ Session::Session(Settings settings) : settings_(std::move(settings))
     for (const std::uint32_t key : settings_.passwordKeys)
         keyring_.addKey(key);
 }
+
+Session::~Session() = default;
 
 QString Session::directoryOf(const QString& databaseName) const
 {
@@ -46,8 +62,19 @@ const DatabaseListing& Session::listing(const QString& databaseName)
 {
     const QString path = directoryOf(databaseName);
     if (!listing_ || listing_->directory().path() != path)
-        listing_.emplace(path);
+        listing_ = std::make_unique<DatabaseListing>(path);
     return *listing_;
+}
+
+FolderFiles Session::folderFiles(const QString& databaseName)
+{
+    const DatabaseListing& folder = listing(databaseName);
+    std::vector<const DirectoryEntry*> lockFiles;
+    for (const DirectoryEntry& entry : folder.directory().entries()) {
+        if (entry.withName(isEngineLockFileName))
+            lockFiles.push_back(&entry);
+    }
+    return {sortedNames(folder.otherFiles()), sortedNames(lockFiles)};
 }
 
 QStringList Session::tableNames(const QString& databaseName)
@@ -57,4 +84,9 @@ QStringList Session::tableNames(const QString& databaseName)
     for (const TableFiles& table : listing(databaseName).tables())
         names.append(table.name);
     return names;
+}
+
+void Session::closeDirectory()
+{
+    listing_.reset();
 }

@@ -1,11 +1,19 @@
 #pragma once
 
-#include "engine/folder/DatabaseListing.h"
 #include "PasswordKeyring.h"
 #include "Settings.h"
 
 #include <QStringList>
-#include <optional>
+#include <memory>
+
+class DatabaseListing;
+
+// What a database folder holds beyond its tables, by file name, in the order
+// of names.
+struct FolderFiles {
+    QStringList otherFiles; // files that belong to no table
+    QStringList lockFiles; // the original engine's lock files
+};
 
 // The engine's session: resolves database names, lists a database's tables
 // and holds the passwords of protected tables.
@@ -13,6 +21,7 @@ class Session {
 public:
     // The passwords of the settings open protected tables from the start.
     explicit Session(Settings settings = {});
+    ~Session();
 
     // The tables of a database ("*.DB", any letter case), names as listed with
     // their extension, in the locale-aware case-insensitive order of names.
@@ -32,11 +41,14 @@ public:
     // The database's directory and tables, listed on first use.
     const DatabaseListing& listing(const QString& databaseName);
 
+    // What the database's folder holds beyond its tables, as listed.
+    FolderFiles folderFiles(const QString& databaseName);
+
     // Lets go of the open directory and its listing once reading is done.
-    void closeDirectory() { listing_.reset(); }
+    void closeDirectory();
 
 private:
     Settings settings_;
     PasswordKeyring keyring_;
-    std::optional<DatabaseListing> listing_;
+    std::unique_ptr<DatabaseListing> listing_;
 };

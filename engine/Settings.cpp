@@ -58,7 +58,7 @@ std::vector<std::uint32_t> passwordKeysOf(const SettingsEntry& entry)
         latin1.resize(latin1.capacity());
         for (qsizetype i = 0; i < end - begin; ++i)
             latin1.data()[i] = begin[i].unicode() <= 0xFF ? char(begin[i].unicode()) : '?';
-        keys.push_back(paradox::passwordChecksum(QByteArray::fromRawData(latin1.data(), qsizetype(latin1.size()))));
+        keys.push_back(format::passwordChecksum(QByteArray::fromRawData(latin1.data(), qsizetype(latin1.size()))));
     });
     return keys;
 }

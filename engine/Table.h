@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Definitions.h"
+#include "PhysicalField.h"
 #include "ValidityChecks.h"
 
 #include <QStringList>
@@ -17,6 +18,11 @@ enum class CodePageSource {
 
 // What a table's header says about the table as a whole.
 struct TableProperties {
+    // The version bytes of the headers the engine reads (format levels 3.0
+    // to 7), and the fewest bytes a header holds.
+    static constexpr std::uint8_t kFirstVersion = 3, kLastVersion = 0x0C;
+    static constexpr int kSmallestHeaderSize = 0x58;
+
     std::uint8_t version = 0; // the header's version byte
     QString formatLevel; // "3.0", "3.5", "4", "5" or "7"
     std::uint16_t codePage = 0; // as stored; 0 where the header stores none
@@ -40,18 +46,20 @@ struct TableProperties {
     bool passwordProtected = false;
     std::optional<std::uint64_t> nextAutoIncrement; // only for tables with an autoincrement field; may pass 32 bits
 
+    // How long the table file must be by the header's counts: the header and
+    // every block it counts in the file. A file of another length was cut
+    // short or grew past its blocks.
+    std::uint64_t countedFileLength() const
+    {
+        return std::uint64_t(headerSize) + std::uint64_t(fileBlocks) * std::uint64_t(blockSize);
+    }
+
     // The user's code page over the table's own, for reading its records
     // alike; 0 where the table was read in the one it states.
     std::uint16_t overrideCodePage() const
     {
         return codePageSource == CodePageSource::Override ? effectiveCodePage : 0;
     }
-};
-
-// A field's physical type, as its header stores it.
-struct PhysicalField {
-    std::uint8_t type = 0;
-    std::uint8_t size = 0;
 };
 
 // The file behind one index definition.
@@ -113,7 +121,3 @@ struct Table {
     std::vector<LeftOutFile> leftOut; // the notes of the reader, by kind
     std::vector<FileProblem> problems; // index files set aside when read leniently
 };
-
-// The letter by which Paradox names a physical field type ("A", "N", "$",
-// "@", "+", "#", ...); "?" for a code it does not know.
-QString paradoxTypeLetter(std::uint8_t type);

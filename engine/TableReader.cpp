@@ -1,13 +1,12 @@
 #include "TableReader.h"
 
-#include "engine/folder/CompanionFiles.h"
-#include "engine/format/CountedLength.h"
 #include "EngineError.h"
 #include "FileNames.h"
 #include "NameCollation.h"
 #include "engine/folder/ForeignFiles.h"
 #include "engine/folder/ParallelWork.h"
 #include "Session.h"
+#include "engine/folder/DatabaseListing.h"
 #include "engine/format/TableDecoder.h"
 
 #include <algorithm>
@@ -35,7 +34,7 @@ std::string fileMessage(const char* kind, const QString& fileName, const std::ex
 
 // The head of a .PX file, which is judged, never trusted: one that cannot be
 // read is as good as none that fits.
-paradox::FileHead primaryIndexHead(const DatabaseDirectory& directory, const DirectoryEntry& file)
+format::FileHead primaryIndexHead(const DatabaseDirectory& directory, const DirectoryEntry& file)
 {
     try {
         return directory.readHeader(file);
@@ -53,7 +52,7 @@ using PasswordCheck = std::function<void(std::uint32_t key)>;
 Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory& directory, const TableFiles& files,
                       const TableReadOptions& options)
 {
-    using namespace paradox;
+    using namespace format;
     const FileHead head = directory.readHeader(*files.table);
     if (const auto kind = foreignFileKind(head.bytes))
         throw NotATable(QStringLiteral("%1: %2, not a Paradox table; left out").arg(files.name, *kind), {files.name});
@@ -116,7 +115,7 @@ Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory
         table.properties.fileLength = directory.fileLength(*files.table);
     if (options.requireWholeFile && table.properties.fileLength) {
         const TableProperties& counts = table.properties;
-        const std::uint64_t counted = countedLength(counts);
+        const std::uint64_t counted = counts.countedFileLength();
         if (*counts.fileLength < counted)
             throw FormatError("the file is cut short: its header counts " + std::to_string(counts.fileBlocks)
                               + " blocks of " + std::to_string(counts.blockSize) + " bytes, "

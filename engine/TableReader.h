@@ -1,12 +1,20 @@
 #pragma once
 
-#include "engine/format/IndexDefinitions.h"
 #include "Table.h"
 
 #include <QStringList>
 #include <functional>
 
 class Session;
+
+// What to do with an index file that is damaged or does not fit its table.
+enum class IndexFaults {
+    Raise, // raise FormatError naming the file: the table cannot be read
+    Collect, // leave the index out and note it in the table's problems
+};
+
+// Whether the engine can decode text in the code page: a converter knows it.
+bool isDecodableCodePage(std::uint16_t codePage);
 
 // Code pages to read tables in over what they state.
 struct CodePageOverrides {
@@ -21,7 +29,7 @@ struct CodePageOverrides {
 struct TableReadOptions {
     // Also read the head of the .PX file, to tell whether it is in step.
     bool judgePrimaryIndex = false;
-    paradox::IndexFaults indexFaults = paradox::IndexFaults::Raise;
+    IndexFaults indexFaults = IndexFaults::Raise;
     CodePageOverrides codePages;
     // Take a table file shorter than its header counts (a copy that broke
     // off, a disk that filled) for damaged: an EngineError naming the table.

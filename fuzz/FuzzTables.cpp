@@ -32,10 +32,10 @@ QByteArray keyedTableHeader()
     return bytes;
 }
 
-const paradox::TableHeader& keyedTable()
+const format::TableHeader& keyedTable()
 {
-    static const paradox::TableHeader header = paradox::parseHeader(
-        paradox::ByteView(keyedTableHeader()), std::uint64_t(keyedTableHeader().size()), paradox::HeaderKind::Table);
+    static const format::TableHeader header = format::parseHeader(
+        format::ByteView(keyedTableHeader()), std::uint64_t(keyedTableHeader().size()), format::HeaderKind::Table);
     return header;
 }
 

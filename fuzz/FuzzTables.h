@@ -15,7 +15,7 @@ namespace fuzz {
 QByteArray keyedTableHeader();
 
 // The parsed header of that table.
-const paradox::TableHeader& keyedTable();
+const format::TableHeader& keyedTable();
 
 // Splits a fuzz input into the files of one table: a sequence of records,
 // each a kind byte (0 table, 1 validity checks, 2 single-field index,

@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     try {
-        paradox::decodeSecondaryIndex(paradox::ByteView(std::span(data, size)), size, fuzz::keyedTable());
+        format::decodeSecondaryIndex(format::ByteView(std::span(data, size)), size, fuzz::keyedTable());
     } catch (const FormatError&) {
     }
     return 0;

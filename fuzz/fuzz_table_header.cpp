@@ -4,9 +4,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     try {
-        const paradox::TableHeader header = paradox::parseHeader(
-            paradox::ByteView(std::span(data, size)), size, paradox::HeaderKind::Table);
-        paradox::decodeTable(QStringLiteral("F.DB"), header, {});
+        const format::TableHeader header = format::parseHeader(
+            format::ByteView(std::span(data, size)), size, format::HeaderKind::Table);
+        format::decodeTable(QStringLiteral("F.DB"), header, {});
     } catch (const FormatError&) {
     }
     return 0;

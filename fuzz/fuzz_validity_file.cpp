@@ -8,9 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    const paradox::NameDecoder decoder(fuzz::keyedTable());
+    const format::NameDecoder decoder(fuzz::keyedTable());
     const ValidityChecks checks =
-        paradox::decodeValidityFile(paradox::ByteView(std::span(data, size)), fuzz::keyedTable(), decoder);
+        format::decodeValidityFile(format::ByteView(std::span(data, size)), fuzz::keyedTable(), decoder);
     if (!checks.fields.empty() && checks.fields.size() != fuzz::keyedTable().fields.size())
         std::abort();
     return 0;

@@ -3,7 +3,7 @@
 // index files in the fuzz target's record format.
 #include "FuzzTables.h"
 
-#include "engine/folder/CompanionFiles.h"
+#include "engine/FileNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,10 +42,10 @@ int main(int argc, char* argv[])
             for (const QString& file : files) {
                 if (file.section(QLatin1Char('.'), 0, -2).compare(base, Qt::CaseInsensitive) != 0)
                     continue;
-                const auto kind = paradox::companionKind(file.section(QLatin1Char('.'), -1));
-                if (kind == paradox::CompanionKind::ValidityChecks)
+                const auto kind = companionKind(file.section(QLatin1Char('.'), -1));
+                if (kind == CompanionKind::ValidityChecks)
                     input.validity = readFile(dir.filePath(file)), input.hasValidity = true;
-                else if (kind != paradox::CompanionKind::None)
+                else if (kind != CompanionKind::None)
                     input.indexes.emplace_back(file, readFile(dir.filePath(file)));
             }
             QFile seed(QStringLiteral("%1/%2").arg(arguments[1]).arg(++written));

@@ -3,10 +3,8 @@
 #include "ValueOrder.h"
 
 #include "catalogue/TableLinks.h"
-#include "engine/folder/CompanionFiles.h"
-#include "engine/format/CountedLength.h"
 #include "engine/FileNames.h"
-#include "engine/format/FormatFacts.h"
+#include "engine/PhysicalField.h"
 #include "engine/NameCollation.h"
 
 #include <QHash>
@@ -144,7 +142,7 @@ QString readerWords(QString message, const QString& subject)
 bool hasBlobField(const Table& table)
 {
     return std::any_of(table.physicalFields.begin(), table.physicalFields.end(),
-                       [](const PhysicalField& field) { return paradox::isBlobType(field.type); });
+                       [](const PhysicalField& field) { return isBlobType(field.type); });
 }
 
 void checkCompanions(const Table& table, Findings& findings)
@@ -235,7 +233,7 @@ void checkHeaderCounts(const Table& table, Findings& findings)
     const TableProperties& header = table.properties;
     const QString& name = table.name;
     if (header.fileLength) {
-        const std::uint64_t expected = countedLength(header);
+        const std::uint64_t expected = header.countedFileLength();
         if (*header.fileLength != expected)
             findings.add(Rule::HeaderCountsMismatch, name,
                          QStringLiteral("the header counts %1 blocks of %2 bytes after %3 bytes of header, %4 bytes "
@@ -335,14 +333,13 @@ void checkTable(const Table& table, const FolderTables& folder, Findings& findin
 // Index, B-tree, validity and blob files: the files of a table's structure.
 bool isStructureFile(const QString& fileName)
 {
-    using paradox::CompanionKind;
     const QString extension = extensionOf(fileName).toUpper();
     // A B-tree file (.Ynn, .YGn) is named like the index file it serves.
     if (extension.startsWith(QLatin1Char('Y'))) {
-        const CompanionKind kind = paradox::companionKind(QLatin1Char('X') + extension.mid(1));
+        const CompanionKind kind = companionKind(QLatin1Char('X') + extension.mid(1));
         return kind == CompanionKind::SingleFieldIndex || kind == CompanionKind::NamedIndex;
     }
-    return paradox::companionKind(extension) != CompanionKind::None;
+    return companionKind(extension) != CompanionKind::None;
 }
 
 void checkFolder(const DatabaseModel& model, bool wholeFolder, Findings& findings)

@@ -2,7 +2,7 @@
 
 #include "JsonValues.h"
 
-#include "engine/format/FormatFacts.h"
+#include "engine/PhysicalField.h"
 #include "engine/RecordStream.h"
 
 #include <QLocale>
@@ -13,7 +13,6 @@ constexpr BinaryEncoding kBinaryEncodings[] = {BinaryEncoding::Base64, BinaryEnc
 
 bool isBinary(std::uint8_t type)
 {
-    using namespace paradox;
     return type == FieldCode::Bytes || (isBlobType(type) && type != FieldCode::Memo);
 }
 

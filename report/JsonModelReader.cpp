@@ -5,7 +5,7 @@
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
-#include "engine/format/FormatFacts.h"
+#include "engine/PhysicalField.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -210,7 +210,7 @@ QString requireText(const QJsonValue& value, const Place& place)
 // A date, time or timestamp as the report writes them (ISO 8601).
 FieldValue temporalValue(const QString& text, std::uint8_t type, const Place& place)
 {
-    using namespace paradox::FieldCode;
+    using namespace FieldCode;
     if (type == Date) {
         const QDate date = dateFromIso(text);
         if (!date.isValid())
@@ -234,7 +234,7 @@ FieldValue temporalValue(const QString& text, std::uint8_t type, const Place& pl
 // A minimum, maximum or default value, read as a value of the field's type.
 FieldValue fieldValueOf(const QJsonValue& json, std::uint8_t type, const Place& place)
 {
-    using namespace paradox::FieldCode;
+    using namespace FieldCode;
     if (json.isNull())
         return BlankValue{};
     if (json.isObject()) {
@@ -297,7 +297,7 @@ FieldChecks checksOf(const QJsonValue& json, std::uint8_t type, const Place& pla
 void readProperties(const Members& table, TableProperties& properties)
 {
     properties.formatLevel = table.oneOf("formatLevel", {"3.0", "3.5", "4", "5", "7"});
-    properties.version = std::uint8_t(table.integer("versionByte", paradox::kFirstVersion, paradox::kLastVersion));
+    properties.version = std::uint8_t(table.integer("versionByte", TableProperties::kFirstVersion, TableProperties::kLastVersion));
     properties.codePage = std::uint16_t(table.integerOrNull("codePage", 1, 65535).value_or(0));
     properties.effectiveCodePage = std::uint16_t(table.integer("effectiveCodePage", 0, 65535));
     if (table.has("codePageSource"))
@@ -307,7 +307,7 @@ void readProperties(const Members& table, TableProperties& properties)
         properties.codePageDecodable = table.flag("codePageDecodable");
     properties.languageDriver = table.textOrNull("languageDriver");
     properties.blockSize = int(table.integer("blockSize", 1024, 32 * 1024));
-    properties.headerSize = int(table.integer("headerSize", qint64(paradox::kFixedBlockEnd), 65535));
+    properties.headerSize = int(table.integer("headerSize", TableProperties::kSmallestHeaderSize, 65535));
     properties.recordSize = int(table.integer("recordSize", 1, 65535));
     properties.recordCount = std::uint32_t(table.integer("recordCount", 0, std::numeric_limits<std::uint32_t>::max()));
     properties.keyed = table.flag("keyed");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 constexpr std::uint8_t kOwnBlockIndex = 0xFF;
@@ -69,4 +69,4 @@ ByteView graphicImage(const ByteView& stored)
     return stored;
 }
 
-} // namespace paradox
+} // namespace format

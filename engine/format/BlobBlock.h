@@ -8,7 +8,7 @@
 // of the value) and a 10-byte locator; a value no longer than the leader is
 // kept there whole, a longer one in the .MB file, either alone in a block of
 // its own or as one of up to 64 small values of a sub-allocated block.
-namespace paradox {
+namespace format {
 
 // .MB files are laid out in 4 KiB units; a block takes one or more.
 constexpr std::size_t kBlobUnitSize = 4096;
@@ -51,4 +51,4 @@ BlobExtent locateBlob(const ByteView& blockStart, const BlobLocator& locator);
 // length. The image, where the stored value starts so; else the whole value.
 ByteView graphicImage(const ByteView& stored);
 
-} // namespace paradox
+} // namespace format

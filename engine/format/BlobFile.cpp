@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 constexpr std::size_t kChunk = 256;
@@ -46,4 +46,4 @@ QByteArray BlobFile::read(const BlobLocator& locator)
     return block_.mid(qsizetype(extent.offset), qsizetype(extent.length));
 }
 
-} // namespace paradox
+} // namespace format

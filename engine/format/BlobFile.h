@@ -4,7 +4,7 @@
 #include "engine/EngineError.h"
 #include "BlobBlock.h"
 
-namespace paradox {
+namespace format {
 
 // A blob value that the record places outside the .MB file.
 class OutsideBlobFile : public FormatError {
@@ -32,4 +32,4 @@ private:
     QByteArray block_;
 };
 
-} // namespace paradox
+} // namespace format

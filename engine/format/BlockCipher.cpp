@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-namespace paradox {
+namespace format {
 namespace {
 
 constexpr std::size_t kChunkSize = 256;
@@ -88,4 +88,4 @@ void encryptBlobChunks(std::span<std::uint8_t> bytes, std::uint32_t key)
     mixBlobChunks(bytes, key, Direction::Scramble);
 }
 
-} // namespace paradox
+} // namespace format

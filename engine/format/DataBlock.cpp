@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace paradox {
+namespace format {
 
 DataBlockHead parseDataBlockHead(const ByteView& block, std::uint16_t recordSize)
 {
@@ -24,4 +24,4 @@ DataBlockHead parseDataBlockHead(const ByteView& block, std::uint16_t recordSize
     return head;
 }
 
-} // namespace paradox
+} // namespace format

@@ -7,7 +7,7 @@
 // The data blocks of a .DB file: each starts with a 6-byte head that links it
 // into the chain of blocks in use and says how many records it holds; the
 // records follow, side by side.
-namespace paradox {
+namespace format {
 
 constexpr std::size_t kDataBlockHeadSize = 6;
 
@@ -21,4 +21,4 @@ struct DataBlockHead {
 // claims do not fit the block.
 DataBlockHead parseDataBlockHead(const ByteView& block, std::uint16_t recordSize);
 
-} // namespace paradox
+} // namespace format

@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-namespace paradox {
+namespace format {
 namespace {
 
 std::pair<TFieldType, int> typeAndSize(const FieldInfo& field)
@@ -86,4 +86,4 @@ TFieldDefs decodeFieldDefs(const TableHeader& header, const ValidityChecks& vali
     return fields;
 }
 
-} // namespace paradox
+} // namespace format

@@ -5,7 +5,7 @@
 #include "TableHeader.h"
 #include "engine/ValidityChecks.h"
 
-namespace paradox {
+namespace format {
 
 // The field definitions of a table: names decoded and made unique within the
 // table, the engine's type and size for each physical type, and Required
@@ -13,4 +13,4 @@ namespace paradox {
 // for an autoincrement field).
 TFieldDefs decodeFieldDefs(const TableHeader& header, const ValidityChecks& validity, const NameDecoder& decoder);
 
-} // namespace paradox
+} // namespace format

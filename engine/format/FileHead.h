@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <cstdint>
 
-namespace paradox {
+namespace format {
 
 // The header bytes of one file, and the file's length. Where the file goes
 // on past its header the length may be given as any larger value: only a
@@ -13,4 +13,4 @@ struct FileHead {
     std::uint64_t size = 0;
 };
 
-} // namespace paradox
+} // namespace format

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "engine/PhysicalField.h"
+#include "engine/Table.h"
+
 #include <cstddef>
 #include <cstdint>
 
 // Facts of the Paradox file format that more than one decoder relies on.
-namespace paradox {
-
-// Physical field type codes.
-namespace FieldCode {
-constexpr std::uint8_t Alpha = 0x01, Date = 0x02, Short = 0x03, Long = 0x04, Money = 0x05, Number = 0x06,
-                       Logical = 0x09, Memo = 0x0C, Blob = 0x0D, FmtMemo = 0x0E, Ole = 0x0F, Graphic = 0x10,
-                       Time = 0x14, Timestamp = 0x15, AutoInc = 0x16, Bcd = 0x17, Bytes = 0x18;
-}
+namespace format {
 
 // The file type byte at offset 4.
 namespace FileType {
@@ -32,7 +28,7 @@ constexpr std::size_t RecordSize = 0x00, HeaderSize = 0x02, FileType = 0x04, Blo
 // version 5 on add a second one before their variable part.
 constexpr std::size_t kFixedBlockEnd = 0x58;
 constexpr std::size_t kExtendedBlockEnd = 0x78;
-constexpr std::uint8_t kFirstVersion = 3, kFirstExtendedVersion = 5, kLastVersion = 0x0C;
+constexpr std::uint8_t kFirstExtendedVersion = 5;
 
 // Where a version-5 header keeps its password key, the early offset holds this.
 constexpr std::uint32_t kPasswordKeyMovedMarker = 0xFF00FF00;
@@ -45,7 +41,7 @@ constexpr std::uint8_t kBlobLocatorSize = 10;
 
 constexpr bool isParadoxVersion(std::uint8_t version)
 {
-    return version >= kFirstVersion && version <= kLastVersion;
+    return version >= TableProperties::kFirstVersion && version <= TableProperties::kLastVersion;
 }
 
 constexpr bool hasExtendedBlock(std::uint8_t version)
@@ -57,7 +53,7 @@ constexpr bool hasExtendedBlock(std::uint8_t version)
 // validity-file footers of the same version.
 constexpr std::size_t storedTableNameArea(std::uint8_t version)
 {
-    return version >= kLastVersion ? 261 : 79;
+    return version >= TableProperties::kLastVersion ? 261 : 79;
 }
 
 constexpr bool isTableFileType(std::uint8_t fileType)
@@ -76,16 +72,10 @@ constexpr bool isNonMaintainedIndexFileType(std::uint8_t fileType)
     return fileType == FileType::NonMaintainedIndex || fileType == FileType::NonMaintainedNamedIndex;
 }
 
-constexpr bool isBlobType(std::uint8_t type)
-{
-    return type == FieldCode::Memo || type == FieldCode::Blob || type == FieldCode::FmtMemo
-        || type == FieldCode::Ole || type == FieldCode::Graphic;
-}
-
 // Bytes a field of this type takes in a record.
 constexpr int recordBytes(std::uint8_t type, std::uint8_t size)
 {
     return type == FieldCode::Bcd ? 17 : size;
 }
 
-} // namespace paradox
+} // namespace format

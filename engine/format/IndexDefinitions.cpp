@@ -1,6 +1,5 @@
 #include "IndexDefinitions.h"
 
-#include "engine/folder/CompanionFiles.h"
 #include "engine/FileNames.h"
 #include "PrimaryIndexFile.h"
 #include "SecondaryIndexFile.h"
@@ -8,7 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace paradox {
+namespace format {
 namespace {
 
 // Sort key of an index file: .Xnn by its number, then .XGn by its suffix.
@@ -98,4 +97,4 @@ void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
     }
 }
 
-} // namespace paradox
+} // namespace format

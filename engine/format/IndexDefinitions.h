@@ -3,22 +3,17 @@
 #include "FileHead.h"
 #include "NameDecoder.h"
 #include "engine/Table.h"
+#include "engine/TableReader.h"
 #include "TableHeader.h"
 
 #include <optional>
 #include <vector>
 
-namespace paradox {
+namespace format {
 
 struct NamedFileHead {
     QString fileName; // as listed, for messages
     FileHead head;
-};
-
-// What to do with an index file that is damaged or does not fit its table.
-enum class IndexFaults {
-    Raise, // raise FormatError naming the file: the table cannot be read
-    Collect, // leave the index out and note it in the table's problems
 };
 
 // Fills the table's index definitions and their files: the primary index
@@ -30,4 +25,4 @@ void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
                    const std::optional<FileHead>& primaryIndexHead, const std::vector<NamedFileHead>& indexFiles,
                    const NameDecoder& decoder, IndexFaults faults, Table& table);
 
-} // namespace paradox
+} // namespace format

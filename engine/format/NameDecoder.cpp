@@ -1,6 +1,7 @@
 #include "NameDecoder.h"
 
 #include "engine/AsciiText.h"
+#include "engine/TableReader.h"
 
 #include <QStringDecoder>
 #include <map>
@@ -8,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 struct DriverCodePage {
@@ -112,11 +113,6 @@ std::uint16_t codePageOfDriver(QByteArrayView driverName)
     return 0;
 }
 
-bool isDecodableCodePage(std::uint16_t codePage)
-{
-    return codecNameFor(codePage) != nullptr;
-}
-
 NameDecoder::NameDecoder(const TableHeader& header, std::uint16_t overrideCodePage)
 {
     if (overrideCodePage != 0) {
@@ -147,4 +143,9 @@ QString NameDecoder::decode(QByteArrayView bytes) const
     return decoder.decode(bytes);
 }
 
-} // namespace paradox
+} // namespace format
+
+bool isDecodableCodePage(std::uint16_t codePage)
+{
+    return format::codecNameFor(codePage) != nullptr;
+}

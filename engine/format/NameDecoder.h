@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace paradox {
+namespace format {
 
 // Decodes names and text stored in a table's code page into Unicode through
 // Qt's ICU converters. Bytes invalid in that code page become replacement
@@ -32,7 +32,4 @@ private:
 // for; 0 for one not known.
 std::uint16_t codePageOfDriver(QByteArrayView driverName);
 
-// Whether Qt's converters can decode the code page.
-bool isDecodableCodePage(std::uint16_t codePage);
-
-} // namespace paradox
+} // namespace format

@@ -3,7 +3,7 @@
 #include "PasswordTables.h"
 #include "BlockCipher.h"
 
-namespace paradox {
+namespace format {
 namespace {
 
 using Block = std::array<std::uint8_t, 256>;
@@ -48,4 +48,4 @@ std::uint32_t passwordChecksum(const QByteArray& password)
     return (high << 16) | low;
 }
 
-} // namespace paradox
+} // namespace format

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
-namespace paradox {
+namespace format {
 
 extern const std::array<std::uint8_t, 256> kPasswordTableA;
 extern const std::array<std::uint8_t, 256> kPasswordTableB;
 extern const std::array<std::uint8_t, 256> kPasswordTableC;
 
-} // namespace paradox
+} // namespace format

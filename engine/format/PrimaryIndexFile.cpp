@@ -1,6 +1,6 @@
 #include "PrimaryIndexFile.h"
 
-namespace paradox {
+namespace format {
 namespace {
 
 constexpr std::uint8_t kPrimaryIndexFileType = 1;
@@ -29,4 +29,4 @@ bool primaryIndexInStep(const FileHead& primaryIndex, const TableHeader& table)
     }
 }
 
-} // namespace paradox
+} // namespace format

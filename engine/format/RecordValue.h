@@ -4,7 +4,7 @@
 #include "engine/FieldValue.h"
 #include "NameDecoder.h"
 
-namespace paradox {
+namespace format {
 
 // Decodes one value in record encoding (big-endian, sign bit flipped; all
 // zeros is blank) for a field of the given physical type and size byte.
@@ -13,4 +13,4 @@ namespace paradox {
 // the field's kind come back undecoded.
 FieldValue decodeRecordValue(const ByteView& bytes, std::uint8_t type, std::uint8_t size, const NameDecoder& decoder);
 
-} // namespace paradox
+} // namespace format

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 // One link of this table (as detail) to a master.
@@ -107,4 +107,4 @@ void decodeReferentialIntegrity(const ByteView& val, std::size_t start, std::siz
         throw FormatError("the section does not end where the footer starts");
 }
 
-} // namespace paradox
+} // namespace format

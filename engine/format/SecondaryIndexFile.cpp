@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 constexpr std::uint16_t kDescendingFlag = 0x8000;
@@ -131,4 +131,4 @@ std::optional<SecondaryIndex> decodeSecondaryIndex(const ByteView& bytes, std::u
     return result;
 }
 
-} // namespace paradox
+} // namespace format

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace paradox {
+namespace format {
 
 // What an .Xnn or .XGn file says about one secondary index of its table.
 struct SecondaryIndex {
@@ -33,4 +33,4 @@ public:
 std::optional<SecondaryIndex> decodeSecondaryIndex(const ByteView& bytes, std::uint64_t fileSize,
                                                    const TableHeader& table);
 
-} // namespace paradox
+} // namespace format

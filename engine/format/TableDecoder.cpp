@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace paradox {
+namespace format {
 namespace {
 
 QString formatLevel(std::uint8_t version)
@@ -81,4 +81,4 @@ Table decodeTable(const QString& tableName, const TableHeader& header, const Com
     return table;
 }
 
-} // namespace paradox
+} // namespace format

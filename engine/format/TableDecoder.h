@@ -2,7 +2,7 @@
 
 #include "IndexDefinitions.h"
 
-namespace paradox {
+namespace format {
 
 struct NamedFile {
     QString fileName; // as listed
@@ -29,4 +29,4 @@ TableHeader decodeTableHeader(const FileHead& table);
 Table decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
                    IndexFaults faults = IndexFaults::Raise, std::uint16_t codePage = 0);
 
-} // namespace paradox
+} // namespace format

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 // The block counters follow the record count; nothing but a check of the
@@ -157,4 +157,4 @@ TableHeader parseHeader(const ByteView& bytes, std::uint64_t fileSize, HeaderKin
     return h;
 }
 
-} // namespace paradox
+} // namespace format

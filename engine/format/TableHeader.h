@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace paradox {
+namespace format {
 
 enum class HeaderKind { Table, SecondaryIndex };
 
@@ -51,4 +51,4 @@ struct TableHeader {
 // Raises FormatError on anything that does not hold together.
 TableHeader parseHeader(const ByteView& bytes, std::uint64_t fileSize, HeaderKind kind);
 
-} // namespace paradox
+} // namespace format

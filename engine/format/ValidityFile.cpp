@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 namespace Offset {
@@ -202,4 +202,4 @@ ValidityChecks decodeValidityFile(const ByteView& val, const TableHeader& table,
     }
 }
 
-} // namespace paradox
+} // namespace format

@@ -4,7 +4,7 @@
 #include "TableHeader.h"
 #include "engine/ValidityChecks.h"
 
-namespace paradox {
+namespace format {
 
 // Decodes the validity-check file (.VAL) of the table whose header is given.
 // Never raises: a file written for an earlier state of the table, or one
@@ -17,4 +17,4 @@ ValidityChecks decodeValidityFile(const ByteView& val, const TableHeader& table,
 void decodeReferentialIntegrity(const ByteView& val, std::size_t start, std::size_t footer, const NameDecoder& decoder,
                                 ValidityChecks& checks);
 
-} // namespace paradox
+} // namespace format

@@ -5,13 +5,13 @@
 #include "SqlSchemaPlan.h"
 #include "report/ValueOrder.h"
 
-#include "engine/format/FormatFacts.h"
+#include "engine/PhysicalField.h"
 
 #include <limits>
 
 namespace {
 
-using paradox::FieldCode::AutoInc;
+using FieldCode::AutoInc;
 
 // The counter goes into an INTEGER column in both databases.
 constexpr std::int64_t kLargestCounter = std::numeric_limits<std::int32_t>::max();

@@ -7,7 +7,7 @@
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
 #include "engine/FileNames.h"
-#include "engine/format/FormatFacts.h"
+#include "engine/PhysicalField.h"
 
 #include <algorithm>
 
@@ -161,7 +161,7 @@ void reserveSequenceNames(const DatabaseModel& model, const SqlDialect& dialect,
 {
     for (const Table& table : model.tables) {
         for (std::size_t i = 0; i < table.physicalFields.size(); ++i) {
-            if (table.physicalFields[i].type != paradox::FieldCode::AutoInc)
+            if (table.physicalFields[i].type != FieldCode::AutoInc)
                 continue;
             const QString owner = baseNameOf(table.name) + QLatin1Char('_') + table.fields[i].Name;
             relations.reserve((options.lowerCaseNames ? owner.toLower() : owner) + QStringLiteral("_seq"),

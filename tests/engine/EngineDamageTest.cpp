@@ -225,7 +225,7 @@ TEST(EngineDamage, ATableCutShortAfterItsHeaderIsDamaged)
     }
     // Other reads take it: the lenient one, so that --check can say what is wrong.
     TableReadOptions lenient;
-    lenient.indexFaults = paradox::IndexFaults::Collect;
+    lenient.indexFaults = IndexFaults::Collect;
     EXPECT_NO_THROW(readTable(session, db.path(), QStringLiteral("T.DB"), lenient));
     EXPECT_NO_THROW(readTable(session, db.path(), QStringLiteral("T.DB")));
 

@@ -1,11 +1,7 @@
 // What a file beside a table is taken for, from its name alone.
-#include "engine/folder/CompanionFiles.h"
 #include "engine/FileNames.h"
 
 #include <gtest/gtest.h>
-
-using paradox::CompanionKind;
-using paradox::companionKind;
 
 TEST(FileNames, ExtensionAndBaseNameSplitAtTheLastDot)
 {

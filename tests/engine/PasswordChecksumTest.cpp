@@ -9,5 +9,5 @@ TEST(PasswordChecksum, MatchesKnownKeys)
         {"secret", 0x6E25449A}, {"1234", 0x2B9B73B5}, {"", 0},
     };
     for (const auto& [password, key] : cases)
-        EXPECT_EQ(paradox::passwordChecksum(password), key) << password.constData();
+        EXPECT_EQ(format::passwordChecksum(password), key) << password.constData();
 }

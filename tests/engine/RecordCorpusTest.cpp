@@ -22,7 +22,7 @@ extern "C" {
 
 namespace {
 
-using namespace paradox;
+using namespace format;
 
 constexpr qint64 kJulianDayOfDayZero = 1721425;
 constexpr qint64 kMillisecondsPerDay = 86'400'000;

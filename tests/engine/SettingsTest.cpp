@@ -35,7 +35,7 @@ std::vector<std::uint32_t> keysOf(const std::vector<QByteArray>& passwords)
 {
     std::vector<std::uint32_t> keys;
     for (const QByteArray& password : passwords)
-        keys.push_back(paradox::passwordChecksum(password));
+        keys.push_back(format::passwordChecksum(password));
     return keys;
 }
 

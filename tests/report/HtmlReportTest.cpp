@@ -290,7 +290,7 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
         ReadOptions options;
         options.onFailure = OnTableFailure::GoOn;
         options.table.judgePrimaryIndex = true;
-        options.table.indexFaults = paradox::IndexFaults::Collect;
+        options.table.indexFaults = IndexFaults::Collect;
         models.push_back(readDatabase(session, database, options));
         // A table left out (here: protected, with no password held) is said with exit status 1.
         EXPECT_EQ(page.run.exitCode, models.back().failures.empty() ? 0 : 1)

@@ -98,7 +98,7 @@ QByteArray tableHeader(const TableContents& table)
     for (std::size_t i = 0; i < table.fields.size(); ++i)
         layout.fieldNumbers.push_back(std::uint16_t(i + 1));
     layout.primaryKeyFields = table.primaryKeyFields;
-    layout.passwordKey = paradox::passwordChecksum(table.password);
+    layout.passwordKey = format::passwordChecksum(table.password);
     return header(table, layout);
 }
 

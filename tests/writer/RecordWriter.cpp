@@ -154,12 +154,12 @@ WrittenRecords writeRecords(const TableContents& table)
     // The block at chain position i lies at file position number(i) (1-based).
     const auto number = [&](std::size_t i) { return std::uint16_t(table.blocksBackwards ? n - i : i + 1); };
     std::vector<QByteArray> inFile(blocks.size());
-    const std::uint32_t key = paradox::passwordChecksum(table.password);
+    const std::uint32_t key = format::passwordChecksum(table.password);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         put16(blocks[i], 0, i + 1 < blocks.size() ? number(i + 1) : 0);
         put16(blocks[i], 2, i > 0 ? number(i - 1) : 0);
         if (key != 0)
-            paradox::encryptDataBlock(writable(blocks[i], 0, blocks[i].size()), key, number(i));
+            format::encryptDataBlock(writable(blocks[i], 0, blocks[i].size()), key, number(i));
         inFile[number(i) - 1] = blocks[i];
     }
     for (const QByteArray& block : inFile)
@@ -171,7 +171,7 @@ WrittenRecords writeRecords(const TableContents& table)
         written.blobFile = blobs.file();
         written.blobFile[0] = 0;
         if (key != 0)
-            paradox::encryptBlobChunks(writable(written.blobFile, 0, written.blobFile.size()), key);
+            format::encryptBlobChunks(writable(written.blobFile, 0, written.blobFile.size()), key);
     }
     return written;
 }

@@ -1,10 +1,7 @@
-#include "Table.h"
-
-#include "engine/format/FormatFacts.h"
+#include "PhysicalField.h"
 
 QString paradoxTypeLetter(std::uint8_t type)
 {
-    using namespace paradox;
     switch (type) {
     case FieldCode::Alpha: return QStringLiteral("A");
     case FieldCode::Date: return QStringLiteral("D");

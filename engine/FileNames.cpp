@@ -1,8 +1,7 @@
-#include "CompanionFiles.h"
+#include "FileNames.h"
 
-#include "engine/AsciiText.h"
+#include "AsciiText.h"
 
-namespace paradox {
 namespace {
 
 bool isAsciiHexDigit(QChar c)
@@ -49,5 +48,3 @@ CompanionKind companionKind(QStringView extension)
         upper[i] = QChar(asciiUpper(extension[i].unicode()));
     return companionKindOfUpper(QStringView(upper, extension.size()));
 }
-
-} // namespace paradox
