@@ -44,7 +44,7 @@ Catalogue buildCatalogue(DatabaseModel model)
 {
     Catalogue catalogue;
     catalogue.FTables = TableList(std::move(model.tables));
-    catalogue.notes = std::move(model.notes);
+    catalogue.leftOut = std::move(model.leftOut);
     buildFieldNameLists(catalogue);
     buildIndexNameList(catalogue);
     return catalogue;

@@ -12,7 +12,7 @@ struct Catalogue {
     SortedNameList FKeyFldNames;
     SortedNameList FOtherFldNames;
     SortedNameList FIdxNames;
-    QStringList notes; // files of the database left out, and why
+    std::vector<LeftOutFile> leftOut; // files of the database left out, and why
 };
 
 // The catalogue of a database read, whose tables it takes over.

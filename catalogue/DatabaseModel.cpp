@@ -57,23 +57,18 @@ DatabaseModel walkDatabase(Session& session, const QString& databaseName, const 
     readTables(session, databaseName, names, options.table, [&](const QString& name, const auto& read) {
         try {
             Table table = read();
-            model.notes.append(table.notes);
             model.leftOut.insert(model.leftOut.end(), table.leftOut.begin(), table.leftOut.end());
             if (consume)
                 (*consume)(table);
             else
                 model.tables.push_back(std::move(table));
-        } catch (const NotATable& leftOut) {
-            model.notes.append(leftOut.message());
-            model.leftOut.push_back({name, name, LeftOutFile::Kind::NotATable, leftOut.message()});
-        } catch (const PasswordRequired& error) {
-            if (options.onFailure == OnTableFailure::Stop)
-                throw;
-            model.failures.push_back({name, error.message(), TableFailure::Kind::PasswordRequired});
         } catch (const EngineError& error) {
-            if (options.onFailure == OnTableFailure::Stop)
+            if (error.kind() == EngineError::Kind::NotATable)
+                model.leftOut.push_back({name, name, LeftOutFile::Kind::NotATable, error.detail()});
+            else if (options.onFailure == OnTableFailure::Stop)
                 throw;
-            model.failures.push_back({name, error.message()});
+            else
+                model.failures.push_back({name, error});
         }
     });
     session.closeDirectory();

@@ -10,15 +10,11 @@
 
 class Session;
 
-// A table that could not be read, and why.
+// A table that could not be read, and the engine's error for it: Unreadable
+// (its files do not hold together, or cannot be read) or PasswordRequired.
 struct TableFailure {
-    enum class Kind {
-        Unreadable, // its files do not hold together, or cannot be read
-        PasswordRequired, // protected, and none of the passwords held opens it
-    };
     QString tableName;
-    QString message;
-    Kind kind = Kind::Unreadable;
+    EngineError error;
 };
 
 // Everything read from one database, in one walk over its visible tables:
@@ -28,8 +24,8 @@ struct DatabaseModel {
     QString folder; // the directory it stands for
     std::vector<Table> tables; // in listing order
     std::vector<TableFailure> failures; // only when reading went on past them
-    QStringList notes; // files left out, and why
-    std::vector<LeftOutFile> leftOut; // the same files, by kind: the read tables' and those of no table
+    std::vector<LeftOutFile> leftOut; // files left out, and why: the read tables' and those of no table
+    QStringList savedNotes; // a saved structure's notes, as its document words them
     QStringList listedTables; // every *.db file of the folder, read or not, in listing order
     QStringList otherFiles; // the folder's files that belong to no table, in the order of names
     QStringList lockFiles; // the original engine's lock files in the folder, by name, in the order of names

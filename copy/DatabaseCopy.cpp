@@ -199,7 +199,7 @@ CopySummary copyDatabase(Session& session, const QString& databaseName, const QS
     Copier copier(session, databaseName, target, progress);
     std::vector<CopyProblem>& problems = copier.problems();
     for (const TableFailure& failure : model.failures)
-        problems.push_back({CopyProblem::Kind::TableUnreadable, failure.tableName, failure.message, 0, 0});
+        problems.push_back({CopyProblem::Kind::TableUnreadable, failure.tableName, failure.error.message(), 0, 0});
     for (const Table& table : model.tables) {
         if (!table.properties.codePageDecodable)
             problems.push_back({CopyProblem::Kind::CodePageUndecodable, table.name, {},

@@ -1,21 +1,42 @@
 #pragma once
 
+#include "Table.h"
+
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
 
-// An error the engine reports to its caller: the message names the table or
-// database and says what is wrong, in words a user can act on.
+// An error the engine reports to its caller, as facts: what kind it is, what
+// it is about (a table, a file) and what is wrong with it, in words a user
+// can act on. message() joins them into the sentence shown; names() are the
+// names of tables, files, folders and aliases it quotes, as they are, so that
+// where it is shown they can be set apart from its words.
 class EngineError : public std::runtime_error {
 public:
-    explicit EngineError(const QString& message, QStringList names = {})
-        : std::runtime_error(message.toStdString()), message_(message), names_(std::move(names)) { }
+    enum class Kind {
+        Other, // about the settings, an alias, a folder or a name asked for: the words say it
+        NotATable, // a listed *.db file that is no table to read: left out
+        PasswordRequired, // a protected table that none of the passwords held opens
+        Unreadable, // a table whose files do not hold together, or cannot be read
+    };
+    // An error that says all in its own words.
+    explicit EngineError(const QString& message, QStringList names = {});
+    // An error about one table or file: "SUBJECT: DETAIL".
+    EngineError(Kind kind, const QString& subject, const QString& detail, QStringList names = {});
+
+    Kind kind() const { return kind_; }
+    const QString& subject() const { return subject_; }
+    const QString& detail() const { return detail_; }
     const QString& message() const { return message_; }
-    // The names of tables, files, folders and aliases the message quotes, as
-    // they are: where it is shown they can be set apart from its words.
     const QStringList& names() const { return names_; }
 
+protected:
+    EngineError(Kind kind, const QString& subject, const QString& detail, const QString& message, QStringList names);
+
 private:
+    Kind kind_;
+    QString subject_;
+    QString detail_;
     QString message_;
     QStringList names_;
 };
@@ -27,33 +48,9 @@ public:
 };
 
 // A listed *.db file that is not a table to read: another program's file
-// under the same extension, or a table removed after the listing. The
-// message names the file and says which.
+// under the same extension, or a table removed after the listing. It is left
+// out, and its message is the note that says so.
 class NotATable : public EngineError {
 public:
-    using EngineError::EngineError;
-};
-
-// A fault found in the bytes of one file; the caller adds which table it is.
-class FormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A file that was listed but is no longer there.
-class FileMissing : public FormatError {
-public:
-    using FormatError::FormatError;
-};
-
-// A directory, or another entry that is no file, under a table file's name.
-class NotARegularFile : public FormatError {
-public:
-    using FormatError::FormatError;
-};
-
-// A directory under a file's name.
-class DirectoryNotFile : public NotARegularFile {
-public:
-    using NotARegularFile::NotARegularFile;
+    explicit NotATable(const LeftOutFile& file);
 };

@@ -54,7 +54,9 @@ bool allZero(const ByteView& bytes)
 } // namespace
 
 TableDamage::TableDamage(const QString& tableName, std::uint32_t block, Kind kind, const QString& detail)
-    : EngineError(damageMessage(tableName, block, kind, detail)), tableName_(tableName), block_(block), kind_(kind),
+    : EngineError(EngineError::Kind::Unreadable, tableName, detail, damageMessage(tableName, block, kind, detail),
+                  {tableName}),
+      tableName_(tableName), block_(block), kind_(kind),
       detail_(detail)
 {
 }

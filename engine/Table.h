@@ -85,11 +85,10 @@ struct FileProblem {
     };
     QString fileName;
     Kind kind = Kind::Damaged;
-    QString message;
+    QString detail; // what is wrong with it
 };
 
-// A file of a database folder that was left out while reading, and why; the
-// structured form of a note.
+// A file of a database folder that was left out while reading, and why.
 struct LeftOutFile {
     enum class Kind {
         NotATable, // a *.db file that is another program's, or gone since the listing
@@ -101,8 +100,14 @@ struct LeftOutFile {
     QString table; // the table the file was found beside; a *.db file itself
     QString fileName;
     Kind kind = Kind::NotATable;
-    QString message; // the note, as printed
+    QString detail; // what the file is, or what became of it
+
+    // The note that says so: "FILE: DETAIL; left out".
+    QString note() const;
 };
+
+// The notes of files left out, in their order.
+QStringList notesOf(const std::vector<LeftOutFile>& files);
 
 // One table as its files describe it: the field and index definitions the
 // engine reports, in the engine's order, and everything else its files say
@@ -117,7 +122,6 @@ struct Table {
     std::vector<IndexFile> indexFiles; // one per index definition
     CompanionFiles companions;
     ValidityChecks validity;
-    QStringList notes; // files beside the table that were left out, and why
-    std::vector<LeftOutFile> leftOut; // the notes of the reader, by kind
+    std::vector<LeftOutFile> leftOut; // files beside the table that were left out, and why
     std::vector<FileProblem> problems; // index files set aside when read leniently
 };

@@ -55,15 +55,14 @@ Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory
     using namespace format;
     const FileHead head = directory.readHeader(*files.table);
     if (const auto kind = foreignFileKind(head.bytes))
-        throw NotATable(QStringLiteral("%1: %2, not a Paradox table; left out").arg(files.name, *kind), {files.name});
+        throw NotATable({files.name, files.name, LeftOutFile::Kind::NotATable, *kind + QStringLiteral(", not a Paradox table")});
     const TableHeader header = decodeTableHeader(head);
     if (header.passwordKey != 0)
         checkPassword(header.passwordKey);
 
     std::vector<LeftOutFile> leftOut;
     const auto leaveOut = [&](LeftOutFile::Kind kind, const QString& fileName, const QString& why) {
-        const QString message = QStringLiteral("%1: %2; left out").arg(fileName, why);
-        leftOut.push_back({files.name, fileName, kind, message});
+        leftOut.push_back({files.name, fileName, kind, why});
     };
     CompanionBytes companions;
     for (const DirectoryEntry* companion : files.companions) {
@@ -105,10 +104,8 @@ Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory
     }
     Table table = decodeTable(files.name, header, companions, options.indexFaults,
                                options.codePages.forTable(files.name));
-    for (LeftOutFile& file : leftOut) {
-        table.notes << file.message;
-        table.leftOut.push_back(std::move(file));
-    }
+    table.leftOut.insert(table.leftOut.end(), std::make_move_iterator(leftOut.begin()),
+                         std::make_move_iterator(leftOut.end()));
     // Only a lenient read is after faults, and a read that must find the
     // whole file; the others do without the extra look at each table file.
     if (options.indexFaults == IndexFaults::Collect || options.requireWholeFile)
@@ -146,16 +143,15 @@ Table readListedTable(const PasswordCheck& checkPassword, const DatabaseDirector
         try {
             return readTableFiles(checkPassword, directory, files, options);
         } catch (const FileMissing&) {
-            throw NotATable(QStringLiteral("%1: removed since the folder was listed; left out").arg(tableName),
-                            {tableName});
+            throw NotATable({tableName, tableName, LeftOutFile::Kind::NotATable,
+                             QStringLiteral("removed since the folder was listed")});
         } catch (const DirectoryNotFile& error) {
             // A folder under a table's name is no table, like another program's file.
-            throw NotATable(QStringLiteral("%1: %2; left out").arg(tableName, QString::fromStdString(error.what())),
-                            {tableName});
+            throw NotATable({tableName, tableName, LeftOutFile::Kind::NotATable, QString::fromStdString(error.what())});
         } catch (const FormatError& error) {
             if (attempt == 0)
                 continue;
-            throw EngineError(QStringLiteral("%1: %2").arg(tableName, QString::fromStdString(error.what())),
+            throw EngineError(EngineError::Kind::Unreadable, tableName, QString::fromStdString(error.what()),
                               {tableName});
         }
     }

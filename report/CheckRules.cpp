@@ -126,19 +126,6 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// The reader's messages name the table first, which the finding names
-// already, and end in what the reader did, which a finding does not.
-QString readerWords(QString message, const QString& subject)
-{
-    const QString prefix = subject + QStringLiteral(": ");
-    const QString leftOut = QStringLiteral("; left out");
-    if (message.startsWith(prefix))
-        message.remove(0, prefix.size());
-    if (message.endsWith(leftOut))
-        message.chop(leftOut.size());
-    return message;
-}
-
 bool hasBlobField(const Table& table)
 {
     return std::any_of(table.physicalFields.begin(), table.physicalFields.end(),
@@ -161,9 +148,9 @@ void checkCompanions(const Table& table, Findings& findings)
                      QStringLiteral("%1 lies beside a table that has no blob field").arg(table.companions.blob));
     for (const LeftOutFile& file : table.leftOut) {
         if (file.kind == LeftOutFile::Kind::EmptyFile)
-            findings.add(Rule::IndexDamaged, name, readerWords(file.message, name));
+            findings.add(Rule::IndexDamaged, name, file.fileName + QStringLiteral(": ") + file.detail);
         else if (file.kind == LeftOutFile::Kind::NotAFile)
-            findings.add(Rule::NotAFile, name, readerWords(file.message, name));
+            findings.add(Rule::NotAFile, name, file.fileName + QStringLiteral(": ") + file.detail);
     }
 }
 
@@ -185,7 +172,7 @@ void checkIndexes(const Table& table, Findings& findings)
                              .arg(file.fileName, quoted(index.Name)));
     }
     for (const FileProblem& problem : table.problems) {
-        const QString detail = problem.fileName + QStringLiteral(": ") + problem.message;
+        const QString detail = problem.fileName + QStringLiteral(": ") + problem.detail;
         switch (problem.kind) {
         case FileProblem::Kind::Damaged: findings.add(Rule::IndexDamaged, name, detail); break;
         case FileProblem::Kind::OutOfStep: findings.add(Rule::IndexOutOfStep, name, detail); break;
@@ -385,12 +372,12 @@ std::vector<Finding> checkDatabase(const DatabaseModel& model, bool wholeFolder)
         checkTable(table, folder, findings);
     for (const TableFailure& failure : model.failures) {
         const Rule rule
-            = failure.kind == TableFailure::Kind::PasswordRequired ? Rule::PasswordUnknown : Rule::UnreadableTable;
-        findings.add(rule, failure.tableName, readerWords(failure.message, failure.tableName));
+            = failure.error.kind() == EngineError::Kind::PasswordRequired ? Rule::PasswordUnknown : Rule::UnreadableTable;
+        findings.add(rule, failure.tableName, failure.error.detail());
     }
     for (const LeftOutFile& file : model.leftOut) {
         if (file.kind == LeftOutFile::Kind::NotATable)
-            findings.add(Rule::NotATable, file.fileName, readerWords(file.message, file.fileName));
+            findings.add(Rule::NotATable, file.fileName, file.detail);
     }
     checkFolder(model, wholeFolder, findings);
     return std::move(findings).sorted();

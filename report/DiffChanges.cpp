@@ -564,7 +564,7 @@ void checkAskedTablesRead(const DatabaseModel& model, const AskedTables& asked)
 {
     for (const TableFailure& failure : model.failures) {
         if (asked.has(failure.tableName))
-            throw EngineError(failure.message);
+            throw failure.error;
     }
 }
 

@@ -17,14 +17,15 @@ QString problemWords(FileProblem::Kind kind)
 QString leftOutIndexNote(const QString& tableName, const FileProblem& problem)
 {
     return QStringLiteral("%1: index file %2 is left out (%3): %4")
-        .arg(tableName, problem.fileName, problemWords(problem.kind), problem.message);
+        .arg(tableName, problem.fileName, problemWords(problem.kind), problem.detail);
 }
 
 QString leftOutTableNote(const TableFailure& failure)
 {
-    const QString why = failure.kind == TableFailure::Kind::PasswordRequired ? QStringLiteral("no password held opens it")
-                                                                             : QStringLiteral("it cannot be read");
-    return QStringLiteral("%1 is left out, %2: %3").arg(failure.tableName, why, failure.message);
+    const QString why = failure.error.kind() == EngineError::Kind::PasswordRequired
+        ? QStringLiteral("no password held opens it")
+        : QStringLiteral("it cannot be read");
+    return QStringLiteral("%1 is left out, %2: %3").arg(failure.tableName, why, failure.error.message());
 }
 
 std::optional<QString> codePageNote(const Table& table)
@@ -46,7 +47,7 @@ std::optional<QString> codePageNote(const Table& table)
 
 QStringList exportNotes(const DatabaseModel& model)
 {
-    QStringList notes = model.notes;
+    QStringList notes = notesOf(model.leftOut) + model.savedNotes;
     for (const Table& table : model.tables) {
         for (const FileProblem& problem : table.problems)
             notes << leftOutIndexNote(table.name, problem);

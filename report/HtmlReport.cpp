@@ -165,10 +165,11 @@ QString findingsSection(const std::vector<Finding>& findings)
 
 QString notesSection(const DatabaseModel& model)
 {
-    if (model.notes.isEmpty())
+    const QStringList notes = notesOf(model.leftOut) + model.savedNotes;
+    if (notes.isEmpty())
         return {};
     QString html = QStringLiteral("<section id=\"notes\">\n<h2>Files left out</h2>\n<ul>\n");
-    for (const QString& note : model.notes)
+    for (const QString& note : notes)
         html += QLatin1String("<li>") % markupText(note) % QLatin1String("</li>\n");
     return html + QLatin1String("</ul>\n</section>\n");
 }

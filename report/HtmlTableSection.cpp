@@ -220,10 +220,10 @@ QString validityParagraph(const QJsonObject& table)
 
 QString notesList(const Table& table)
 {
-    if (table.notes.isEmpty())
+    if (table.leftOut.empty())
         return {};
     QString html = QStringLiteral("<h4>Notes</h4>\n<ul>\n");
-    for (const QString& note : table.notes)
+    for (const QString& note : notesOf(table.leftOut))
         html += QLatin1String("<li>") % markupText(note) % QLatin1String("</li>\n");
     return html + QLatin1String("</ul>\n");
 }

@@ -613,7 +613,7 @@ DatabaseModel readJsonModel(const QJsonObject& document, const QString& document
     std::vector<LinkedNames> linked;
     for (qsizetype i = 0; i < tables.size(); ++i)
         model.tables.push_back(tableOf(tables[i], members.at("tables")[i], linked));
-    model.notes = texts(members.array("notes"), members.at("notes"));
+    model.savedNotes = texts(members.array("notes"), members.at("notes"));
     checkLinkedNames(model, linked);
     return model;
 }

@@ -75,7 +75,7 @@ TfrmMain::TfrmMain(const QString& DBName, const Settings& settings, PasswordProm
     Session session(settings);
     session.setPasswordPrompt(std::move(prompt));
     catalogue_ = buildCatalogue(session, databaseToRead(DBName_, settings), settings.TablePasswords);
-    notes_ = settings.notes + catalogue_.notes;
+    notes_ = settings.notes + notesOf(catalogue_.leftOut);
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/folder/DatabaseDirectory.h"
-#include "engine/EngineError.h"
+#include "FormatError.h"
 #include "BlobBlock.h"
 
 namespace format {

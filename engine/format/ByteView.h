@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineError.h"
+#include "FormatError.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -43,15 +43,6 @@ struct Secondary {
     IndexFile file;
 };
 
-FileProblem problemOf(const QString& fileName, const FormatError& error)
-{
-    FileProblem::Kind kind = FileProblem::Kind::Damaged;
-    if (const auto* mismatch = dynamic_cast<const IndexMismatch*>(&error))
-        kind = mismatch->kind == IndexMismatch::Kind::MissingField ? FileProblem::Kind::MissingField
-                                                                   : FileProblem::Kind::OutOfStep;
-    return {fileName, kind, QString::fromStdString(error.what())};
-}
-
 } // namespace
 
 void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
@@ -77,7 +68,8 @@ void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
         try {
             const auto index = decodeSecondaryIndex(ByteView(file->head.bytes), file->head.size, header);
             if (!index) {
-                table.notes << file->fileName + QStringLiteral(": not a Paradox index file; left out");
+                table.leftOut.push_back({table.name, file->fileName, LeftOutFile::Kind::ForeignFile,
+                                         QStringLiteral("not a Paradox index file")});
                 continue;
             }
             secondaries.push_back({index->creationSequence, secondaryIndex(*index, table.fields, decoder),
@@ -85,7 +77,7 @@ void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
         } catch (const FormatError& error) {
             if (faults == IndexFaults::Raise)
                 throw FormatError("index file " + file->fileName.toStdString() + ": " + error.what());
-            table.problems.push_back(problemOf(file->fileName, error));
+            table.problems.push_back({file->fileName, error.kind(), QString::fromStdString(error.what())});
         }
     }
     // The engine lists the newest index first; equal words keep file-name order.

@@ -63,9 +63,9 @@ int keyFieldCount(const TableHeader& index, const TableHeader& table)
         return locatorExpected ? fieldCount - 3 : fieldCount - table.primaryKeyFields - 1;
     if (!locatorExpected && endsInRecordLocator(index))
         return fieldCount - 3;
-    throw IndexMismatch(IndexMismatch::Kind::OutOfStep,
-                        "the index is out of step with the table: its records end neither in the table's key "
-                        "nor in a record locator");
+    throw FormatError("the index is out of step with the table: its records end neither in the table's key nor "
+                      "in a record locator",
+                      FormatError::Kind::OutOfStep);
 }
 
 std::vector<int> keyPositions(const TableHeader& index, int keyCount)
@@ -86,15 +86,15 @@ void checkAgainstTable(const TableHeader& index, const std::vector<int>& positio
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const int position = positions[i];
         if (position < 1 || position > int(table.fields.size()))
-            throw IndexMismatch(IndexMismatch::Kind::MissingField,
-                                "the index names field number " + std::to_string(position)
-                                    + ", which the table does not have");
+            throw FormatError("the index names field number " + std::to_string(position)
+                                  + ", which the table does not have",
+                              FormatError::Kind::MissingField);
         const FieldInfo& key = index.fields[i];
         const FieldInfo& field = table.fields[std::size_t(position - 1)];
         if (key.type != field.type || key.size != field.size)
-            throw IndexMismatch(IndexMismatch::Kind::OutOfStep,
-                                "the index is out of step with the table: its key field " + std::to_string(i + 1)
-                                    + " does not match table field " + std::to_string(position));
+            throw FormatError("the index is out of step with the table: its key field " + std::to_string(i + 1)
+                                  + " does not match table field " + std::to_string(position),
+                              FormatError::Kind::OutOfStep);
     }
 }
 

@@ -376,7 +376,7 @@ QStringList sqlScriptOpening(const DatabaseModel& model, const SqlDialect& diale
     QStringList lines{commentLine(QStringLiteral("%1 %2 of the Paradox database %3, written by tessarune-dump")
                                       .arg(dialect.title, contents, model.folder)),
                       commentLine(QStringLiteral("Tables are named after their files without the extension."))};
-    for (const QString& note : model.notes)
+    for (const QString& note : notesOf(model.leftOut) + model.savedNotes)
         lines << commentLine(note);
     for (const TableFailure& failure : model.failures)
         lines << commentLine(leftOutTableNote(failure));

@@ -100,7 +100,7 @@ TEST(ChangingFiles, ATableChangedOrRemovedWhileReadIsReadAgainOrLeftOut)
             for (const Table& table : model.tables)
                 read << table.name;
             EXPECT_EQ(read, QStringList(change.tablesRead.begin(), change.tablesRead.end())) << change.what;
-            EXPECT_EQ(model.notes, change.note ? QStringList(QLatin1String(change.note)) : QStringList()) << change.what;
+            EXPECT_EQ(notesOf(model.leftOut), change.note ? QStringList(QLatin1String(change.note)) : QStringList()) << change.what;
             for (const Table& table : model.tables) {
                 if (table.name == QLatin1String("T.DB")) {
                     EXPECT_EQ(table.fields.size(), 2u) << change.what;

@@ -3,6 +3,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "engine/EngineError.h"
+#include "engine/format/FormatError.h"
 #include "engine/Settings.h"
 
 #include <QDir>

@@ -53,8 +53,8 @@ QStringList account(const DatabaseModel& model)
     for (const Table& table : model.tables)
         lines << QStringLiteral("table: ") + table.name << definitionReport(table.fields, table.indexes);
     for (const TableFailure& failure : model.failures)
-        lines << QStringLiteral("failure: ") + failure.message;
-    lines << model.notes;
+        lines << QStringLiteral("failure: ") + failure.error.message();
+    lines << notesOf(model.leftOut);
     return lines;
 }
 
@@ -68,7 +68,7 @@ QStringList accountOneByOne(Session& session, const QString& path, const QString
         try {
             const Table table = readTable(session, path, name);
             tables << QStringLiteral("table: ") + table.name << definitionReport(table.fields, table.indexes);
-            notes << table.notes;
+            notes << notesOf(table.leftOut);
         } catch (const NotATable& leftOut) {
             notes << leftOut.message();
         } catch (const EngineError& error) {
@@ -106,8 +106,8 @@ TEST(ManyTables, AreReadAsOneByOneWithPromptsInOrder)
     EXPECT_EQ(account(model), expected);
     EXPECT_EQ(model.tables.size(), std::size_t(ManyTables::kCount - 2));
     ASSERT_EQ(model.failures.size(), 2u);
-    EXPECT_TRUE(model.failures[0].message.startsWith(tableName(30) + QStringLiteral(": ")));
-    EXPECT_TRUE(model.failures[1].message.startsWith(tableName(530) + QStringLiteral(": ")));
+    EXPECT_TRUE(model.failures[0].error.message().startsWith(tableName(30) + QStringLiteral(": ")));
+    EXPECT_TRUE(model.failures[1].error.message().startsWith(tableName(530) + QStringLiteral(": ")));
     EXPECT_EQ(asked, QStringList{tableName(20)}) << "the answer opens T090 and T610 too, so it is asked once";
     EXPECT_EQ(asked, askedOneByOne);
 }

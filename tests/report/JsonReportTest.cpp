@@ -287,7 +287,7 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
     DatabaseModel notesOnly;
     notesOnly.name = hostile;
     notesOnly.folder = QStringLiteral("/tmp/") + hostile;
-    notesOnly.notes = {hostile, QStringLiteral("\"quoted\" \\ note")};
+    notesOnly.savedNotes = {hostile, QStringLiteral("\"quoted\" \\ note")};
     DatabaseModel tables = notesOnly;
     tables.tables = {tableNamed(hostile + QStringLiteral(".DB"), {hostile, QStringLiteral("Id")}),
                      tableNamed(QStringLiteral("EMPTY.DB"), {}), tableNamed(QStringLiteral("LAST.DB"), {hostile})};
