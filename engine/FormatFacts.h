@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Facts of the Paradox file format that more than one decoder relies on.
+// Facts of the Paradox file format that more than one decoder relies on;
+// docs/paradox-format.md describes them, with the evidence for each.
 namespace paradox {
 
 // Physical field type codes.
