@@ -5,7 +5,7 @@
 
 // Facts of the Paradox file format that more than one decoder relies on;
 // docs/paradox-format.md describes them, with the evidence for each.
-namespace paradox {
+namespace format {
 
 // Physical field type codes.
 namespace FieldCode {
@@ -89,4 +89,4 @@ constexpr int recordBytes(std::uint8_t type, std::uint8_t size)
     return type == FieldCode::Bcd ? 17 : size;
 }
 
-} // namespace paradox
+} // namespace format

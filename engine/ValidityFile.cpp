@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 namespace Offset {
@@ -203,4 +203,4 @@ ValidityChecks decodeValidityFile(const ByteView& val, const TableHeader& table,
     }
 }
 
-} // namespace paradox
+} // namespace format

@@ -6,7 +6,7 @@
 // The scrambling of a password-protected table's data: every 256-byte chunk
 // of a .DB data block or of its .MB file is mixed with three fixed tables
 // and the table's stored key (docs/record-layout.md describes it).
-namespace paradox {
+namespace format {
 
 // The mixing step on one 256-byte chunk, and its inverse. The password
 // checksum uses the forward step too.
@@ -26,4 +26,4 @@ void encryptDataBlock(std::span<std::uint8_t> block, std::uint32_t key, std::uin
 void decryptBlobChunks(std::span<std::uint8_t> bytes, std::uint32_t key);
 void encryptBlobChunks(std::span<std::uint8_t> bytes, std::uint32_t key);
 
-} // namespace paradox
+} // namespace format
