@@ -5,7 +5,7 @@
 
 // The scrambling of a password-protected table's data: every 256-byte chunk
 // of a .DB data block or of its .MB file is mixed with three fixed tables
-// and the table's stored key (the format notes describe it).
+// and the table's stored key (docs/record-layout.md describes it).
 namespace format {
 
 // The mixing step on one 256-byte chunk, and its inverse. The password

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Facts of the Paradox file format that more than one decoder relies on.
+// Facts of the Paradox file format that more than one decoder relies on;
+// docs/paradox-format.md describes them, with the evidence for each.
 namespace format {
 
 // The file type byte at offset 4.

@@ -1,7 +1,7 @@
 #include "PasswordTables.h"
 
 // The three fixed tables of the Paradox password checksum. They are figures
-// of the file format; see the format notes for their checksums.
+// of the file format; docs/paradox-format.md (Passwords) gives their checksums.
 namespace format {
 
 const std::array<std::uint8_t, 256> kPasswordTableA = {

@@ -52,7 +52,8 @@ constexpr std::uint8_t kLongNameVersion = 0x0C;
 
 // The footer ends in the field names as they were when the file was written:
 // a field renamed since makes the file one for another state of the table.
-// Names laid out otherwise than the notes say are not compared.
+// Names laid out otherwise than docs/paradox-format.md (Validity file: footer)
+// says are not compared.
 void compareFooterNames(const ByteView& val, std::size_t nameStart, const TableHeader& table)
 {
     std::size_t offset = nameStart + (table.version >= kLongNameVersion ? kNameArea : kOldNameArea);
