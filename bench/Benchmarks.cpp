@@ -69,7 +69,7 @@ void BM_BuildCatalogue(benchmark::State& state)
     for (auto _ : state) {
         const double before = heapInUseMiB();
         TSession session;
-        Catalogue catalogue = buildCatalogue(session, path, {});
+        Catalogue catalogue = buildCatalogue(session, path);
         state.counters["catalogue_MiB"] = heapInUseMiB() - before;
         benchmark::DoNotOptimize(catalogue.FAllFldNames.names().size());
     }

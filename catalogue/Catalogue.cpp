@@ -50,10 +50,9 @@ Catalogue buildCatalogue(DatabaseModel model)
     return catalogue;
 }
 
-Catalogue buildCatalogue(TSession& session, const QString& databaseName, const QStringList& tablePasswords)
+Catalogue buildCatalogue(TSession& session, const QString& databaseName)
 {
     ReadOptions options;
-    options.tablePasswords = tablePasswords;
     // What the window shows must be whole: a table cut short stops the start.
     options.table.requireWholeFile = true;
     return buildCatalogue(readDatabase(session, databaseName, options));

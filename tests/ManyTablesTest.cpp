@@ -101,7 +101,9 @@ TEST(ManyTables, AreReadAsOneByOneWithPromptsInOrder)
     QStringList asked;
     TSession session;
     session.setPasswordPrompt(answering(asked, QStringLiteral("asked")));
-    const DatabaseModel model = readDatabase(session, many.db.path(), {passwords, OnTableFailure::GoOn, {}, {}});
+    for (const QString& password : passwords)
+        session.AddPassword(password);
+    const DatabaseModel model = readDatabase(session, many.db.path(), {OnTableFailure::GoOn, {}, {}});
 
     EXPECT_EQ(account(model), expected);
     EXPECT_EQ(model.tables.size(), std::size_t(ManyTables::kCount - 2));
@@ -115,11 +117,17 @@ TEST(ManyTables, AreReadAsOneByOneWithPromptsInOrder)
 TEST(ManyTables, AWalkThatKeepsNothingSeesWhatTheModelHolds)
 {
     ManyTables many;
-    const ReadOptions options{{QStringLiteral("known"), QStringLiteral("asked")}, OnTableFailure::GoOn, {}, {}};
+    const ReadOptions options{OnTableFailure::GoOn, {}, {}};
+    const auto holdingPasswords = [](TSession& session) {
+        session.AddPassword(QStringLiteral("known"));
+        session.AddPassword(QStringLiteral("asked"));
+    };
     TSession keeping;
+    holdingPasswords(keeping);
     const DatabaseModel kept = readDatabase(keeping, many.db.path(), options);
 
     TSession walking;
+    holdingPasswords(walking);
     std::vector<TTable> shown;
     DatabaseModel walked =
         readDatabase(walking, many.db.path(), options, [&](const TTable& table) { shown.push_back(table); });
@@ -136,8 +144,9 @@ TEST(ManyTables, StopAtTheFirstTableThatFailsInOrder)
     QStringList asked;
     TSession session;
     session.setPasswordPrompt(answering(asked, std::nullopt));
+    session.AddPassword(QStringLiteral("known"));
     try {
-        readDatabase(session, many.db.path(), {{QStringLiteral("known")}, OnTableFailure::Stop, {}, {}});
+        readDatabase(session, many.db.path(), {OnTableFailure::Stop, {}, {}});
         FAIL() << "the cancelled prompt must stop the read";
     } catch (const EngineError& error) {
         EXPECT_TRUE(error.message().startsWith(tableName(20) + QStringLiteral(": the password prompt was cancelled")))
@@ -147,6 +156,7 @@ TEST(ManyTables, StopAtTheFirstTableThatFailsInOrder)
 
     // Without any prompt, T020 cannot be opened at all.
     TSession withoutPrompt;
-    EXPECT_THROW(readDatabase(withoutPrompt, many.db.path(), {{QStringLiteral("known")}, OnTableFailure::Stop, {}, {}}),
+    withoutPrompt.AddPassword(QStringLiteral("known"));
+    EXPECT_THROW(readDatabase(withoutPrompt, many.db.path(), {OnTableFailure::Stop, {}, {}}),
                  PasswordRequired);
 }

@@ -149,7 +149,7 @@ void WindowFixture::TearDown()
 void WindowFixture::openFolder(const QString& path)
 {
     TSession session;
-    catalogue_ = buildCatalogue(session, path, {});
+    catalogue_ = buildCatalogue(session, path);
     window_ = std::make_unique<TfrmMain>(path, Settings{}, PasswordPrompt{});
     window_->setFailureReport([this](const QString& message) { failures_ << message; });
     window_->show();

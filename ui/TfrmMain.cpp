@@ -74,7 +74,7 @@ TfrmMain::TfrmMain(const QString& DBName, const Settings& settings, PasswordProm
 
     TSession session(settings);
     session.setPasswordPrompt(std::move(prompt));
-    catalogue_ = buildCatalogue(session, databaseToRead(DBName_, settings), settings.TablePasswords);
+    catalogue_ = buildCatalogue(session, databaseToRead(DBName_, settings));
     notes_ = settings.notes + catalogue_.notes;
 }
 
