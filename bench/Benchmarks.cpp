@@ -2,9 +2,9 @@
 #include "LargeDatabase.h"
 #include "ReadHeads.h"
 
-#include "catalogue/Catalogue.h"
 #include "engine/TSession.h"
 #include "engine/TableReader.h"
+#include "ui/Catalogue.h"
 #include "ui/FieldsPage.h"
 #include "ui/IndexesPage.h"
 #include "ui/ListBox.h"
@@ -79,7 +79,8 @@ void BM_ConstructAndShowWindow(benchmark::State& state)
 {
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
-        auto window = std::make_unique<TfrmMain>(path, Settings{}, PasswordPrompt{});
+        TSession session;
+        auto window = std::make_unique<TfrmMain>(path, buildCatalogue(session, path));
         window->show();
         QApplication::processEvents();
         // Closing the window is not part of its start.
@@ -93,7 +94,8 @@ void BM_ConstructAndShowWindow(benchmark::State& state)
 TfrmMain& largeWindow()
 {
     static TfrmMain* window = [] {
-        auto* w = new TfrmMain(database(10000), Settings{}, PasswordPrompt{});
+        TSession session;
+        auto* w = new TfrmMain(database(10000), buildCatalogue(session, database(10000)));
         w->show();
         QApplication::processEvents();
         return w;

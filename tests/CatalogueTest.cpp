@@ -1,10 +1,10 @@
 // Building the catalogue: the table list and the four sorted name lists.
 #include "TestDatabase.h"
 
-#include "catalogue/Catalogue.h"
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
 #include "engine/EngineError.h"
+#include "ui/Catalogue.h"
 
 #include <gtest/gtest.h>
 

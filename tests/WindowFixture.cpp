@@ -150,7 +150,7 @@ void WindowFixture::openFolder(const QString& path)
 {
     TSession session;
     catalogue_ = buildCatalogue(session, path);
-    window_ = std::make_unique<TfrmMain>(path, Settings{}, PasswordPrompt{});
+    window_ = std::make_unique<TfrmMain>(path, catalogue_);
     window_->setFailureReport([this](const QString& message) { failures_ << message; });
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

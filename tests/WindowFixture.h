@@ -2,7 +2,7 @@
 
 #include "TestDatabase.h"
 
-#include "catalogue/Catalogue.h"
+#include "ui/Catalogue.h"
 #include "ui/ListBox.h"
 #include "ui/TfrmMain.h"
 

@@ -1,7 +1,7 @@
 #include "Catalogue.h"
 
-#include "DefinitionTexts.h"
-#include "NameRules.h"
+#include "catalogue/DefinitionTexts.h"
+#include "catalogue/NameRules.h"
 
 #include <QSet>
 
@@ -39,6 +39,12 @@ void buildIndexNameList(Catalogue& catalogue)
 }
 
 } // namespace
+
+bool isKeyLikeName(const QString& lowerCasedName)
+{
+    return lowerCasedName.endsWith(QLatin1String("key")) || lowerCasedName.endsWith(QLatin1String("id"))
+        || lowerCasedName.endsWith(QLatin1String("index"));
+}
 
 Catalogue buildCatalogue(DatabaseModel model)
 {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "DatabaseModel.h"
 #include "SortedNameList.h"
 #include "TableList.h"
+
+#include "catalogue/DatabaseModel.h"
 
 // Everything the window knows about the database, read once at start-up:
 // the tables in listing order and the four sorted name lists.
@@ -12,8 +13,12 @@ struct Catalogue {
     SortedNameList FKeyFldNames;
     SortedNameList FOtherFldNames;
     SortedNameList FIdxNames;
-    QStringList notes; // files of the database left out, and why
+    QStringList notes; // what was left out on the way to it (files of the database, settings), and why
 };
+
+// A key-like field name ends in "key", "id" or "index" (tested on the
+// lower-cased name): FKeyFldNames holds those, FOtherFldNames the others.
+bool isKeyLikeName(const QString& lowerCasedName);
 
 // The catalogue of a database read, whose tables it takes over.
 Catalogue buildCatalogue(DatabaseModel model);
