@@ -1,6 +1,6 @@
 #include "DumpArguments.h"
 
-#include "engine/NameDecoder.h"
+#include "engine/TableReader.h"
 #include "report/CheckRules.h"
 
 #include <QCommandLineParser>
@@ -173,7 +173,7 @@ void addCodePage(const QString& value, CodePageOverrides& codePages)
     if (!number || codePage == 0 || codePage > 0xFFFF || (separator >= 0 && table.isEmpty()))
         throw UsageError("--code-page wants N or TABLE=N, N a code page number such as 1251: \""
                          + value.toStdString() + "\"");
-    if (!paradox::isDecodableCodePage(std::uint16_t(codePage)))
+    if (!isDecodableCodePage(std::uint16_t(codePage)))
         throw UsageError("--code-page: code page " + std::to_string(codePage) + " cannot be decoded here");
     if (table.isEmpty())
         codePages.allTables = std::uint16_t(codePage);

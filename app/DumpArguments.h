@@ -2,9 +2,9 @@
 
 #include "engine/TableReader.h"
 #include "report/CsvReport.h"
-#include "report/SqlDataReport.h"
-#include "report/SqlDialect.h"
-#include "report/SqlOptions.h"
+#include "report/sql/SqlDataReport.h"
+#include "report/sql/SqlDialect.h"
+#include "report/sql/SqlOptions.h"
 
 #include <QStringList>
 #include <stdexcept>

@@ -10,7 +10,7 @@
 #include "engine/EngineError.h"
 #include "engine/RecordStream.h"
 #include "engine/Settings.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "report/CheckReport.h"
 #include "report/CsvReport.h"
 #include "report/DiffReport.h"
@@ -20,8 +20,8 @@
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
 #include "report/ReportOutput.h"
-#include "report/SqlDataReport.h"
-#include "report/SqlReport.h"
+#include "report/sql/SqlDataReport.h"
+#include "report/sql/SqlReport.h"
 #include "report/TextReport.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ void printNotes(const QStringList& notes)
 ReadPlaces readPlaces(const DumpArguments& arguments, const Settings& settings)
 {
     ReadPlaces places;
-    const TSession session(settings);
+    const Session session(settings);
     for (const QString& database : {arguments.database, arguments.newDatabase}) {
         if (database.isEmpty())
             continue;
@@ -114,7 +114,7 @@ ReadOptions readOptions(const DumpArguments& arguments)
     if (arguments.mode == DumpMode::Diff)
         return options; // --table chooses the tables compared, not those read
     options.onlyTables = arguments.tables;
-    options.table.indexFaults = paradox::IndexFaults::Collect;
+    options.table.indexFaults = IndexFaults::Collect;
     return options;
 }
 
@@ -126,7 +126,7 @@ struct Written {
 
 // Reads the database into the writer: a writer that streams is handed each
 // table as it is read, any other the database read whole.
-Written writeDatabase(ReportWriter& writer, TSession& session, const QString& database, const ReadOptions& options)
+Written writeDatabase(ReportWriter& writer, Session& session, const QString& database, const ReadOptions& options)
 {
     Written written;
     if (!writer.streams()) {
@@ -140,7 +140,7 @@ Written writeDatabase(ReportWriter& writer, TSession& session, const QString& da
     listed.folder = session.directoryOf(database);
     writer.begin(listed);
     QStringList codePageNotes; // of the tables the model does not keep
-    written.model = readDatabase(session, database, options, [&](const TTable& table) {
+    written.model = readDatabase(session, database, options, [&](const Table& table) {
         writer.table(table);
         if (const auto note = codePageNote(table))
             codePageNotes << *note;
@@ -174,7 +174,7 @@ ListForm listForm(const DumpArguments& arguments)
 // a table that cannot be found or opened leaves an output file untouched.
 int dumpRecords(const DumpArguments& arguments)
 {
-    TSession session(loadSettings());
+    Session session(loadSettings());
     const QString tableName = listedTableNamed(session, arguments.database, arguments.tables.first());
     RecordStream records(session, arguments.database, tableName, arguments.codePages.forTable(tableName));
     const auto out = openOutput(arguments.outputFile);
@@ -185,7 +185,7 @@ int dumpRecords(const DumpArguments& arguments)
 // The structure. Scripts must notice a table that is missing from the output.
 int dump(const DumpArguments& arguments)
 {
-    TSession session(loadSettingsNoting());
+    Session session(loadSettingsNoting());
     const auto out = openOutput(arguments.outputFile);
     const std::unique_ptr<ReportWriter> writer = structureWriter(arguments, *out);
     const Written written = writeDatabase(*writer, session, arguments.database, readOptions(arguments));
@@ -197,7 +197,7 @@ int dump(const DumpArguments& arguments)
 // gives exit status 1, as does a table left out; the others are whole.
 int dumpWithData(const DumpArguments& arguments)
 {
-    TSession session(loadSettingsNoting());
+    Session session(loadSettingsNoting());
     const auto out = openOutput(arguments.outputFile);
     SqlDataReportWriter writer(session, *arguments.dialect, arguments.sql, arguments.sections, *out);
     const Written written = writeDatabase(writer, session, arguments.database, readOptions(arguments));
@@ -219,7 +219,7 @@ int dumpWithData(const DumpArguments& arguments)
 
 int check(const DumpArguments& arguments)
 {
-    TSession session(loadSettingsNoting());
+    Session session(loadSettingsNoting());
     const auto out = openOutput(arguments.outputFile);
     CheckReportWriter writer(listForm(arguments), arguments.tables.isEmpty(), *out);
     writeDatabase(writer, session, arguments.database, readOptions(arguments));
@@ -233,7 +233,7 @@ DatabaseModel readSide(const QString& argument, const Settings& settings, const 
 {
     if (const auto document = savedStructure(argument))
         return readJsonModel(*document, argument);
-    TSession session(settings);
+    Session session(settings);
     return readDatabase(session, argument, options);
 }
 

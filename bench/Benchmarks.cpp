@@ -2,7 +2,7 @@
 #include "LargeDatabase.h"
 #include "ReadHeads.h"
 
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "engine/TableReader.h"
 #include "ui/Catalogue.h"
 #include "ui/FieldsPage.h"
@@ -55,10 +55,10 @@ void BM_ReadAllDefinitions(benchmark::State& state)
 {
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
-        TSession session;
+        Session session;
         std::size_t fields = 0;
-        readTables(session, path, session.GetTableNames(path), {},
-                   [&](const QString&, const auto& table) { fields += table().FieldDefs().size(); });
+        readTables(session, path, session.tableNames(path), {},
+                   [&](const QString&, const auto& table) { fields += table().fields.size(); });
         benchmark::DoNotOptimize(fields);
     }
 }
@@ -68,7 +68,7 @@ void BM_BuildCatalogue(benchmark::State& state)
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
         const double before = heapInUseMiB();
-        TSession session;
+        Session session;
         Catalogue catalogue = buildCatalogue(session, path);
         state.counters["catalogue_MiB"] = heapInUseMiB() - before;
         benchmark::DoNotOptimize(catalogue.FAllFldNames.names().size());
@@ -79,7 +79,7 @@ void BM_ConstructAndShowWindow(benchmark::State& state)
 {
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
-        TSession session;
+        Session session;
         auto window = std::make_unique<TfrmMain>(path, buildCatalogue(session, path));
         window->show();
         QApplication::processEvents();
@@ -94,7 +94,7 @@ void BM_ConstructAndShowWindow(benchmark::State& state)
 TfrmMain& largeWindow()
 {
     static TfrmMain* window = [] {
-        TSession session;
+        Session session;
         auto* w = new TfrmMain(database(10000), buildCatalogue(session, database(10000)));
         w->show();
         QApplication::processEvents();

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "engine/EngineError.h"
-#include "engine/TTable.h"
+#include "engine/Table.h"
 #include "engine/TableReader.h"
 
 #include <QStringList>
 #include <functional>
 #include <vector>
 
-class TSession;
+class Session;
 
 // A table that could not be read, and why.
 struct TableFailure {
@@ -26,7 +26,7 @@ struct TableFailure {
 struct DatabaseModel {
     QString name;   // as given: a directory or an alias
     QString folder; // the directory it stands for
-    std::vector<TTable> tables; // in listing order
+    std::vector<Table> tables; // in listing order
     std::vector<TableFailure> failures; // only when reading went on past them
     QStringList notes; // files left out, and why
     std::vector<LeftOutFile> leftOut; // the same files, by kind: the read tables' and those of no table
@@ -52,15 +52,15 @@ struct ReadOptions {
 // walk goes on. Another program's file under a table's name, or a table
 // removed since the listing, is left out with a note either way. A table
 // asked for that the database does not have raises EngineError.
-DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options = {});
+DatabaseModel readDatabase(Session& session, const QString& databaseName, const ReadOptions& options = {});
 
 // The listed table that a --table NAME names, as readDatabase chooses it
 // for onlyTables. Raises EngineError when the database has none.
-QString listedTableNamed(TSession& session, const QString& databaseName, const QString& name);
+QString listedTableNamed(Session& session, const QString& databaseName, const QString& name);
 
 // The same walk, showing each table read to consume as soon as its turn
 // comes rather than keeping it: the model returned holds no tables, so that
 // a report written table by table never holds the whole database.
-using TableConsumer = std::function<void(const TTable& table)>;
-DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options,
+using TableConsumer = std::function<void(const Table& table)>;
+DatabaseModel readDatabase(Session& session, const QString& databaseName, const ReadOptions& options,
                            const TableConsumer& consume);

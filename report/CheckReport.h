@@ -22,7 +22,7 @@ public:
     CheckReportWriter(ListForm form, bool wholeFolder, ReportOutput& out)
         : form_(form), wholeFolder_(wholeFolder), out_(out) {}
     void begin(const DatabaseModel& model) override;
-    void table(const TTable&) override {}
+    void table(const Table&) override {}
     void finish() override;
 
     const std::vector<Finding>& findings() const { return findings_; }

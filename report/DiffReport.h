@@ -31,7 +31,7 @@ public:
     DiffReportWriter(ListForm form, Sides sides, const QStringList& tables, ReportOutput& out)
         : form_(form), sides_(std::move(sides)), tables_(tables), out_(out) {}
     void begin(const DatabaseModel& newModel) override { changes_ = diffDatabases(sides_.oldModel, newModel, tables_); }
-    void table(const TTable&) override {}
+    void table(const Table&) override {}
     void finish() override;
 
     const std::vector<Change>& changes() const { return changes_; }

@@ -19,7 +19,7 @@ class DotReportWriter : public ReportWriter {
 public:
     explicit DotReportWriter(ReportOutput& out) : out_(out) {}
     void begin(const DatabaseModel& model) override { model_ = &model; }
-    void table(const TTable&) override {}
+    void table(const Table&) override {}
     void finish() override;
 
 private:

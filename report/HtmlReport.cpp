@@ -74,7 +74,7 @@ QString contents(const DatabaseModel& model)
                                   "<input id=\"filter\" type=\"search\" placeholder=\"Show tables whose names hold\" "
                                   "aria-label=\"Filter the tables by name\" hidden>\n<ol class=\"contents\">\n");
     for (std::size_t i = 0; i < model.tables.size(); ++i) {
-        const QString& name = model.tables[i].TableName;
+        const QString& name = model.tables[i].name;
         html += QLatin1String("<li data-table=\"") % markupText(lowerAscii(name)) % QLatin1String("\"><a href=\"#")
             % tableAnchor(i) % QLatin1String("\">") % markupText(name) % QLatin1String("</a></li>\n");
     }
@@ -110,7 +110,7 @@ QString diagramSection(const DatabaseModel& model)
         QStringList links;
         for (const std::size_t position : diagram.unlinkedTables) {
             links << QLatin1String("<a href=\"#") % tableAnchor(position) % QLatin1String("\">")
-                    % markupText(model.tables[position].TableName) % QLatin1String("</a>");
+                    % markupText(model.tables[position].name) % QLatin1String("</a>");
         }
         html += links.join(QLatin1String(", ")) % QLatin1String("</p>\n");
     }
@@ -138,7 +138,7 @@ QString fieldNamesSection(const DatabaseModel& model)
             QStringList tables;
             for (const std::size_t position : definition.tables) {
                 tables << QLatin1String("<a href=\"#") % tableAnchor(position) % QLatin1String("\">")
-                        % markupText(model.tables[position].TableName) % QLatin1String("</a>");
+                        % markupText(model.tables[position].name) % QLatin1String("</a>");
             }
             html += QLatin1String("<td>") % markupText(definition.definition) % QLatin1String("</td><td>")
                 % tables.join(QLatin1String(", ")) % QLatin1String("</td></tr>\n");
@@ -190,7 +190,7 @@ void HtmlReport::begin(const DatabaseModel& model)
     linkedTables_.emplace(model);
 }
 
-void HtmlReport::table(const TTable&)
+void HtmlReport::table(const Table&)
 {
     out_.write(tableSection(*linkedTables_, *model_, position_++));
 }

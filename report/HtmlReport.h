@@ -24,7 +24,7 @@ public:
     // Lays the diagram out, the one part that can fail (std::runtime_error),
     // so that a failure comes before anything is written.
     void begin(const DatabaseModel& model) override;
-    void table(const TTable& table) override;
+    void table(const Table& table) override;
     void finish() override;
 
 private:

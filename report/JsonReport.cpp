@@ -32,9 +32,9 @@ QJsonArray jsonArray(const std::vector<int>& numbers)
     return array;
 }
 
-QJsonObject filesJson(const TTable& table)
+QJsonObject filesJson(const Table& table)
 {
-    return {{QStringLiteral("table"), table.TableName},
+    return {{QStringLiteral("table"), table.name},
             {QStringLiteral("primaryIndex"), nameOrNull(table.companions.primaryIndex)},
             {QStringLiteral("validity"), nameOrNull(table.companions.validity)},
             {QStringLiteral("blob"), nameOrNull(table.companions.blob)},
@@ -60,12 +60,12 @@ QJsonObject checksJson(const FieldChecks& checks)
     return json;
 }
 
-QJsonArray fieldsJson(const TTable& table)
+QJsonArray fieldsJson(const Table& table)
 {
-    const bool checked = table.validity.fields.size() == table.FieldDefs().size();
+    const bool checked = table.validity.fields.size() == table.fields.size();
     QJsonArray fields;
-    for (std::size_t i = 0; i < table.FieldDefs().size(); ++i) {
-        const TFieldDef& field = table.FieldDefs()[i];
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+        const TFieldDef& field = table.fields[i];
         QJsonObject json{{QStringLiteral("position"), field.FieldNo},
                          {QStringLiteral("name"), field.Name},
                          {QStringLiteral("type"), paradoxTypeLetter(table.physicalFields[i].type)},
@@ -89,11 +89,11 @@ QJsonArray optionsJson(const TIndexOptions& options)
     return names;
 }
 
-QJsonArray indexesJson(const TTable& table)
+QJsonArray indexesJson(const Table& table)
 {
     QJsonArray indexes;
-    for (std::size_t i = 0; i < table.IndexDefs().size(); ++i) {
-        const TIndexDef& index = table.IndexDefs()[i];
+    for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+        const TIndexDef& index = table.indexes[i];
         const IndexFile& file = table.indexFiles[i];
         const auto has = [&](TIndexOption option) { return index.Options.contains(option); };
         indexes.append(QJsonObject{
@@ -116,11 +116,11 @@ QJsonArray indexesJson(const TTable& table)
 // Field names of another table of the model, where the model holds it.
 QJsonValue linkedFieldNames(const LinkedTables& tables, const QString& storedTable, const std::vector<int>& positions)
 {
-    const TTable* other = tables.find(storedTable);
+    const Table* other = tables.find(storedTable);
     return other ? QJsonValue(jsonArray(fieldNamesAt(*other, positions))) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject integrityJson(const TTable& table, const LinkedTables& tables)
+QJsonObject integrityJson(const Table& table, const LinkedTables& tables)
 {
     QJsonArray references;
     for (const MasterLink& link : table.validity.masters) {
@@ -161,11 +161,11 @@ QJsonObject validityJson(const ValidityChecks& validity)
 
 } // namespace
 
-QJsonObject tableJson(const TTable& table, const LinkedTables& tables)
+QJsonObject tableJson(const Table& table, const LinkedTables& tables)
 {
     const TableProperties& properties = table.properties;
     QJsonObject json{
-        {QStringLiteral("name"), table.TableName},
+        {QStringLiteral("name"), table.name},
         {QStringLiteral("formatLevel"), properties.formatLevel},
         {QStringLiteral("versionByte"), properties.version},
         {QStringLiteral("codePage"), properties.codePage ? QJsonValue(properties.codePage) : QJsonValue(QJsonValue::Null)},
@@ -208,7 +208,7 @@ QJsonObject databaseJson(const DatabaseModel& model)
 {
     const LinkedTables linked(model);
     QJsonArray tables;
-    for (const TTable& table : model.tables)
+    for (const Table& table : model.tables)
         tables.append(tableJson(table, linked));
     return documentJson(model, tables);
 }
@@ -278,7 +278,7 @@ void JsonReportWriter::begin(const DatabaseModel& model)
     end_ = text.mid(at + placeholder.size());
 }
 
-void JsonReportWriter::table(const TTable& table)
+void JsonReportWriter::table(const Table& table)
 {
     const QByteArray json = QJsonDocument(tableJson(table, *linked_)).toJson(QJsonDocument::Indented);
     text_.clear();

@@ -22,7 +22,7 @@ constexpr int kJsonSchemaVersion = 1;
 QJsonObject databaseJson(const DatabaseModel& model);
 
 // One table of that document; the HTML report shows the same facts.
-QJsonObject tableJson(const TTable& table, const LinkedTables& tables);
+QJsonObject tableJson(const Table& table, const LinkedTables& tables);
 
 // The same document written a table at a time, never held whole: first
 // what precedes the tables, then each table, in the model's order, then
@@ -32,7 +32,7 @@ class JsonReportWriter : public ReportWriter {
 public:
     explicit JsonReportWriter(ReportOutput& out);
     void begin(const DatabaseModel& model) override;
-    void table(const TTable& table) override;
+    void table(const Table& table) override;
     void finish() override;
 
 private:

@@ -3,7 +3,7 @@
 void writeModel(ReportWriter& writer, const DatabaseModel& model)
 {
     writer.begin(model);
-    for (const TTable& table : model.tables)
+    for (const Table& table : model.tables)
         writer.table(table);
     writer.finish();
 }

@@ -22,7 +22,7 @@ public:
     virtual bool streams() const { return false; }
     // The model outlives the writer's finish().
     virtual void begin(const DatabaseModel& model) = 0;
-    virtual void table(const TTable& table) = 0;
+    virtual void table(const Table& table) = 0;
     virtual void finish() = 0;
 };
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 
-class TSession;
+class Session;
 
 // The parts of a script with rows, as pg_dump names them.
 enum class SqlSection { PreData, Data, PostData };
@@ -52,7 +52,7 @@ SqlDataScript planSqlDataScript(const DatabaseModel& model, const SqlDialect& di
 // sections asked for. Rows are read one block at a time, in the code page
 // each table was read in, and never held. Returns what the rows did not give
 // whole; where rows stop, a comment in the script says so too.
-std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseModel& model, const SqlDialect& dialect,
+std::vector<SqlDataFault> writeSqlDataReport(Session& session, const DatabaseModel& model, const SqlDialect& dialect,
                                              const SqlDataScript& script, SqlSections sections, ReportOutput& out);
 
 // --format=sql --with-data: that script, planned in begin (where EngineError
@@ -60,17 +60,17 @@ std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseMo
 // did not give whole.
 class SqlDataReportWriter : public ReportWriter {
 public:
-    SqlDataReportWriter(TSession& session, const SqlDialect& dialect, const SqlOptions& options, SqlSections sections,
+    SqlDataReportWriter(Session& session, const SqlDialect& dialect, const SqlOptions& options, SqlSections sections,
                         ReportOutput& out)
         : session_(session), dialect_(dialect), options_(options), sections_(sections), out_(out) {}
     void begin(const DatabaseModel& model) override;
-    void table(const TTable&) override {}
+    void table(const Table&) override {}
     void finish() override;
 
     const std::vector<SqlDataFault>& faults() const { return faults_; }
 
 private:
-    TSession& session_;
+    Session& session_;
     const SqlDialect& dialect_;
     const SqlOptions options_;
     const SqlSections sections_;

@@ -6,13 +6,13 @@
 #include "SqlSchemaPlan.h"
 #include "ValueOrder.h"
 
-#include "engine/FormatFacts.h"
+#include "engine/PhysicalField.h"
 
 #include <limits>
 
 namespace {
 
-using paradox::FieldCode::AutoInc;
+using FieldCode::AutoInc;
 
 // The counter goes into an INTEGER column in both databases.
 constexpr std::int64_t kLargestCounter = std::numeric_limits<std::int32_t>::max();
@@ -111,23 +111,23 @@ public:
                                           .arg(quotedIdentifier(table.name), foreignKeyClause(schema_, table, key));
                 const std::vector<std::optional<std::uint64_t>>& orphans = (*rows_)[index].orphans;
                 foreignKeys_ << foreignKeyAfterRows(alter, k < orphans.size() ? orphans[k] : std::nullopt,
-                                                    table.table->TableName);
+                                                    table.table->name);
                 continue;
             }
             if (!created_[key.master] && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable) {
                 deferred_ << commentLine(QStringLiteral("%1 and %2 refer to each other")
-                                             .arg(table.table->TableName, schema_.tables[key.master].table->TableName))
+                                             .arg(table.table->name, schema_.tables[key.master].table->name))
                           << QStringLiteral("ALTER TABLE %1 ADD %2;")
                                  .arg(quotedIdentifier(table.name), foreignKeyClause(schema_, table, key));
                 continue;
             }
             if (!created_[key.master])
                 notes_ << QStringLiteral("%1 refers to %2, which comes further down: the tables refer to each other")
-                              .arg(table.table->TableName, schema_.tables[key.master].table->TableName);
+                              .arg(table.table->name, schema_.tables[key.master].table->name);
             elements.push_back({foreignKeyClause(schema_, table, key), {}});
         }
 
-        lines_ << QString() << commentLine(QStringLiteral("Paradox table ") + table.table->TableName);
+        lines_ << QString() << commentLine(QStringLiteral("Paradox table ") + table.table->name);
         for (const QString& note : std::as_const(notes_))
             lines_ << commentLine(note);
         lines_ << QStringLiteral("CREATE TABLE %1 (").arg(quotedIdentifier(table.name));
@@ -194,7 +194,7 @@ private:
         const std::size_t index = std::size_t(&table - schema_.tables.data());
         if ((*rows_)[index].blankCounter)
             return commentLine(QStringLiteral("%1 has rows with \"%2\" blank: it numbers no new rows")
-                                   .arg(table.table->TableName, table.table->FieldDefs()[i].Name));
+                                   .arg(table.table->name, table.table->fields[i].Name));
         const QString column = quotedIdentifier(table.columns[i]);
         return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET NOT NULL, ALTER COLUMN %2 ADD%3;")
             .arg(quotedIdentifier(table.name), column, identityClause());
@@ -211,7 +211,7 @@ private:
         if (blank)
             statement.prepend(commentLine(QStringLiteral("%1 has rows with a blank key part: its key is a unique "
                                                          "constraint, not a primary key")
-                                              .arg(table.table->TableName))
+                                              .arg(table.table->name))
                               + QLatin1Char('\n'));
         return statement;
     }
@@ -223,7 +223,7 @@ private:
             && table.table->physicalFields[std::size_t(table.primaryKey[0] - 1)].type == AutoInc;
     }
 
-    void noteValidity(const TTable& table)
+    void noteValidity(const Table& table)
     {
         const ValidityChecks& validity = table.validity;
         if (validity.status == ValidityStatus::OutOfDate || validity.status == ValidityStatus::Damaged)
@@ -231,13 +231,13 @@ private:
         else if (!validity.problem.isEmpty())
             notes_ << QStringLiteral("%1: %2").arg(validity.fileName, validity.problem);
         for (const FileProblem& problem : table.problems)
-            notes_ << leftOutIndexNote(table.TableName, problem);
+            notes_ << leftOutIndexNote(table.name, problem);
         if (const auto note = codePageNote(table))
             notes_ << *note;
     }
 
     // The value the table would hand out next, where an INTEGER holds it.
-    std::optional<std::int64_t> autoIncrementCounter(const TTable& table)
+    std::optional<std::int64_t> autoIncrementCounter(const Table& table)
     {
         const auto next = table.properties.nextAutoIncrement;
         if (!next)
@@ -262,7 +262,7 @@ private:
 
     Element column(const SqlTable& table, std::size_t i)
     {
-        const TFieldDef& field = table.table->FieldDefs()[i];
+        const TFieldDef& field = table.table->fields[i];
         const PhysicalField& physical = table.table->physicalFields[i];
         const SqlColumnType& type = table.types[i];
         const QString quoted = quotedIdentifier(table.columns[i]);
@@ -326,9 +326,9 @@ private:
     void writeComments(const SqlTable& table)
     {
         lines_ << QStringLiteral("COMMENT ON TABLE %1 IS %2;")
-                      .arg(quotedIdentifier(table.name), quotedText(QStringLiteral("Paradox table ") + table.table->TableName));
+                      .arg(quotedIdentifier(table.name), quotedText(QStringLiteral("Paradox table ") + table.table->name));
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
-            const TFieldDef& field = table.table->FieldDefs()[i];
+            const TFieldDef& field = table.table->fields[i];
             const PhysicalField& physical = table.table->physicalFields[i];
             QStringList parts{QStringLiteral("Paradox field %1 of type %2")
                                   .arg(field.Name, paradoxTypeLetter(physical.type)

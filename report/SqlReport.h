@@ -25,7 +25,7 @@ public:
     SqlScriptWriter(const SqlDialect& dialect, const SqlOptions& options, ReportOutput& out)
         : dialect_(dialect), options_(options), out_(out) {}
     void begin(const DatabaseModel& model) override { script_ = sqlScript(model, dialect_, options_); }
-    void table(const TTable&) override {}
+    void table(const Table&) override {}
     void finish() override;
 
 private:

@@ -2,7 +2,7 @@
 
 #include "ReportWriter.h"
 
-#include "engine/TTable.h"
+#include "engine/Table.h"
 
 #include <QStringList>
 #include <string>
@@ -21,7 +21,7 @@ public:
     explicit TextReportWriter(ReportOutput& out);
     bool streams() const override { return true; }
     void begin(const DatabaseModel&) override {}
-    void table(const TTable& table) override;
+    void table(const Table& table) override;
     void finish() override {}
 
 private:

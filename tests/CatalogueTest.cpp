@@ -1,5 +1,5 @@
 // Building the catalogue: the table list and the four sorted name lists.
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
@@ -16,15 +16,15 @@ TEST(Catalogue, HiddenTablesAreDroppedBeforeAnythingOfTheirsIsRead)
                      makeTable(QStringLiteral("A.db"), {{"A", Type::Alpha, 1}})});
     db.writeFile(QStringLiteral("~broken.DB"), "not a table");
     db.writeFile(QStringLiteral("`broken.DB"), "");
-    Table locked = makeTable(QStringLiteral("~locked.DB"), {{"A", Type::Alpha, 1}});
+    TableContents locked = makeTable(QStringLiteral("~locked.DB"), {{"A", Type::Alpha, 1}});
     locked.password = "never";
     db.add(locked);
 
-    TSession session;
+    Session session;
     const Catalogue catalogue = buildCatalogue(session, db.path());
     EXPECT_EQ(catalogue.FTables.names(), QStringList({"A.db", "b.DB"}));
     ASSERT_NE(catalogue.FTables.find(QStringLiteral("B.db")), nullptr);
-    EXPECT_EQ(catalogue.FTables.find(QStringLiteral("B.db"))->TableName, QStringLiteral("b.DB"));
+    EXPECT_EQ(catalogue.FTables.find(QStringLiteral("B.db"))->name, QStringLiteral("b.DB"));
 }
 
 TEST(Catalogue, FieldNamesAreLowerCasedSortedAndClassified)
@@ -35,7 +35,7 @@ TEST(Catalogue, FieldNamesAreLowerCasedSortedAndClassified)
                      makeTable(QStringLiteral("Two.DB"), {{"CUSTNO", Type::Long, 4}, {"\xe4rger", Type::Alpha, 5},
                                                           {"Key", Type::Long, 4}, {"PartKEY", Type::Long, 4},
                                                           {"index", Type::Long, 4}, {"VendorId", Type::Long, 4}})});
-    TSession session;
+    Session session;
     const Catalogue catalogue = buildCatalogue(session, db.path());
 
     // Non-ASCII letters keep their case; the comparison still finds them equal,
@@ -49,13 +49,13 @@ TEST(Catalogue, FieldNamesAreLowerCasedSortedAndClassified)
 
 TEST(Catalogue, IndexNamesListThePrimaryMarkerOnce)
 {
-    Table customers = makeTable(QStringLiteral("Customers.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 9}}, 1);
+    TableContents customers = makeTable(QStringLiteral("Customers.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 9}}, 1);
     customers.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
-    Table orders = makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}, {"Name", Type::Alpha, 9}}, 1);
+    TableContents orders = makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}, {"Name", Type::Alpha, 9}}, 1);
     orders.indexes = {{"BYNAME", {2}, 0, true}, {"", {2}, 0, true}};
-    Table log = makeTable(QStringLiteral("Log.DB"), {{"Line", Type::Alpha, 9}});
+    TableContents log = makeTable(QStringLiteral("Log.DB"), {{"Line", Type::Alpha, 9}});
     TestDatabase db({customers, orders, log});
-    TSession session;
+    Session session;
     const Catalogue catalogue = buildCatalogue(session, db.path());
     EXPECT_EQ(catalogue.FIdxNames.names(), QStringList({kPrimaryIndexMarker, "byname", "name"}));
     EXPECT_NE(catalogue.FTables.find(QStringLiteral("log.db")), nullptr);
@@ -63,15 +63,15 @@ TEST(Catalogue, IndexNamesListThePrimaryMarkerOnce)
 
 TEST(Catalogue, PasswordsFromTheSettingsOpenProtectedTables)
 {
-    Table locked = makeTable(QStringLiteral("Locked.DB"), {{"A", Type::Alpha, 1}});
+    TableContents locked = makeTable(QStringLiteral("Locked.DB"), {{"A", Type::Alpha, 1}});
     locked.password = "5678";
     TestDatabase db({locked});
-    TSession session;
-    session.AddPassword(QStringLiteral("1234"));
+    Session session;
+    session.addPassword(QStringLiteral("1234"));
     EXPECT_THROW(buildCatalogue(session, db.path()), EngineError);
-    TSession withPasswords;
-    withPasswords.AddPassword(QStringLiteral("1234"));
-    withPasswords.AddPassword(QStringLiteral("5678"));
+    Session withPasswords;
+    withPasswords.addPassword(QStringLiteral("1234"));
+    withPasswords.addPassword(QStringLiteral("5678"));
     EXPECT_EQ(buildCatalogue(withPasswords, db.path()).FTables.names(), QStringList({"Locked.DB"}));
 }
 

@@ -1,15 +1,15 @@
 // tessarune-dump --format=json: valid against the shipped schema on every
 // corpus database, the same bytes on every run, and the values the files hold.
-#include "Corpus.h"
-#include "DumpProcess.h"
-#include "SchemaValidation.h"
-#include "TestDatabase.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/SchemaValidation.h"
+#include "tests/support/TestDatabase.h"
 
 #include "report/JsonReport.h"
 #include "report/JsonValues.h"
 #include "report/ReportOutput.h"
 
-#include "engine/TSession.h"
+#include "engine/Session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -254,8 +254,8 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentOnEveryCorpusDatabase)
 {
     REQUIRE_CORPUS();
     for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        TSession session;
-        session.AddPassword(QStringLiteral("123"));
+        Session session;
+        session.addPassword(QStringLiteral("123"));
         ReadOptions options;
         options.table.judgePrimaryIndex = true; // as --format=json reads
         const DatabaseModel model = readDatabase(session, corpusDir() + QLatin1Char('/') + folder, options);
@@ -271,8 +271,8 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
     // Names that are escaped, in every place the streamed parts come from.
     const QString hostile = QStringLiteral("a\n\x7f") + QChar(0x2028) + QChar(0x9B) + QString::fromUcs4(U"\U000E0041é");
     const auto tableNamed = [](const QString& name, const QStringList& fields) {
-        TTable table;
-        table.TableName = name;
+        Table table;
+        table.name = name;
         table.companions.secondaryIndexes = {name + QStringLiteral(".X02")};
         for (const QString& field : fields) {
             TFieldDef def;

@@ -1,8 +1,8 @@
 // Names are found in every locale, also where the locale has case rules of
 // its own (Turkish and Azerbaijani dotted and dotless i), while the order of
 // names follows the locale.
-#include "Corpus.h"
-#include "WindowFixture.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/WindowFixture.h"
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
@@ -38,8 +38,8 @@ int namesTheCollationMisses(const SortedNameList& names, const TableList& tables
     QCollator collation{QLocale(QLatin1String(locale))};
     collation.setCaseSensitivity(Qt::CaseInsensitive);
     const auto spelledSo = [&](const QString& name) {
-        return std::any_of(tables.tables().begin(), tables.tables().end(), [&](const TTable& table) {
-            return std::any_of(table.FieldDefs().begin(), table.FieldDefs().end(),
+        return std::any_of(tables.tables().begin(), tables.tables().end(), [&](const Table& table) {
+            return std::any_of(table.fields.begin(), table.fields.end(),
                                [&](const TFieldDef& field) { return collation.compare(field.Name, name) == 0; });
         });
     };
@@ -137,27 +137,27 @@ TEST(NameLookup, EveryListedNameFindsItsTablesInLocalesWithTheirOwnCaseRules)
         for (const char* localeName : kLocalesWithTheirOwnCaseRules) {
             SCOPED_TRACE(std::string(database) + " under " + localeName);
             DefaultLocale locale(localeName);
-            TSession session;
+            Session session;
             const Catalogue catalogue = buildCatalogue(session, corpusFolder(database));
             const TableList& tables = catalogue.FTables;
             // Not a vacuous check: the locale's collation alone misses names here.
             EXPECT_GT(namesTheCollationMisses(catalogue.FAllFldNames, tables, localeName), 0);
 
             for (const QString& fieldName : catalogue.FAllFldNames.names()) {
-                EXPECT_FALSE(tables.namesWhere([&](const TTable& table) {
-                                       return findFieldDef(table.FieldDefs(), fieldName) != nullptr;
+                EXPECT_FALSE(tables.namesWhere([&](const Table& table) {
+                                       return findFieldDef(table.fields, fieldName) != nullptr;
                                    }).isEmpty())
                     << "no table for the field name " << fieldName.toStdString();
             }
             for (const QString& indexName : catalogue.FIdxNames.names()) {
-                EXPECT_FALSE(tables.namesWhere([&](const TTable& table) {
-                                       return findIndexDef(table.IndexDefs(), indexLookupName(indexName)) != nullptr;
+                EXPECT_FALSE(tables.namesWhere([&](const Table& table) {
+                                       return findIndexDef(table.indexes, indexLookupName(indexName)) != nullptr;
                                    }).isEmpty())
                     << "no table for the index name " << indexName.toStdString();
             }
-            for (const TTable& table : tables.tables()) {
-                EXPECT_EQ(tables.find(table.TableName.toUpper()), tables.find(table.TableName))
-                    << table.TableName.toStdString();
+            for (const Table& table : tables.tables()) {
+                EXPECT_EQ(tables.find(table.name.toUpper()), tables.find(table.name))
+                    << table.name.toStdString();
             }
         }
     }

@@ -1,6 +1,6 @@
 // The window at start-up: master lists, caption, controls, placement,
 // failures before the window is shown and inside handlers.
-#include "WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 #include "catalogue/DefinitionTexts.h"
 #include "ui/ErrorBox.h"
@@ -238,7 +238,7 @@ TEST_F(MainWindow, EntriesAndDefinitionLinesAreShownWholeAndScrollSideways)
 {
     // Names far wider than their lists, after short ones: every row must be
     // as wide as the widest, not as the first.
-    Table contracts = makeTable(QStringLiteral("Contract_registry_2024.DB"),
+    TableContents contracts = makeTable(QStringLiteral("Contract_registry_2024.DB"),
                                 {{"Id", Type::Long, 4}, {"broj_ugovora_popravka_xy", Type::Alpha, 40},
                                  {"broj_ugovora_pop", Type::Alpha, 40}},
                                 1);
@@ -298,7 +298,7 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
 {
     TestDatabase damaged({makeTable(QStringLiteral("Fine.DB"), {{"A", Type::Alpha, 1}})});
     damaged.writeFile(QStringLiteral("Broken.DB"), QByteArray(10, '\0'));
-    Table locked = makeTable(QStringLiteral("Locked.DB"), {{"A", Type::Alpha, 1}});
+    TableContents locked = makeTable(QStringLiteral("Locked.DB"), {{"A", Type::Alpha, 1}});
     locked.password = "pw";
     TestDatabase protectedDb({locked});
     TestDatabase hiddenFaults({makeTable(QStringLiteral("Ok.DB"), {{"A", Type::Alpha, 1}})});

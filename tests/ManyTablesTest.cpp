@@ -1,10 +1,10 @@
 // A database of many tables is read on all the machine's cores; what comes of
 // it must be what reading its tables one by one, in order, gives: the same
 // tables, notes and failures, and password prompts in the same order.
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include "catalogue/DatabaseModel.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "report/TextReport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ struct ManyTables {
     ManyTables()
     {
         for (int i = 0; i < kCount; ++i) {
-            Table table = makeTable(tableName(i),
+            TableContents table = makeTable(tableName(i),
                                     {{"Id", Type::Long, 4}, {"Name", Type::Alpha, std::uint8_t(10 + i % 7)}, {"When", Type::Date, 4}},
                                     i % 2);
             if (i % 5 == 0)
@@ -50,8 +50,8 @@ struct ManyTables {
 QStringList account(const DatabaseModel& model)
 {
     QStringList lines;
-    for (const TTable& table : model.tables)
-        lines << QStringLiteral("table: ") + table.TableName << definitionReport(table.FieldDefs(), table.IndexDefs());
+    for (const Table& table : model.tables)
+        lines << QStringLiteral("table: ") + table.name << definitionReport(table.fields, table.indexes);
     for (const TableFailure& failure : model.failures)
         lines << QStringLiteral("failure: ") + failure.message;
     lines << model.notes;
@@ -59,15 +59,15 @@ QStringList account(const DatabaseModel& model)
 }
 
 // The same, from reading each visible table on its own.
-QStringList accountOneByOne(TSession& session, const QString& path, const QStringList& passwords)
+QStringList accountOneByOne(Session& session, const QString& path, const QStringList& passwords)
 {
     for (const QString& password : passwords)
-        session.AddPassword(password);
+        session.addPassword(password);
     QStringList tables, failures, notes;
-    for (const QString& name : session.GetTableNames(path)) {
+    for (const QString& name : session.tableNames(path)) {
         try {
-            const TTable table = readTable(session, path, name);
-            tables << QStringLiteral("table: ") + table.TableName << definitionReport(table.FieldDefs(), table.IndexDefs());
+            const Table table = readTable(session, path, name);
+            tables << QStringLiteral("table: ") + table.name << definitionReport(table.fields, table.indexes);
             notes << table.notes;
         } catch (const NotATable& leftOut) {
             notes << leftOut.message();
@@ -94,15 +94,15 @@ TEST(ManyTables, AreReadAsOneByOneWithPromptsInOrder)
     const QStringList passwords = {QStringLiteral("known")};
 
     QStringList askedOneByOne;
-    TSession oneByOne;
+    Session oneByOne;
     oneByOne.setPasswordPrompt(answering(askedOneByOne, QStringLiteral("asked")));
     const QStringList expected = accountOneByOne(oneByOne, many.db.path(), passwords);
 
     QStringList asked;
-    TSession session;
+    Session session;
     session.setPasswordPrompt(answering(asked, QStringLiteral("asked")));
     for (const QString& password : passwords)
-        session.AddPassword(password);
+        session.addPassword(password);
     const DatabaseModel model = readDatabase(session, many.db.path(), {OnTableFailure::GoOn, {}, {}});
 
     EXPECT_EQ(account(model), expected);
@@ -118,19 +118,19 @@ TEST(ManyTables, AWalkThatKeepsNothingSeesWhatTheModelHolds)
 {
     ManyTables many;
     const ReadOptions options{OnTableFailure::GoOn, {}, {}};
-    const auto holdingPasswords = [](TSession& session) {
-        session.AddPassword(QStringLiteral("known"));
-        session.AddPassword(QStringLiteral("asked"));
+    const auto holdingPasswords = [](Session& session) {
+        session.addPassword(QStringLiteral("known"));
+        session.addPassword(QStringLiteral("asked"));
     };
-    TSession keeping;
+    Session keeping;
     holdingPasswords(keeping);
     const DatabaseModel kept = readDatabase(keeping, many.db.path(), options);
 
-    TSession walking;
+    Session walking;
     holdingPasswords(walking);
-    std::vector<TTable> shown;
+    std::vector<Table> shown;
     DatabaseModel walked =
-        readDatabase(walking, many.db.path(), options, [&](const TTable& table) { shown.push_back(table); });
+        readDatabase(walking, many.db.path(), options, [&](const Table& table) { shown.push_back(table); });
     EXPECT_TRUE(walked.tables.empty());
     walked.tables = std::move(shown);
     EXPECT_EQ(account(walked), account(kept));
@@ -142,9 +142,9 @@ TEST(ManyTables, StopAtTheFirstTableThatFailsInOrder)
     ManyTables many;
     // A cancelled prompt fails T020, before the damaged T030.
     QStringList asked;
-    TSession session;
+    Session session;
     session.setPasswordPrompt(answering(asked, std::nullopt));
-    session.AddPassword(QStringLiteral("known"));
+    session.addPassword(QStringLiteral("known"));
     try {
         readDatabase(session, many.db.path(), {OnTableFailure::Stop, {}, {}});
         FAIL() << "the cancelled prompt must stop the read";
@@ -155,8 +155,8 @@ TEST(ManyTables, StopAtTheFirstTableThatFailsInOrder)
     EXPECT_EQ(asked, QStringList{tableName(20)}) << "no table after the failing one is asked for";
 
     // Without any prompt, T020 cannot be opened at all.
-    TSession withoutPrompt;
-    withoutPrompt.AddPassword(QStringLiteral("known"));
+    Session withoutPrompt;
+    withoutPrompt.addPassword(QStringLiteral("known"));
     EXPECT_THROW(readDatabase(withoutPrompt, many.db.path(), {OnTableFailure::Stop, {}, {}}),
                  PasswordRequired);
 }

@@ -1,7 +1,7 @@
 // tessarune-dump -o never writes into the folder of a database it reads,
 // however the output's path gets there.
-#include "DumpProcess.h"
-#include "TestDatabase.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
@@ -21,24 +21,24 @@
 
 using namespace fixture;
 
-std::vector<Table> shopTables()
+std::vector<TableContents> shopTables()
 {
-    Table customer = makeTable(QStringLiteral("Customer.DB"),
+    TableContents customer = makeTable(QStringLiteral("Customer.DB"),
                                {{"CustNo", Type::Long, 4}, {"Company", Type::Alpha, 30}, {"Notes", Type::Memo, 20}}, 1);
     customer.indexes = {{"ByCompany", {2}, IndexBits::CaseInsensitive, true}};
     customer.validity = {{1, true, false}};
     customer.writeValidity = true;
 
-    Table items = makeTable(QStringLiteral("Items.DB"),
+    TableContents items = makeTable(QStringLiteral("Items.DB"),
                             {{"ItemNo", Type::Long, 4}, {"No", Type::Short, 2}, {"CUSTNO", Type::Long, 4},
                              {"OrderNo", Type::Long, 4}, {"Odd;Part", Type::Alpha, 6}},
                             1);
     items.indexes = {{"ByCustOrder", {3, 4}, IndexBits::Unique, true}, {"", {5}, 0, true}};
 
-    Table log = makeTable(QStringLiteral("Log.DB"),
+    TableContents log = makeTable(QStringLiteral("Log.DB"),
                           {{"When", Type::Timestamp, 8}, {"CustNo", Type::Long, 4}, {"LogKey", Type::Long, 4}});
 
-    Table vendors = makeTable(QStringLiteral("Vendors.DB"),
+    TableContents vendors = makeTable(QStringLiteral("Vendors.DB"),
                               {{"VendorNo", Type::AutoInc, 4}, {"Zone", Type::Alpha, 2}, {"Company", Type::Alpha, 30},
                                {"Address", Type::Alpha, 30}},
                               1);
@@ -46,39 +46,39 @@ std::vector<Table> shopTables()
     return {customer, items, log, vendors};
 }
 
-std::vector<Table> caseTwinTables()
+std::vector<TableContents> caseTwinTables()
 {
-    std::vector<Table> tables = shopTables();
-    Table orders = makeTable(QStringLiteral("Orders.DB"),
+    std::vector<TableContents> tables = shopTables();
+    TableContents orders = makeTable(QStringLiteral("Orders.DB"),
                              {{"OrderNo", Type::Long, 4}, {"CustNo", Type::Long, 4}, {"Status", Type::Alpha, 10}}, 1);
     orders.indexes = {{"bycode", {2}, 0, true}};
     // The same table name in other letters, in the same folder.
-    Table ordersTwin = makeTable(QStringLiteral("ORDERS.db"), {{"ORDERNO", Type::Short, 2}, {"Note", Type::Alpha, 20}});
+    TableContents ordersTwin = makeTable(QStringLiteral("ORDERS.db"), {{"ORDERNO", Type::Short, 2}, {"Note", Type::Alpha, 20}});
     // Within one table too; and "\xC4nderung" (A umlaut) against "\xE4NDERUNG" (a umlaut).
-    Table mixed = makeTable(QStringLiteral("Mixed.DB"),
+    TableContents mixed = makeTable(QStringLiteral("Mixed.DB"),
                             {{"Code", Type::Alpha, 4}, {"CODE", Type::Short, 2}, {"code", Type::Long, 4},
                              {"\xC4nderung", Type::Alpha, 10}},
                             1);
     mixed.indexes = {{"BYCODE", {1}, IndexBits::CaseInsensitive, true}, {"", {4}, 0, true}};
-    Table accents = makeTable(QStringLiteral("accents.DB"),
+    TableContents accents = makeTable(QStringLiteral("accents.DB"),
                               {{"\xE4NDERUNG", Type::Alpha, 5}, {"Id", Type::Long, 4}, {"STATUS", Type::Alpha, 3}}, 2);
     accents.indexes = {{"ByCode", {3}, 0, true}};
     tables.insert(tables.end(), {orders, ordersTwin, mixed, accents});
     return tables;
 }
 
-std::vector<Table> lookAlikeTables()
+std::vector<TableContents> lookAlikeTables()
 {
-    Table plain = makeTable(QStringLiteral("ABC.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
-    Table hidden = makeTable(QStringLiteral("AB\u200BC.DB"), {{"Code", Type::Alpha, 4}, {"Name", Type::Alpha, 30}}, 1);
+    TableContents plain = makeTable(QStringLiteral("ABC.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents hidden = makeTable(QStringLiteral("AB\u200BC.DB"), {{"Code", Type::Alpha, 4}, {"Name", Type::Alpha, 30}}, 1);
     hidden.indexes = {{"By\x1B[2JName", {2}, 0, true}};
-    Table reversed = makeTable(QStringLiteral("invoice\u202Egpj.exe.DB"),
+    TableContents reversed = makeTable(QStringLiteral("invoice\u202Egpj.exe.DB"),
                                {{"Total", Type::Long, 4}, {"Sum\x1B]0;x\x07", Type::Long, 4}, {"Line\n2", Type::Alpha, 5}});
-    Table upper = makeTable(QStringLiteral("GENRE.DB"), {{"GenreId", Type::Long, 4}, {"Name", Type::Alpha, 10}}, 1);
-    Table lower = makeTable(QStringLiteral("genre.db"), {{"Code", Type::Alpha, 4}, {"NAME", Type::Alpha, 12}}, 1);
-    Table grave = makeTable(QStringLiteral("cafA.DB"), {{"Grave", Type::Alpha, 8}, {"Name", Type::Alpha, 14}}, 1);
+    TableContents upper = makeTable(QStringLiteral("GENRE.DB"), {{"GenreId", Type::Long, 4}, {"Name", Type::Alpha, 10}}, 1);
+    TableContents lower = makeTable(QStringLiteral("genre.db"), {{"Code", Type::Alpha, 4}, {"NAME", Type::Alpha, 12}}, 1);
+    TableContents grave = makeTable(QStringLiteral("cafA.DB"), {{"Grave", Type::Alpha, 8}, {"Name", Type::Alpha, 14}}, 1);
     grave.indexes = {{"ByGraveName", {2}, 0, true}};
-    Table acute = makeTable(QStringLiteral("cafB.DB"), {{"Acute", Type::Long, 4}, {"Name", Type::Alpha, 16}});
+    TableContents acute = makeTable(QStringLiteral("cafB.DB"), {{"Acute", Type::Long, 4}, {"Name", Type::Alpha, 16}});
     return {plain, hidden, reversed, upper, lower, grave, acute};
 }
 
@@ -120,13 +120,13 @@ void whenModal(std::function<void(QWidget* modal)> check)
     whenModalWithin(100, std::move(check));
 }
 
-void WindowFixture::open(const std::vector<Table>& tables)
+void WindowFixture::open(const std::vector<TableContents>& tables)
 {
     db_ = std::make_unique<TestDatabase>(tables);
     openFolder(db_->path());
 }
 
-void WindowFixture::open(const std::vector<Table>& tables, const std::map<QString, QByteArray>& nativeNames)
+void WindowFixture::open(const std::vector<TableContents>& tables, const std::map<QString, QByteArray>& nativeNames)
 {
     db_ = std::make_unique<TestDatabase>(tables);
     const QByteArray folder = QFile::encodeName(db_->path()) + '/';
@@ -148,7 +148,7 @@ void WindowFixture::TearDown()
 
 void WindowFixture::openFolder(const QString& path)
 {
-    TSession session;
+    Session session;
     catalogue_ = buildCatalogue(session, path);
     window_ = std::make_unique<TfrmMain>(path, catalogue_);
     window_->setFailureReport([this](const QString& message) { failures_ << message; });
@@ -229,22 +229,22 @@ auto namedItem(const Items& items, const QString& name, NameOf nameOf) -> declty
     return nullptr;
 }
 
-const TTable* namedTable(const TableList& tables, const QString& name)
+const Table* namedTable(const TableList& tables, const QString& name)
 {
-    return namedItem(tables.tables(), name, [](const TTable& table) { return table.TableName; });
+    return namedItem(tables.tables(), name, [](const Table& table) { return table.name; });
 }
 
-QStringList fieldBlock(const TTable& table, const QString& fieldName)
+QStringList fieldBlock(const Table& table, const QString& fieldName)
 {
     QStringList lines;
-    if (const TFieldDef* field = namedItem(table.FieldDefs(), fieldName, [](const TFieldDef& f) { return f.Name; }))
+    if (const TFieldDef* field = namedItem(table.fields, fieldName, [](const TFieldDef& f) { return f.Name; }))
         FieldDefLines(*field, lines);
     return lines;
 }
 
-const TIndexDef* listedIndex(const TTable& table, const QString& listedName)
+const TIndexDef* listedIndex(const Table& table, const QString& listedName)
 {
-    return namedItem(table.IndexDefs(), indexLookupName(listedName), [](const TIndexDef& index) { return index.Name; });
+    return namedItem(table.indexes, indexLookupName(listedName), [](const TIndexDef& index) { return index.Name; });
 }
 
 QStringList indexBlock(const TIndexDef* index)
@@ -302,14 +302,14 @@ bool indexCovers(const TIndexDef& index, const QString& fieldName)
                           : filterItem == 2 ? catalogue_.FOtherFldNames.names()
                                             : catalogue_.FAllFldNames.names();
     if (const auto fieldName = selected("lbxFldNames")) {
-        for (const TTable& table : tables.tables()) {
-            if (namedItem(table.FieldDefs(), *fieldName, [](const TFieldDef& f) { return f.Name; }))
-                want("lbxTblsForFldName") << table.TableName;
+        for (const Table& table : tables.tables()) {
+            if (namedItem(table.fields, *fieldName, [](const TFieldDef& f) { return f.Name; }))
+                want("lbxTblsForFldName") << table.name;
         }
         if (const auto tableName = selected("lbxTblsForFldName")) {
-            if (const TTable* table = namedTable(tables, *tableName)) {
+            if (const Table* table = namedTable(tables, *tableName)) {
                 want("lbxFldDefForTblForFldName") = fieldBlock(*table, *fieldName);
-                for (const TIndexDef& index : table->IndexDefs()) {
+                for (const TIndexDef& index : table->indexes) {
                     if (indexCovers(index, *fieldName))
                         want("lbxIdxsForTblForFldName") << indexListName(index);
                 }
@@ -322,12 +322,12 @@ bool indexCovers(const TIndexDef& index, const QString& fieldName)
     // Indexes page.
     want("lbxIdxNames") = catalogue_.FIdxNames.names();
     if (const auto indexName = selected("lbxIdxNames")) {
-        for (const TTable& table : tables.tables()) {
+        for (const Table& table : tables.tables()) {
             if (listedIndex(table, *indexName))
-                want("lbxTblsForIdxName") << table.TableName;
+                want("lbxTblsForIdxName") << table.name;
         }
         const auto tableName = selected("lbxTblsForIdxName");
-        const TTable* table = tableName ? namedTable(tables, *tableName) : nullptr;
+        const Table* table = tableName ? namedTable(tables, *tableName) : nullptr;
         if (const TIndexDef* index = table ? listedIndex(*table, *indexName) : nullptr) {
             want("lbxIdxDefForTblForIdxName") = indexBlock(index);
             want("lbxFldsForTblForIdxName") = SplitIndexFields(index->Fields);
@@ -339,15 +339,15 @@ bool indexCovers(const TIndexDef& index, const QString& fieldName)
     // Tables page.
     want("lbxTblNames") = tables.names();
     if (const auto tableName = selected("lbxTblNames")) {
-        if (const TTable* table = namedTable(tables, *tableName)) {
+        if (const Table* table = namedTable(tables, *tableName)) {
             QStringList& fields = want("lbxFldsForTblName");
-            for (const TFieldDef& field : table->FieldDefs())
+            for (const TFieldDef& field : table->fields)
                 fields << field.Name;
             if (fieldsSorted_) {
                 std::stable_sort(fields.begin(), fields.end(),
                                  [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
             }
-            for (const TIndexDef& index : table->IndexDefs())
+            for (const TIndexDef& index : table->indexes)
                 want("lbxIdxsForTblName") << indexListName(index);
             if (const auto fieldName = selected("lbxFldsForTblName"))
                 want("lbxFldDefForFldForTblName") = fieldBlock(*table, *fieldName);

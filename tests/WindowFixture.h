@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include "ui/Catalogue.h"
 #include "ui/ListBox.h"
@@ -18,11 +18,11 @@ class WindowFixture : public ::testing::Test {
 protected:
     void TearDown() override;
 
-    void open(const std::vector<fixture::Table>& tables);
+    void open(const std::vector<fixture::TableContents>& tables);
     // Opens the window over the tables, the files named in nativeNames (file
     // name as written -> name as the system's bytes) renamed first: names
     // that are not UTF-8. They get their own names back at the end.
-    void open(const std::vector<fixture::Table>& tables, const std::map<QString, QByteArray>& nativeNames);
+    void open(const std::vector<fixture::TableContents>& tables, const std::map<QString, QByteArray>& nativeNames);
     // Opens the window over a database folder.
     void openFolder(const QString& path);
 
@@ -61,17 +61,17 @@ QPoint entryPoint(ListBox* list, int row);
 
 // The database most window tests share: shared and differently cased names,
 // primary and secondary indexes, a composite index, a table without indexes.
-std::vector<fixture::Table> shopTables();
+std::vector<fixture::TableContents> shopTables();
 
 // Names that differ only in letter case everywhere: two tables, fields of
 // one table and of several, index names, letters beyond ASCII.
-std::vector<fixture::Table> caseTwinTables();
+std::vector<fixture::TableContents> caseTwinTables();
 
 // Names that look alike or hide what they hold: twins in letter case, a
 // zero-width space, a right-to-left override, control characters in field
 // and index names; with lookAlikeNativeNames, two names that are not UTF-8
 // and differ only in their one stray byte.
-std::vector<fixture::Table> lookAlikeTables();
+std::vector<fixture::TableContents> lookAlikeTables();
 std::map<QString, QByteArray> lookAlikeNativeNames();
 
 // Runs the check on the next modal dialog that opens (a message box, a

@@ -13,8 +13,8 @@ void buildFieldNameLists(Catalogue& catalogue)
     // appearance can be the one a list keeps, so each is taken once.
     QSet<QString> spellings;
     QStringList all, keyLike, other;
-    for (const TTable& table : catalogue.FTables.tables()) {
-        for (const TFieldDef& field : table.FieldDefs()) {
+    for (const Table& table : catalogue.FTables.tables()) {
+        for (const TFieldDef& field : table.fields) {
             if (spellings.contains(field.Name))
                 continue;
             spellings.insert(field.Name);
@@ -31,8 +31,8 @@ void buildFieldNameLists(Catalogue& catalogue)
 void buildIndexNameList(Catalogue& catalogue)
 {
     QStringList names;
-    for (const TTable& table : catalogue.FTables.tables()) {
-        for (const TIndexDef& index : table.IndexDefs())
+    for (const Table& table : catalogue.FTables.tables()) {
+        for (const TIndexDef& index : table.indexes)
             names << indexCatalogueName(index);
     }
     catalogue.FIdxNames = SortedNameList(names);
@@ -56,7 +56,7 @@ Catalogue buildCatalogue(DatabaseModel model)
     return catalogue;
 }
 
-Catalogue buildCatalogue(TSession& session, const QString& databaseName)
+Catalogue buildCatalogue(Session& session, const QString& databaseName)
 {
     ReadOptions options;
     // What the window shows must be whole: a table cut short stops the start.

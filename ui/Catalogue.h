@@ -26,4 +26,4 @@ Catalogue buildCatalogue(DatabaseModel model);
 // Reads the database (every table; the first that cannot be read, or that
 // is cut short of the blocks its header counts, raises its EngineError) and
 // builds its catalogue.
-Catalogue buildCatalogue(TSession& session, const QString& databaseName);
+Catalogue buildCatalogue(Session& session, const QString& databaseName);

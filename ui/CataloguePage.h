@@ -20,16 +20,16 @@ protected:
 
     // The table selected in the list, looked up by name; nothing when no
     // entry is selected or no table has that name.
-    const TTable* selectedTable(const ListBox* list) const;
+    const Table* selectedTable(const ListBox* list) const;
 
     // Fill a definition box with one block (nothing when the name is not found).
-    static void showFieldDef(ListBox* target, const TTable& table, const QString& fieldName);
-    static void showIndexDef(ListBox* target, const TTable& table, const QString& listedIndexName);
+    static void showFieldDef(ListBox* target, const Table& table, const QString& fieldName);
+    static void showIndexDef(ListBox* target, const Table& table, const QString& listedIndexName);
     static void showIndexBlock(ListBox* target, const TIndexDef& index);
 
     // The handler of a list whose selected entry, in the table selected in
     // tables, names the one definition to show in target.
-    using ShowDefinition = void (*)(ListBox* target, const TTable& table, const QString& listedName);
+    using ShowDefinition = void (*)(ListBox* target, const Table& table, const QString& listedName);
     void definitionHandler(ListBox* entries, ListBox* tables, ListBox* target, ShowDefinition showDefinition) const;
 
 private:

@@ -7,7 +7,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -56,7 +56,7 @@ std::unique_ptr<TfrmMain> createMainWindow(const QStringList& arguments, Passwor
     try {
         const QString DBName = databaseNameFromArguments(arguments);
         const Settings settings = loadSettings();
-        TSession session(settings);
+        Session session(settings);
         session.setPasswordPrompt(std::move(prompt));
         Catalogue catalogue = buildCatalogue(session, databaseToRead(DBName, settings));
         catalogue.notes = settings.notes + catalogue.notes;

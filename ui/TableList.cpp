@@ -30,22 +30,22 @@ QStringList TableList::names() const
 {
     QStringList result;
     result.reserve(qsizetype(tables_.size()));
-    for (const TTable& table : tables_)
-        result.append(table.TableName);
+    for (const Table& table : tables_)
+        result.append(table.name);
     return result;
 }
 
-const TTable* TableList::find(const QString& name) const
+const Table* TableList::find(const QString& name) const
 {
-    return findByName(tables_, name, [](const TTable& table) -> const QString& { return table.TableName; });
+    return findByName(tables_, name, [](const Table& table) -> const QString& { return table.name; });
 }
 
-QStringList TableList::namesWhere(const std::function<bool(const TTable&)>& test) const
+QStringList TableList::namesWhere(const std::function<bool(const Table&)>& test) const
 {
     QStringList result;
-    for (const TTable& table : tables_) {
+    for (const Table& table : tables_) {
         if (test(table))
-            result.append(table.TableName);
+            result.append(table.name);
     }
     return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TTable.h"
+#include "engine/Table.h"
 
 #include <QStringList>
 #include <functional>
@@ -10,20 +10,20 @@
 class TableList {
 public:
     TableList() = default;
-    explicit TableList(std::vector<TTable> tables) : tables_(std::move(tables)) { }
+    explicit TableList(std::vector<Table> tables) : tables_(std::move(tables)) { }
 
-    const std::vector<TTable>& tables() const { return tables_; }
+    const std::vector<Table>& tables() const { return tables_; }
     QStringList names() const;
 
     // The table of exactly that name; failing that, the first whose name
     // equals the text without regard to case.
-    const TTable* find(const QString& name) const;
+    const Table* find(const QString& name) const;
 
     // The names of the tables that pass the test, in list order.
-    QStringList namesWhere(const std::function<bool(const TTable&)>& test) const;
+    QStringList namesWhere(const std::function<bool(const Table&)>& test) const;
 
 private:
-    std::vector<TTable> tables_;
+    std::vector<Table> tables_;
 };
 
 // The first definition of exactly that name; failing that, the first whose
