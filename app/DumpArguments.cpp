@@ -2,9 +2,6 @@
 
 #include "engine/TableReader.h"
 #include "report/CheckRules.h"
-#include "report/CsvReport.h"
-#include "report/sql/SqlDataReport.h"
-#include "report/sql/SqlDialect.h"
 
 #include <QCommandLineParser>
 #include <string>
@@ -134,9 +131,29 @@ const char* const kDumpUsage = [] {
 
 namespace {
 
-const QStringList kFormats = {QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("sql"),
-                               QStringLiteral("html"), QStringLiteral("dot"), QStringLiteral("csv")};
-const QStringList kCheckAndDiffFormats = {QStringLiteral("text"), QStringLiteral("json")};
+// The names of --format, in the order of DumpFormat.
+const QStringList kFormatNames = {QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("sql"),
+                                  QStringLiteral("html"), QStringLiteral("dot"), QStringLiteral("csv")};
+const QStringList kCheckAndDiffFormatNames = {QStringLiteral("text"), QStringLiteral("json")};
+
+DumpFormat formatNamed(const QString& name)
+{
+    const qsizetype at = kFormatNames.indexOf(name);
+    if (at < 0)
+        throw UsageError("unknown format \"" + name.toStdString() + "\": choose " +
+                         kFormatNames.join(QStringLiteral(", ")).toStdString());
+    return DumpFormat(at);
+}
+
+// Only those sections of a script with rows.
+SqlSections sectionsNamed(const QString& name)
+{
+    const std::optional<SqlSection> only = sqlSectionNamed(name);
+    if (!only)
+        throw UsageError("unknown --section \"" + name.toStdString() + "\": choose " +
+                         sqlSectionNames().join(QStringLiteral(", ")).toStdString());
+    return {*only == SqlSection::PreData, *only == SqlSection::Data, *only == SqlSection::PostData};
+}
 
 DumpMode modeOf(bool check, bool diff)
 {
@@ -195,28 +212,28 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     if (parsed.help || parsed.version)
         return parsed;
     if (parser.isSet(format))
-        parsed.format = parser.value(format);
-    if (!kFormats.contains(parsed.format))
-        throw UsageError("unknown format \"" + parsed.format.toStdString() + "\": choose " +
-                         kFormats.join(QStringLiteral(", ")).toStdString());
+        parsed.format = formatNamed(parser.value(format));
     parsed.mode = modeOf(parser.isSet(check), parser.isSet(diff));
-    if (parsed.mode != DumpMode::Dump && !kCheckAndDiffFormats.contains(parsed.format))
+    if (parsed.mode != DumpMode::Dump && parsed.format != DumpFormat::Text && parsed.format != DumpFormat::Json)
         throw UsageError("--check and --diff write --format=" +
-                         kCheckAndDiffFormats.join(QStringLiteral(" or --format=")).toStdString());
-    if (parser.isSet(dialect) && parsed.format != QLatin1String("sql"))
+                         kCheckAndDiffFormatNames.join(QStringLiteral(" or --format=")).toStdString());
+    const bool sql = parsed.format == DumpFormat::Sql;
+    if (parser.isSet(dialect) && !sql)
         throw UsageError("--dialect goes with --format=sql only");
-    parsed.dialect = parser.isSet(dialect) ? parser.value(dialect) : sqlDialectNames().first();
-    if (!sqlDialectNamed(parsed.dialect))
-        throw UsageError("unknown dialect \"" + parsed.dialect.toStdString() + "\": choose " +
-                         sqlDialectNames().join(QStringLiteral(", ")).toStdString());
+    if (parser.isSet(dialect)) {
+        parsed.dialect = sqlDialectNamed(parser.value(dialect));
+        if (!parsed.dialect)
+            throw UsageError("unknown dialect \"" + parser.value(dialect).toStdString() + "\": choose " +
+                             sqlDialectNames().join(QStringLiteral(", ")).toStdString());
+    }
     for (const QCommandLineOption* sqlOnly : {&clean, &schema, &names, &lookups}) {
-        if (parser.isSet(*sqlOnly) && (parsed.format != QLatin1String("sql") || parsed.mode != DumpMode::Dump))
+        if (parser.isSet(*sqlOnly) && (!sql || parsed.mode != DumpMode::Dump))
             throw UsageError("--" + sqlOnly->names().first().toStdString() + " goes with --format=sql only");
     }
     parsed.sql.clean = parser.isSet(clean);
     parsed.sql.lookupsAsForeignKeys = parser.isSet(lookups);
     if (parser.isSet(schema)) {
-        if (!sqlDialectNamed(parsed.dialect)->schemas)
+        if (!parsed.dialect->schemas)
             throw UsageError("--schema goes with --dialect=postgresql only");
         parsed.sql.schema = parser.value(schema);
         if (parsed.sql.schema.isEmpty())
@@ -230,26 +247,25 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     parsed.tables = parser.values(table);
     for (const QString& value : parser.values(codePage))
         addCodePage(value, parsed.codePages);
-    const bool csv = parsed.format == QLatin1String("csv");
+    const bool csv = parsed.format == DumpFormat::Csv;
     if (csv && parsed.tables.size() != 1)
         throw UsageError("--format=csv writes the records of one table: give one --table=NAME");
     if (parser.isSet(blobs) && !csv)
         throw UsageError("--blobs goes with --format=csv only");
     if (parser.isSet(blobs)) {
-        parsed.blobs = parser.value(blobs);
-        if (!binaryEncodingNamed(parsed.blobs))
-            throw UsageError("unknown --blobs \"" + parsed.blobs.toStdString() + "\": choose " +
+        const std::optional<BinaryEncoding> encoding = binaryEncodingNamed(parser.value(blobs));
+        if (!encoding)
+            throw UsageError("unknown --blobs \"" + parser.value(blobs).toStdString() + "\": choose " +
                              binaryEncodingNames().join(QStringLiteral(", ")).toStdString());
+        parsed.blobs = *encoding;
     }
     parsed.withData = parser.isSet(withData);
-    if (parsed.withData && (parsed.format != QLatin1String("sql") || parsed.mode != DumpMode::Dump))
+    if (parsed.withData && (!sql || parsed.mode != DumpMode::Dump))
         throw UsageError("--with-data goes with --format=sql only");
     if (parser.isSet(section) && !parsed.withData)
         throw UsageError("--section goes with --with-data only");
-    parsed.section = parser.value(section);
-    if (parser.isSet(section) && !sqlSectionNamed(parsed.section))
-        throw UsageError("unknown --section \"" + parsed.section.toStdString() + "\": choose " +
-                         sqlSectionNames().join(QStringLiteral(", ")).toStdString());
+    if (parser.isSet(section))
+        parsed.sections = sectionsNamed(parser.value(section));
     parsed.outputFile = parser.value(output);
     if (parser.isSet(output) && parsed.outputFile.isEmpty())
         throw UsageError("-o names no file: give a file name, or leave -o out for standard output");

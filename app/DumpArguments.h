@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/TableReader.h"
+#include "report/CsvReport.h"
+#include "report/sql/SqlDataReport.h"
+#include "report/sql/SqlDialect.h"
 #include "report/sql/SqlOptions.h"
 
 #include <QStringList>
@@ -9,17 +12,20 @@
 // Print the structure, check it for faults, or compare two databases.
 enum class DumpMode { Dump, Check, Diff };
 
+// What --format asks for; --check and --diff take Text and Json only.
+enum class DumpFormat { Text, Json, Sql, Html, Dot, Csv };
+
 // What the command line of tessarune-dump asks for.
 struct DumpArguments {
     bool help = false;
     bool version = false;
     DumpMode mode = DumpMode::Dump;
-    QString format = QStringLiteral("text");
-    QString dialect; // --dialect of --format=sql
+    DumpFormat format = DumpFormat::Text;
+    const SqlDialect* dialect = &sqliteDialect(); // --dialect of --format=sql
     QStringList tables; // --table, in the order given
-    QString blobs = QStringLiteral("base64"); // --blobs of --format=csv
+    BinaryEncoding blobs = BinaryEncoding::Base64; // --blobs of --format=csv
     bool withData = false; // --with-data of --format=sql
-    QString section; // --section of --with-data; empty: every section
+    SqlSections sections; // --section of --with-data; every section without
     QString outputFile; // empty: standard output
     QString database; // OLD of --diff
     QString newDatabase; // NEW of --diff

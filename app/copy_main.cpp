@@ -135,8 +135,8 @@ int copy(const CopyArguments& arguments)
     else
         target = std::make_unique<SqliteTarget>(arguments.target, arguments.options.replace);
     ProgressLine progress;
-    const CopySummary summary = copyDatabase(session, arguments.database, settings.TablePasswords, *target,
-                                             arguments.options, [&](const CopyProgress& now) { progress.show(now); });
+    const CopySummary summary = copyDatabase(session, arguments.database, *target, arguments.options,
+                                             [&](const CopyProgress& now) { progress.show(now); });
     progress.clear();
     bool failed = false;
     for (const CopyProblem& problem : summary.problems) {

@@ -3,11 +3,11 @@
 #include "DumpArguments.h"
 #include "NativeArguments.h"
 #include "OutputPlace.h"
+#include "SavedStructure.h"
 #include "StandardStreams.h"
 
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
-#include "engine/NativePath.h"
 #include "engine/RecordStream.h"
 #include "engine/Settings.h"
 #include "engine/Session.h"
@@ -26,8 +26,6 @@
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -37,8 +35,6 @@ constexpr int kUsageError = 2;
 // --check and --diff find faults and changes with 1; trouble is 2.
 constexpr int kFound = 1;
 constexpr int kTrouble = 2;
-// The largest document --diff reads (docs/man/tessarune-dump.1).
-constexpr std::size_t kMaxDocumentBytes = std::size_t(128) * 1024 * 1024;
 
 // Faults of the database speak for themselves ("TABLE: what is wrong").
 void printError(const QString& message)
@@ -46,10 +42,10 @@ void printError(const QString& message)
     printEscaped(message);
 }
 
-bool isRegularFile(const QString& argument)
+void printNotes(const QStringList& notes)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(fileSystemPathOf(argument), error);
+    for (const QString& note : notes)
+        printError(note);
 }
 
 // The folders and documents the run reads. An alias that names no folder is
@@ -77,8 +73,7 @@ ReadPlaces readPlaces(const DumpArguments& arguments, const Settings& settings)
 Settings loadSettingsNoting()
 {
     Settings settings = loadSettings();
-    for (const QString& note : settings.notes)
-        printError(note);
+    printNotes(settings.notes);
     return settings;
 }
 
@@ -101,37 +96,114 @@ int printed(const QString& text)
     return printText(QStringLiteral("tessarune-dump"), text);
 }
 
-// The records of one table. The output is opened once the table is: a table
-// that cannot be found or opened leaves an output file untouched.
+// How the run reads a database. The text report stops at the first table
+// that cannot be read. The other modes read what they can, each table as
+// --format=json reads it: a table that cannot be read is left out and noted
+// (for --check and the HTML page, a finding), and so is a faulty index file,
+// which --diff takes for a fault of its table.
+ReadOptions readOptions(const DumpArguments& arguments)
+{
+    ReadOptions options;
+    options.table.codePages = arguments.codePages;
+    if (arguments.mode == DumpMode::Dump && arguments.format == DumpFormat::Text) {
+        options.onlyTables = arguments.tables;
+        return options;
+    }
+    options.onFailure = OnTableFailure::GoOn;
+    options.table.judgePrimaryIndex = true;
+    if (arguments.mode == DumpMode::Diff)
+        return options; // --table chooses the tables compared, not those read
+    options.onlyTables = arguments.tables;
+    options.table.indexFaults = IndexFaults::Collect;
+    return options;
+}
+
+// A database written by a report, and what is to be said of it.
+struct Written {
+    DatabaseModel model; // without the tables a streaming writer was handed
+    QStringList notes; // what an export left out, in words
+};
+
+// Reads the database into the writer: a writer that streams is handed each
+// table as it is read, any other the database read whole.
+Written writeDatabase(ReportWriter& writer, Session& session, const QString& database, const ReadOptions& options)
+{
+    Written written;
+    if (!writer.streams()) {
+        written.model = readDatabase(session, database, options);
+        writeModel(writer, written.model);
+        written.notes = exportNotes(written.model);
+        return written;
+    }
+    DatabaseModel listed;
+    listed.name = database;
+    listed.folder = session.directoryOf(database);
+    writer.begin(listed);
+    QStringList codePageNotes; // of the tables the model does not keep
+    written.model = readDatabase(session, database, options, [&](const Table& table) {
+        writer.table(table);
+        if (const auto note = codePageNote(table))
+            codePageNotes << *note;
+    });
+    writer.finish();
+    written.notes = exportNotes(written.model) + codePageNotes;
+    return written;
+}
+
+// The writer of the structure in the format asked for; CSV, the records of
+// a table, has none.
+std::unique_ptr<ReportWriter> structureWriter(const DumpArguments& arguments, ReportOutput& out)
+{
+    switch (arguments.format) {
+    case DumpFormat::Text: return std::make_unique<TextReportWriter>(out);
+    case DumpFormat::Json: return std::make_unique<JsonReportWriter>(out);
+    case DumpFormat::Sql: return std::make_unique<SqlScriptWriter>(*arguments.dialect, arguments.sql, out);
+    case DumpFormat::Html: return std::make_unique<HtmlReport>(arguments.tables.isEmpty(), out);
+    case DumpFormat::Dot: return std::make_unique<DotReportWriter>(out);
+    case DumpFormat::Csv: break;
+    }
+    return nullptr;
+}
+
+ListForm listForm(const DumpArguments& arguments)
+{
+    return arguments.format == DumpFormat::Json ? ListForm::Json : ListForm::Lines;
+}
+
+// The records of one table. The output is written once the table is open:
+// a table that cannot be found or opened leaves an output file untouched.
 int dumpRecords(const DumpArguments& arguments)
 {
-    const Settings settings = loadSettings();
-    Session session(settings);
-    for (const QString& password : settings.TablePasswords)
-        session.addPassword(password);
+    Session session(loadSettings());
     const QString tableName = listedTableNamed(session, arguments.database, arguments.tables.first());
     RecordStream records(session, arguments.database, tableName, arguments.codePages.forTable(tableName));
     const auto out = openOutput(arguments.outputFile);
-    writeCsvReport(records, *binaryEncodingNamed(arguments.blobs), *out);
+    writeCsvReport(records, arguments.blobs, *out);
     return finished(*out) ? 0 : kDatabaseFault;
+}
+
+// The structure. Scripts must notice a table that is missing from the output.
+int dump(const DumpArguments& arguments)
+{
+    Session session(loadSettingsNoting());
+    const auto out = openOutput(arguments.outputFile);
+    const std::unique_ptr<ReportWriter> writer = structureWriter(arguments, *out);
+    const Written written = writeDatabase(*writer, session, arguments.database, readOptions(arguments));
+    printNotes(written.notes);
+    return finished(*out) && written.model.failures.empty() ? 0 : kDatabaseFault;
 }
 
 // The SQL script with rows: a table whose records stop early is named and
 // gives exit status 1, as does a table left out; the others are whole.
-int dumpWithData(Session& session, const DatabaseModel& model, const SqlDataScript& script,
-                 const DumpArguments& arguments, ReportOutput& out)
+int dumpWithData(const DumpArguments& arguments)
 {
-    SqlSections sections;
-    if (!arguments.section.isEmpty()) {
-        const SqlSection only = *sqlSectionNamed(arguments.section);
-        sections = {only == SqlSection::PreData, only == SqlSection::Data, only == SqlSection::PostData};
-    }
-    const std::vector<SqlDataFault> faults
-        = writeSqlDataReport(session, model, *sqlDialectNamed(arguments.dialect), script, sections, out);
-    for (const QString& note : exportNotes(model))
-        printError(note);
+    Session session(loadSettingsNoting());
+    const auto out = openOutput(arguments.outputFile);
+    SqlDataReportWriter writer(session, *arguments.dialect, arguments.sql, arguments.sections, *out);
+    const Written written = writeDatabase(writer, session, arguments.database, readOptions(arguments));
+    printNotes(written.notes);
     bool rowsStop = false;
-    for (const SqlDataFault& fault : faults) {
+    for (const SqlDataFault& fault : writer.faults()) {
         if (fault.kind == SqlDataFault::Kind::RowsStop) {
             printError(QStringLiteral("%1: the rows stop early: %2").arg(fault.tableName, fault.detail));
             rowsStop = true;
@@ -142,192 +214,70 @@ int dumpWithData(Session& session, const DatabaseModel& model, const SqlDataScri
                            .arg(fault.detail));
         }
     }
-    return finished(out) && !rowsStop && model.failures.empty() ? 0 : kDatabaseFault;
-}
-
-int dump(const DumpArguments& arguments)
-{
-    if (arguments.format == QLatin1String("csv"))
-        return dumpRecords(arguments);
-    const bool json = arguments.format == QLatin1String("json");
-    const bool sql = arguments.format == QLatin1String("sql");
-    const bool dot = arguments.format == QLatin1String("dot");
-    const Settings settings = loadSettingsNoting();
-    Session session(settings);
-    ReadOptions options;
-    options.tablePasswords = settings.TablePasswords;
-    options.onlyTables = arguments.tables;
-    options.table.codePages = arguments.codePages;
-    // The SQL script is built from the same facts as the JSON document.
-    options.table.judgePrimaryIndex = json || sql || dot;
-    std::unique_ptr<ReportOutput> out;
-    DatabaseModel model;
-    QStringList notes; // of the tables the text report does not keep
-    if (json || sql || dot) {
-        // An export writes what it can: a faulty index file is left out of
-        // its table and an unreadable table out of the export, each noted.
-        options.onFailure = OnTableFailure::GoOn;
-        options.table.indexFaults = IndexFaults::Collect;
-        model = readDatabase(session, arguments.database, options);
-        // A script the options cannot give leaves an output file untouched.
-        const SqlDialect& dialect = *sqlDialectNamed(arguments.dialect);
-        if (sql && arguments.withData) {
-            const SqlDataScript script = planSqlDataScript(model, dialect, arguments.sql);
-            out = openOutput(arguments.outputFile);
-            return dumpWithData(session, model, script, arguments, *out);
-        }
-        const QStringList script = sql ? sqlScript(model, dialect, arguments.sql) : QStringList();
-        out = openOutput(arguments.outputFile);
-        if (json)
-            writeJsonReport(model, *out);
-        else if (dot)
-            writeDotReport(model, *out);
-        for (const QString& line : script)
-            out->writeLine(line);
-    } else {
-        // Table by table as the tables are read, so that a large database is
-        // never held whole. The output is opened with the first table: a
-        // database that cannot be listed leaves an output file untouched.
-        std::optional<TextReportWriter> report;
-        const auto openedReport = [&]() -> TextReportWriter& {
-            if (!report) {
-                out = openOutput(arguments.outputFile);
-                report.emplace(*out);
-            }
-            return *report;
-        };
-        model = readDatabase(session, arguments.database, options, [&](const Table& table) {
-            openedReport().write(table);
-            if (const auto note = codePageNote(table))
-                notes << *note;
-        });
-        openedReport();
-    }
-    for (const QString& note : exportNotes(model) + notes)
-        printError(note);
-    // Scripts must notice a table that is missing from the output.
-    return finished(*out) && model.failures.empty() ? 0 : kDatabaseFault;
-}
-
-// Every table as far as it can be read: a damaged one does not stop the
-// others, and a protected one whose password is not held is a finding.
-DatabaseModel readForCheck(const DumpArguments& arguments)
-{
-    const Settings settings = loadSettingsNoting();
-    Session session(settings);
-    ReadOptions options;
-    options.tablePasswords = settings.TablePasswords;
-    options.onlyTables = arguments.tables;
-    options.table.codePages = arguments.codePages;
-    options.onFailure = OnTableFailure::GoOn;
-    options.table.judgePrimaryIndex = true;
-    options.table.indexFaults = IndexFaults::Collect;
-    return readDatabase(session, arguments.database, options);
-}
-
-// The data dictionary shows the findings of --check, so it reads the database
-// as --check does: a table that cannot be read is among them.
-int dumpHtml(const DumpArguments& arguments)
-{
-    const DatabaseModel model = readForCheck(arguments);
-    const std::vector<Finding> findings = checkDatabase(model, arguments.tables.isEmpty());
-    const HtmlReport report(model, findings);
-    const auto out = openOutput(arguments.outputFile);
-    report.write(*out);
-    for (const QString& note : exportNotes(model))
-        printError(note);
-    // Like the other exports: scripts must notice a table left out.
-    return finished(*out) && model.failures.empty() ? 0 : kDatabaseFault;
+    return finished(*out) && !rowsStop && written.model.failures.empty() ? 0 : kDatabaseFault;
 }
 
 int check(const DumpArguments& arguments)
 {
-    const DatabaseModel model = readForCheck(arguments);
-    const std::vector<Finding> findings = checkDatabase(model, arguments.tables.isEmpty());
+    Session session(loadSettingsNoting());
     const auto out = openOutput(arguments.outputFile);
-    if (arguments.format == QLatin1String("json"))
-        writeCheckJsonReport(model, findings, *out);
-    else
-        writeCheckTextReport(model, findings, *out);
+    CheckReportWriter writer(listForm(arguments), arguments.tables.isEmpty(), *out);
+    writeDatabase(writer, session, arguments.database, readOptions(arguments));
     if (!finished(*out))
         return kTrouble;
-    return findings.empty() ? 0 : kFound;
+    return writer.findings().empty() ? 0 : kFound;
 }
 
-// A regular file given for OLD or NEW must hold a structure saved by
-// --format=json; anything else names a database. A document is read whole,
-// and parsing takes a few times its size again: beyond kMaxDocumentBytes it
-// is refused rather than let to take the machine's memory.
-std::optional<QJsonObject> savedStructure(const QString& argument)
-{
-    if (!isRegularFile(argument))
-        return std::nullopt;
-    const std::filesystem::path path = fileSystemPathOf(argument);
-    const auto tooLarge = [&] {
-        return EngineError(QStringLiteral("%1: larger than the %2 MiB a saved structure may have")
-                               .arg(argument)
-                               .arg(kMaxDocumentBytes / (1024 * 1024)));
-    };
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxDocumentBytes)
-        throw tooLarge();
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes(error ? 0 : std::size_t(size), '\0');
-    if (!file.read(bytes.data(), std::streamsize(bytes.size())))
-        throw EngineError(QStringLiteral("%1: the file cannot be read").arg(argument));
-    if (file.peek() != std::ifstream::traits_type::eof())
-        throw tooLarge(); // it grew while being read
-    const QByteArray document = QByteArray::fromStdString(bytes);
-    if (auto structure = savedStructureDocument(document))
-        return structure;
-    throw EngineError(QStringLiteral("%1: a file, but not the structure of a database as tessarune-dump "
-                                     "--format=json writes it: %2")
-                          .arg(argument, whyNotASavedStructure(document)));
-}
-
-DatabaseModel readSide(const QString& argument, const Settings& settings, const CodePageOverrides& codePages)
+// OLD or NEW of --diff: a structure saved by --format=json, or a database.
+DatabaseModel readSide(const QString& argument, const Settings& settings, const ReadOptions& options)
 {
     if (const auto document = savedStructure(argument))
         return readJsonModel(*document, argument);
     Session session(settings);
-    ReadOptions options;
-    options.tablePasswords = settings.TablePasswords;
-    options.onFailure = OnTableFailure::GoOn; // only the tables compared must be readable
-    options.table.judgePrimaryIndex = true; // as --format=json reads them
-    options.table.codePages = codePages;
     return readDatabase(session, argument, options);
 }
 
 int diff(const DumpArguments& arguments)
 {
     const Settings settings = loadSettingsNoting();
-    const DatabaseModel oldModel = readSide(arguments.database, settings, arguments.codePages);
-    const DatabaseModel newModel = readSide(arguments.newDatabase, settings, arguments.codePages);
-    const std::vector<Change> changes = diffDatabases(oldModel, newModel, arguments.tables);
+    const ReadOptions options = readOptions(arguments);
+    const DatabaseModel oldModel = readSide(arguments.database, settings, options);
+    const DatabaseModel newModel = readSide(arguments.newDatabase, settings, options);
     const auto out = openOutput(arguments.outputFile);
-    if (arguments.format == QLatin1String("json"))
-        writeDiffJsonReport(arguments.database, arguments.newDatabase, changes, *out);
-    else
-        writeDiffTextReport(changes, *out);
+    DiffReportWriter writer(listForm(arguments), {oldModel, arguments.database, arguments.newDatabase},
+                            arguments.tables, *out);
+    writeModel(writer, newModel);
     if (!finished(*out))
         return kTrouble;
-    return changes.empty() ? 0 : kFound;
+    return writer.changes().empty() ? 0 : kFound;
 }
 
-// --check and --diff report every error with their own exit status.
-int checkOrDiff(const DumpArguments& arguments)
+// The mode and format asked for, each with its own exit status: --check and
+// --diff report every error with 2, the other modes with 1.
+int run(const DumpArguments& arguments)
 {
+    if (arguments.mode != DumpMode::Dump) {
+        try {
+            return arguments.mode == DumpMode::Check ? check(arguments) : diff(arguments);
+        } catch (const EngineError& error) {
+            printError(error.message());
+        } catch (const JsonModelError& error) {
+            printError(QString::fromStdString(error.what()));
+        } catch (const std::exception& error) {
+            printError(QStringLiteral("tessarune-dump: ") + QString::fromStdString(error.what()));
+        }
+        return kTrouble;
+    }
     try {
-        return arguments.mode == DumpMode::Check ? check(arguments) : diff(arguments);
+        if (arguments.format == DumpFormat::Csv)
+            return dumpRecords(arguments);
+        return arguments.withData ? dumpWithData(arguments) : dump(arguments);
     } catch (const EngineError& error) {
         printError(error.message());
-    } catch (const JsonModelError& error) {
-        printError(QString::fromStdString(error.what()));
     } catch (const std::exception& error) {
         printError(QStringLiteral("tessarune-dump: ") + QString::fromStdString(error.what()));
     }
-    return kTrouble;
+    return kDatabaseFault;
 }
 
 } // namespace
@@ -361,14 +311,5 @@ int main(int argc, char* argv[])
             return kUsageError;
         }
     }
-    if (arguments.mode != DumpMode::Dump)
-        return checkOrDiff(arguments);
-    try {
-        return arguments.format == QLatin1String("html") ? dumpHtml(arguments) : dump(arguments);
-    } catch (const EngineError& error) {
-        printError(error.message());
-    } catch (const std::exception& error) {
-        printError(QStringLiteral("tessarune-dump: ") + QString::fromStdString(error.what()));
-    }
-    return kDatabaseFault;
+    return run(arguments);
 }

@@ -2,9 +2,9 @@
 #include "LargeDatabase.h"
 #include "ReadHeads.h"
 
-#include "catalogue/Catalogue.h"
 #include "engine/Session.h"
 #include "engine/TableReader.h"
+#include "ui/Catalogue.h"
 #include "ui/FieldsPage.h"
 #include "ui/IndexesPage.h"
 #include "ui/ListBox.h"
@@ -69,7 +69,7 @@ void BM_BuildCatalogue(benchmark::State& state)
     for (auto _ : state) {
         const double before = heapInUseMiB();
         Session session;
-        Catalogue catalogue = buildCatalogue(session, path, {});
+        Catalogue catalogue = buildCatalogue(session, path);
         state.counters["catalogue_MiB"] = heapInUseMiB() - before;
         benchmark::DoNotOptimize(catalogue.FAllFldNames.names().size());
     }
@@ -79,7 +79,8 @@ void BM_ConstructAndShowWindow(benchmark::State& state)
 {
     const QString path = database(int(state.range(0)));
     for (auto _ : state) {
-        auto window = std::make_unique<TfrmMain>(path, Settings{}, PasswordPrompt{});
+        Session session;
+        auto window = std::make_unique<TfrmMain>(path, buildCatalogue(session, path));
         window->show();
         QApplication::processEvents();
         // Closing the window is not part of its start.
@@ -93,7 +94,8 @@ void BM_ConstructAndShowWindow(benchmark::State& state)
 TfrmMain& largeWindow()
 {
     static TfrmMain* window = [] {
-        auto* w = new TfrmMain(database(10000), Settings{}, PasswordPrompt{});
+        Session session;
+        auto* w = new TfrmMain(database(10000), buildCatalogue(session, database(10000)));
         w->show();
         QApplication::processEvents();
         return w;

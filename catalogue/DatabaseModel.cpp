@@ -50,8 +50,6 @@ DatabaseModel walkDatabase(Session& session, const QString& databaseName, const 
     for (const auto& [table, codePage] : options.table.codePages.byTable)
         chosenTables(names, {table}, model.folder);
     names = chosenTables(names, options.onlyTables, model.folder);
-    for (const QString& password : options.tablePasswords)
-        session.addPassword(password);
     if (!consume)
         model.tables.reserve(std::size_t(names.size()));
     readTables(session, databaseName, names, options.table, [&](const QString& name, const auto& read) {

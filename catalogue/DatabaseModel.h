@@ -34,16 +34,15 @@ struct DatabaseModel {
 enum class OnTableFailure { Stop, GoOn };
 
 struct ReadOptions {
-    QStringList tablePasswords;
     OnTableFailure onFailure = OnTableFailure::Stop;
     QStringList onlyTables; // names with or without their extension; empty: every table
     TableReadOptions table;
 };
 
 // Lists the tables of the database, leaves out the engine's temporary ones
-// (names beginning with "~" or "`") before anything of theirs is read, hands
-// the passwords to the session and reads every other table (or only those
-// asked for) in listing order. With Stop the first table that cannot be read
+// (names beginning with "~" or "`") before anything of theirs is read and
+// reads every other table (or only those asked for) in listing order, with
+// the passwords the session holds. With Stop the first table that cannot be read
 // raises its EngineError; with GoOn it is noted in failures (a table that
 // needs a password none of those held opens, as PasswordRequired) and the
 // walk goes on. Another program's file under a table's name, or a table

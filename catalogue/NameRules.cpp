@@ -16,9 +16,3 @@ QString lowerAscii(const QString& text)
     }
     return result;
 }
-
-bool isKeyLikeName(const QString& lowerCasedName)
-{
-    return lowerCasedName.endsWith(QLatin1String("key")) || lowerCasedName.endsWith(QLatin1String("id"))
-        || lowerCasedName.endsWith(QLatin1String("index"));
-}

@@ -176,12 +176,10 @@ bool CopyProblem::isFailure() const
     return true;
 }
 
-CopySummary copyDatabase(Session& session, const QString& databaseName, const QStringList& tablePasswords,
-                         CopyTarget& target, const CopyOptions& options,
+CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarget& target, const CopyOptions& options,
                          const std::function<void(const CopyProgress&)>& progress)
 {
     ReadOptions reading;
-    reading.tablePasswords = tablePasswords;
     reading.onFailure = OnTableFailure::GoOn;
     reading.table.judgePrimaryIndex = true;
     reading.table.codePages = options.codePages;

@@ -66,6 +66,5 @@ struct CopyOptions {
     SqlOptions sql; // lower-case names, lookups as foreign keys; the schema is the target's
 };
 
-CopySummary copyDatabase(Session& session, const QString& databaseName, const QStringList& tablePasswords,
-                         CopyTarget& target, const CopyOptions& options,
+CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarget& target, const CopyOptions& options,
                          const std::function<void(const CopyProgress&)>& progress);

@@ -22,10 +22,6 @@ struct Settings {
     QString sourceFile; // the user's settings file, for messages
     QStringList notes; // what was found and not used, and why
 
-    // No plain password is kept in the settings; this list stays empty and
-    // remains only for callers that still hand it on to the session.
-    static inline const QStringList TablePasswords;
-
     std::optional<QString> directoryOfAlias(const QString& alias) const;
 };
 

@@ -56,3 +56,17 @@ void writeCheckJsonReport(const DatabaseModel& model, const std::vector<Finding>
 {
     out.write(jsonDocumentBytes(checkJson(model, findings)));
 }
+
+void CheckReportWriter::begin(const DatabaseModel& model)
+{
+    model_ = &model;
+    findings_ = checkDatabase(model, wholeFolder_);
+}
+
+void CheckReportWriter::finish()
+{
+    if (form_ == ListForm::Json)
+        writeCheckJsonReport(*model_, findings_, out_);
+    else
+        writeCheckTextReport(*model_, findings_, out_);
+}

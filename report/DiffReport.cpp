@@ -53,3 +53,11 @@ void writeDiffJsonReport(const QString& oldName, const QString& newName, const s
 {
     out.write(jsonDocumentBytes(diffJson(oldName, newName, changes)));
 }
+
+void DiffReportWriter::finish()
+{
+    if (form_ == ListForm::Json)
+        writeDiffJsonReport(sides_.oldName, sides_.newName, changes_, out_);
+    else
+        writeDiffTextReport(changes_, out_);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiffChanges.h"
+#include "ReportWriter.h"
 
 #include <QJsonObject>
 
@@ -16,3 +17,29 @@ void writeDiffTextReport(const std::vector<Change>& changes, ReportOutput& out);
 QJsonObject diffJson(const QString& oldName, const QString& newName, const std::vector<Change>& changes);
 void writeDiffJsonReport(const QString& oldName, const QString& newName, const std::vector<Change>& changes,
                          ReportOutput& out);
+
+// --diff: the changes from the old model to the one begun with, made in
+// begin, written in finish in the form asked, naming OLD and NEW as they
+// were given; only the tables named are compared (every one without).
+class DiffReportWriter : public ReportWriter {
+public:
+    struct Sides {
+        const DatabaseModel& oldModel;
+        QString oldName;
+        QString newName;
+    };
+    DiffReportWriter(ListForm form, Sides sides, const QStringList& tables, ReportOutput& out)
+        : form_(form), sides_(std::move(sides)), tables_(tables), out_(out) {}
+    void begin(const DatabaseModel& newModel) override { changes_ = diffDatabases(sides_.oldModel, newModel, tables_); }
+    void table(const Table&) override {}
+    void finish() override;
+
+    const std::vector<Change>& changes() const { return changes_; }
+
+private:
+    const ListForm form_;
+    const Sides sides_;
+    const QStringList tables_;
+    ReportOutput& out_;
+    std::vector<Change> changes_;
+};

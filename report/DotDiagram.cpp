@@ -102,8 +102,8 @@ QString dotSource(const TableDiagram& diagram, std::size_t first, std::size_t co
     return dot;
 }
 
-void writeDotReport(const DatabaseModel& model, ReportOutput& out)
+void DotReportWriter::finish()
 {
-    const TableDiagram diagram = tableDiagram(model);
-    out.write(dotSource(diagram, 0, diagram.groups.size()));
+    const TableDiagram diagram = tableDiagram(*model_);
+    out_.write(dotSource(diagram, 0, diagram.groups.size()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReportWriter.h"
 #include "TableDiagram.h"
 
 class ReportOutput;
@@ -12,5 +13,16 @@ class ReportOutput;
 // graph. Element ids are unique across all groups: "gG-tT" and "gG-lL".
 QString dotSource(const TableDiagram& diagram, std::size_t first, std::size_t count);
 
-// --format=dot: every group in one digraph.
-void writeDotReport(const DatabaseModel& model, ReportOutput& out);
+// --format=dot: every group in one digraph, written once every table is
+// known.
+class DotReportWriter : public ReportWriter {
+public:
+    explicit DotReportWriter(ReportOutput& out) : out_(out) {}
+    void begin(const DatabaseModel& model) override { model_ = &model; }
+    void table(const Table&) override {}
+    void finish() override;
+
+private:
+    ReportOutput& out_;
+    const DatabaseModel* model_ = nullptr;
+};

@@ -176,26 +176,31 @@ QString notesSection(const DatabaseModel& model)
 
 } // namespace
 
-HtmlReport::HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings)
-    : model_(model), findings_(findings), diagram_(diagramSection(model))
+HtmlReport::HtmlReport(bool wholeFolder, ReportOutput& out) : out_(out), wholeFolder_(wholeFolder) {}
+
+void HtmlReport::begin(const DatabaseModel& model)
 {
+    model_ = &model;
+    const QString diagram = diagramSection(model);
+    out_.write(head(model));
+    out_.write(introduction(model));
+    out_.write(contents(model));
+    out_.write(findingsSection(checkDatabase(model, wholeFolder_)));
+    out_.write(diagram);
+    out_.write(QStringLiteral("<section id=\"tables\">\n<h2>Tables in detail</h2>\n"));
+    linkedTables_.emplace(model);
 }
 
-void HtmlReport::write(ReportOutput& out) const
+void HtmlReport::table(const Table&)
 {
-    const DatabaseModel& model = model_;
-    out.write(head(model));
-    out.write(introduction(model));
-    out.write(contents(model));
-    out.write(findingsSection(findings_));
-    out.write(diagram_);
-    out.write(QStringLiteral("<section id=\"tables\">\n<h2>Tables in detail</h2>\n"));
-    const LinkedTables linkedTables(model);
-    for (std::size_t i = 0; i < model.tables.size(); ++i)
-        out.write(tableSection(linkedTables, model, i));
-    out.write(QStringLiteral("</section>\n"));
-    out.write(fieldNamesSection(model));
-    out.write(notesSection(model));
-    out.write(QString(QLatin1String("<script>") % QLatin1String(kFilterScript)
-                      % QLatin1String("</script>\n</body>\n</html>\n")));
+    out_.write(tableSection(*linkedTables_, *model_, position_++));
+}
+
+void HtmlReport::finish()
+{
+    out_.write(QStringLiteral("</section>\n"));
+    out_.write(fieldNamesSection(*model_));
+    out_.write(notesSection(*model_));
+    out_.write(QString(QLatin1String("<script>") % QLatin1String(kFilterScript)
+                       % QLatin1String("</script>\n</body>\n</html>\n")));
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "CheckRules.h"
+#include "ReportWriter.h"
+
+#include "catalogue/TableLinks.h"
+
+#include <optional>
 
 class ReportOutput;
 
@@ -11,16 +16,21 @@ class ReportOutput;
 // any. The page asks for nothing outside itself (its Content-Security-Policy
 // forbids it) and reads without its one script, which only filters the tables
 // by name. Names are always text, never markup.
-class HtmlReport {
+class HtmlReport : public ReportWriter {
 public:
+    // The findings are those of --check (checkDatabase with wholeFolder).
+    HtmlReport(bool wholeFolder, ReportOutput& out);
+
     // Lays the diagram out, the one part that can fail (std::runtime_error),
     // so that a failure comes before anything is written.
-    HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings);
-
-    void write(ReportOutput& out) const;
+    void begin(const DatabaseModel& model) override;
+    void table(const Table& table) override;
+    void finish() override;
 
 private:
-    const DatabaseModel& model_;
-    const std::vector<Finding>& findings_;
-    QString diagram_;
+    ReportOutput& out_;
+    const bool wholeFolder_;
+    const DatabaseModel* model_ = nullptr;
+    std::optional<LinkedTables> linkedTables_;
+    std::size_t position_ = 0; // of the next table in the model
 };

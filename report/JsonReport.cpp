@@ -264,8 +264,11 @@ QByteArray jsonDocumentBytes(const QJsonObject& document)
     return escaped;
 }
 
-JsonReportWriter::JsonReportWriter(const DatabaseModel& model, ReportOutput& out) : linked_(model), out_(out)
+JsonReportWriter::JsonReportWriter(ReportOutput& out) : out_(out) {}
+
+void JsonReportWriter::begin(const DatabaseModel& model)
 {
+    linked_.emplace(model);
     // The document without its tables, "tables" being the last member in
     // the order of names; a placeholder marks where they go.
     const QByteArray text = jsonDocumentBytes(documentJson(model, QJsonArray{0}));
@@ -275,9 +278,9 @@ JsonReportWriter::JsonReportWriter(const DatabaseModel& model, ReportOutput& out
     end_ = text.mid(at + placeholder.size());
 }
 
-void JsonReportWriter::write(const Table& table)
+void JsonReportWriter::table(const Table& table)
 {
-    const QByteArray json = QJsonDocument(tableJson(table, linked_)).toJson(QJsonDocument::Indented);
+    const QByteArray json = QJsonDocument(tableJson(table, *linked_)).toJson(QJsonDocument::Indented);
     text_.clear();
     if (written_)
         text_ += ",\n";
@@ -307,8 +310,6 @@ void JsonReportWriter::finish()
 
 void writeJsonReport(const DatabaseModel& model, ReportOutput& out)
 {
-    JsonReportWriter writer(model, out);
-    for (const Table& table : model.tables)
-        writer.write(table);
-    writer.finish();
+    JsonReportWriter writer(out);
+    writeModel(writer, model);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ReportWriter.h"
+
 #include "catalogue/DatabaseModel.h"
 #include "catalogue/TableLinks.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <optional>
 
 class ReportOutput;
 
@@ -22,18 +25,18 @@ QJsonObject databaseJson(const DatabaseModel& model);
 QJsonObject tableJson(const Table& table, const LinkedTables& tables);
 
 // The same document written a table at a time, never held whole: first
-// what precedes the tables (constructing the writer), then each table, in
-// the model's order, then what follows them.
-class JsonReportWriter {
+// what precedes the tables, then each table, in the model's order, then
+// what follows them. The model gives the document's name, its notes and
+// the tables that links name.
+class JsonReportWriter : public ReportWriter {
 public:
-    // The model gives the document's name, its notes and the tables that
-    // links name; it must outlive the writer.
-    JsonReportWriter(const DatabaseModel& model, ReportOutput& out);
-    void write(const Table& table);
-    void finish();
+    explicit JsonReportWriter(ReportOutput& out);
+    void begin(const DatabaseModel& model) override;
+    void table(const Table& table) override;
+    void finish() override;
 
 private:
-    LinkedTables linked_;
+    std::optional<LinkedTables> linked_;
     ReportOutput& out_;
     QByteArray end_;
     QByteArray text_;

@@ -22,14 +22,16 @@ ReportOutput::ReportOutput() : stream_(stdout), ownsStream_(false)
     std::setvbuf(stream_, standardOutputBuffer, _IOFBF, kBlockSize);
 }
 
-ReportOutput::ReportOutput(const QString& path)
-    : buffer_(std::make_unique<char[]>(kBlockSize)),
-      stream_(std::fopen(nativePathOf(path).constData(), "wb")),
-      ownsStream_(true)
+ReportOutput::ReportOutput(const QString& path) : path_(path), stream_(nullptr), ownsStream_(true) {}
+
+void ReportOutput::open()
 {
+    stream_ = std::fopen(nativePathOf(path_).constData(), "wb");
     if (!stream_)
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot write " + path_.toStdString() + ": " + std::strerror(errno));
+    buffer_ = std::make_unique<char[]>(kBlockSize);
     std::setvbuf(stream_, buffer_.get(), _IOFBF, kBlockSize);
+    path_.clear();
 }
 
 ReportOutput::~ReportOutput()
@@ -54,6 +56,8 @@ void ReportOutput::write(QByteArrayView bytes)
     // An empty view may point nowhere, which fwrite does not take.
     if (failure_ || bytes.isEmpty())
         return;
+    if (!path_.isEmpty())
+        open();
     if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream_) != std::size_t(bytes.size()))
         fail(errno);
 }
@@ -66,6 +70,8 @@ void ReportOutput::writeLine(QStringView text)
 
 std::optional<QString> ReportOutput::finish()
 {
+    if (!path_.isEmpty())
+        open();
     if (std::fflush(stream_) != 0 || std::ferror(stream_))
         fail(errno);
     if (ownsStream_) {

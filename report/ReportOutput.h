@@ -14,8 +14,10 @@ class ReportOutput {
 public:
     // Standard output.
     ReportOutput();
-    // A file, created or truncated; raises std::runtime_error when it cannot
-    // be opened.
+    // A file, created or truncated with the first write, or by finish() when
+    // nothing was written: a report that fails before its first word leaves
+    // the file as it was. That write (or finish) raises std::runtime_error
+    // when the file cannot be opened.
     explicit ReportOutput(const QString& path);
     ~ReportOutput();
     ReportOutput(const ReportOutput&) = delete;
@@ -30,7 +32,10 @@ public:
     std::optional<QString> finish();
 
 private:
+    void open();
     void fail(int error);
+
+    QString path_; // of the file until it is opened
 
     std::unique_ptr<char[]> buffer_; // a file's; it outlives the file's stream
     FILE* stream_;

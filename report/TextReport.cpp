@@ -96,7 +96,7 @@ QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes
 
 TextReportWriter::TextReportWriter(ReportOutput& out) : out_(out) {}
 
-void TextReportWriter::write(const Table& table)
+void TextReportWriter::table(const Table& table)
 {
     // The table's lines, written in one piece; the text's room is kept for
     // the next table.

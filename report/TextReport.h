@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportWriter.h"
+
 #include "engine/Table.h"
 
 #include <QStringList>
@@ -12,12 +14,15 @@ class ReportOutput;
 // "index: Name=… Fields=… Options=[…]". Names are printed escaped.
 QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes);
 
-// Writes the text report of a database, one table at a time, in the order
-// given: for each table a "table: NAME" line, then its definition lines.
-class TextReportWriter {
+// The text report of a database, written as its tables are read: for each
+// table a "table: NAME" line, then its definition lines.
+class TextReportWriter : public ReportWriter {
 public:
     explicit TextReportWriter(ReportOutput& out);
-    void write(const Table& table);
+    bool streams() const override { return true; }
+    void begin(const DatabaseModel&) override {}
+    void table(const Table& table) override;
+    void finish() override {}
 
 private:
     ReportOutput& out_;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "HandlerSteps.h"
-
-#include "catalogue/Catalogue.h"
+#include "Catalogue.h"
+#include "HandlerBoundary.h"
 
 #include <QWidget>
 

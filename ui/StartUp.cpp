@@ -6,8 +6,44 @@
 #include "catalogue/VisibleText.h"
 
 #include "engine/EngineError.h"
+#include "engine/FileNames.h"
+#include "engine/Session.h"
 
+#include <QFileInfo>
 #include <cstdio>
+
+namespace {
+
+// What the window reads for a database name: the folder of a table file
+// given by its path, else the name itself. Raises EngineError for a file
+// that is not a table, and for a bare name that is no alias but a folder
+// here (saying how to give the folder).
+QString databaseToRead(const QString& DBName, const Settings& settings)
+{
+    const QFileInfo info(DBName);
+    if (info.isFile()) {
+        if (extensionOf(DBName).compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
+            throw EngineError(QStringLiteral("%1 is not a Paradox table (a *.DB file). Give a table's file, the folder "
+                                             "that holds the tables, or an alias.")
+                                  .arg(DBName),
+                              {DBName});
+        return info.absolutePath();
+    }
+    const bool namesFolder = DBName.contains(QLatin1Char('/')) || DBName.contains(QLatin1Char('\\'))
+                             || DBName.contains(QLatin1Char(':'));
+    // A bare name is an alias; one that is no alias but a folder here is
+    // most likely meant as that folder.
+    if (!namesFolder && !settings.directoryOfAlias(DBName) && info.isDir()) {
+        const QString folder = QStringLiteral("./") + DBName;
+        throw EngineError(QStringLiteral("\"%1\" is not a known alias, but there is a folder of that name here. To "
+                                         "open the folder, give it as %2.")
+                              .arg(DBName, folder),
+                          {DBName, folder});
+    }
+    return DBName;
+}
+
+} // namespace
 
 QString databaseNameFromArguments(const QStringList& arguments)
 {
@@ -18,7 +54,13 @@ std::unique_ptr<TfrmMain> createMainWindow(const QStringList& arguments, Passwor
                                            const StartUpFailureReport& report)
 {
     try {
-        return std::make_unique<TfrmMain>(databaseNameFromArguments(arguments), loadSettings(), std::move(prompt));
+        const QString DBName = databaseNameFromArguments(arguments);
+        const Settings settings = loadSettings();
+        Session session(settings);
+        session.setPasswordPrompt(std::move(prompt));
+        Catalogue catalogue = buildCatalogue(session, databaseToRead(DBName, settings));
+        catalogue.notes = settings.notes + catalogue.notes;
+        return std::make_unique<TfrmMain>(DBName, std::move(catalogue));
     } catch (const EngineError& error) {
         report(error.message(), error.names());
     } catch (const std::exception& error) {

@@ -2,16 +2,19 @@
 
 #include "TfrmMain.h"
 
+#include "engine/PasswordKeyring.h"
+
 #include <memory>
 
 // The database the command line names: its first argument, "UserData"
 // without one; further arguments are ignored.
 QString databaseNameFromArguments(const QStringList& arguments);
 
-// Reads the settings and builds the main window with its catalogue for the
-// given command-line arguments (the program's name excluded). On failure the
-// report gets the message and nothing is returned: no window is shown.
-// The failure's message and the names it quotes (EngineError::names).
+// Reads the settings and the catalogue of the database the command-line
+// arguments name (the program's name excluded), asking for passwords
+// through the prompt, and builds the main window over it. On failure the
+// report gets the failure's message and the names it quotes
+// (EngineError::names), and nothing is returned: no window is shown.
 using StartUpFailureReport = std::function<void(const QString& message, const QStringList& names)>;
 std::unique_ptr<TfrmMain> createMainWindow(const QStringList& arguments, PasswordPrompt prompt,
                                            const StartUpFailureReport& report);

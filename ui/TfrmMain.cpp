@@ -6,11 +6,6 @@
 #include "PageControlStyle.h"
 #include "TablesPage.h"
 
-#include "engine/EngineError.h"
-#include "engine/FileNames.h"
-#include "engine/Session.h"
-
-#include <QFileInfo>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,32 +16,7 @@ constexpr int kFontPointSize = 8;
 
 } // namespace
 
-QString databaseToRead(const QString& DBName, const Settings& settings)
-{
-    const QFileInfo info(DBName);
-    if (info.isFile()) {
-        if (extensionOf(DBName).compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
-            throw EngineError(QStringLiteral("%1 is not a Paradox table (a *.DB file). Give a table's file, the folder "
-                                             "that holds the tables, or an alias.")
-                                  .arg(DBName),
-                              {DBName});
-        return info.absolutePath();
-    }
-    const bool namesFolder = DBName.contains(QLatin1Char('/')) || DBName.contains(QLatin1Char('\\'))
-                             || DBName.contains(QLatin1Char(':'));
-    // A bare name is an alias; one that is no alias but a folder here is
-    // most likely meant as that folder.
-    if (!namesFolder && !settings.directoryOfAlias(DBName) && info.isDir()) {
-        const QString folder = QStringLiteral("./") + DBName;
-        throw EngineError(QStringLiteral("\"%1\" is not a known alias, but there is a folder of that name here. To "
-                                         "open the folder, give it as %2.")
-                              .arg(DBName, folder),
-                          {DBName, folder});
-    }
-    return DBName;
-}
-
-TfrmMain::TfrmMain(const QString& DBName, const Settings& settings, PasswordPrompt prompt) : DBName_(DBName)
+TfrmMain::TfrmMain(const QString& DBName, Catalogue catalogue) : DBName_(DBName), catalogue_(std::move(catalogue))
 {
     boundary_.setReport([this](const QString& message) { showErrorBox(message, this); });
     setObjectName(QStringLiteral("frmMain"));
@@ -71,11 +41,6 @@ TfrmMain::TfrmMain(const QString& DBName, const Settings& settings, PasswordProm
     pgctrlMetaData->addTab(tsIdxs, QStringLiteral("Indexes"));
     pgctrlMetaData->addTab(tsTbls, QStringLiteral("Tables"));
     pgctrlMetaData->setCurrentWidget(tsFlds);
-
-    Session session(settings);
-    session.setPasswordPrompt(std::move(prompt));
-    catalogue_ = buildCatalogue(session, databaseToRead(DBName_, settings), settings.TablePasswords);
-    notes_ = settings.notes + notesOf(catalogue_.leftOut);
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "HandlerSteps.h"
-
-#include "catalogue/Catalogue.h"
-#include "engine/PasswordKeyring.h"
-#include "engine/Settings.h"
+#include "Catalogue.h"
+#include "HandlerBoundary.h"
 
 #include <QWidget>
 
@@ -13,21 +10,19 @@ class IndexesPage;
 class QTabWidget;
 class TablesPage;
 
-// The main window: three pages of chained lists over the schema catalogue,
-// which the constructor reads before anything is shown.
+// The main window: three pages of chained lists over the schema catalogue
+// it is given, read before the window is made.
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
     // DBName names the database as the user gave it: a directory, the path of
-    // one of its table files, or an alias. Raises EngineError when the
-    // catalogue cannot be read.
-    TfrmMain(const QString& DBName, const Settings& settings, PasswordPrompt prompt);
+    // one of its table files, or an alias; the caption shows it.
+    TfrmMain(const QString& DBName, Catalogue catalogue);
     ~TfrmMain() override;
 
     const QString& DBName() const { return DBName_; }
-    // Settings that were not used and files of the database that were left
-    // out of the catalogue, and why.
-    const QStringList& notes() const { return notes_; }
+    // What was left out on the way to the catalogue, and why.
+    const QStringList& notes() const { return catalogue_.notes; }
     FieldsPage& fieldsPage() const { return *tsFlds; }
     IndexesPage& indexesPage() const { return *tsIdxs; }
     TablesPage& tablesPage() const { return *tsTbls; }
@@ -46,8 +41,7 @@ protected:
 private:
     const QString DBName_;
     HandlerBoundary boundary_;
-    Catalogue catalogue_;
-    QStringList notes_;
+    const Catalogue catalogue_;
     bool shown_ = false;
 
     QTabWidget* pgctrlMetaData = nullptr;
@@ -55,9 +49,3 @@ private:
     IndexesPage* tsIdxs = nullptr;
     TablesPage* tsTbls = nullptr;
 };
-
-// What the window reads for a database name: the folder of a table file
-// given by its path, else the name itself. Raises EngineError for a file
-// that is not a table, and for a bare name that is no alias but a folder
-// here (saying how to give the folder).
-QString databaseToRead(const QString& DBName, const Settings& settings);

@@ -164,3 +164,14 @@ std::vector<SqlDataFault> writeSqlDataReport(Session& session, const DatabaseMod
     out.writeLine(QStringLiteral("COMMIT;"));
     return faults;
 }
+
+void SqlDataReportWriter::begin(const DatabaseModel& model)
+{
+    model_ = &model;
+    script_ = planSqlDataScript(model, dialect_, options_);
+}
+
+void SqlDataReportWriter::finish()
+{
+    faults_ = writeSqlDataReport(session_, *model_, dialect_, *script_, sections_, out_);
+}

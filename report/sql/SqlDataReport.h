@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/ReportOutput.h"
+#include "report/ReportWriter.h"
 #include "SqlDialect.h"
 #include "SqlOptions.h"
 #include "SqlSchemaPlan.h"
@@ -53,3 +54,28 @@ SqlDataScript planSqlDataScript(const DatabaseModel& model, const SqlDialect& di
 // whole; where rows stop, a comment in the script says so too.
 std::vector<SqlDataFault> writeSqlDataReport(Session& session, const DatabaseModel& model, const SqlDialect& dialect,
                                              const SqlDataScript& script, SqlSections sections, ReportOutput& out);
+
+// --format=sql --with-data: that script, planned in begin (where EngineError
+// is raised) and written in finish, after which faults() holds what the rows
+// did not give whole.
+class SqlDataReportWriter : public ReportWriter {
+public:
+    SqlDataReportWriter(Session& session, const SqlDialect& dialect, const SqlOptions& options, SqlSections sections,
+                        ReportOutput& out)
+        : session_(session), dialect_(dialect), options_(options), sections_(sections), out_(out) {}
+    void begin(const DatabaseModel& model) override;
+    void table(const Table&) override {}
+    void finish() override;
+
+    const std::vector<SqlDataFault>& faults() const { return faults_; }
+
+private:
+    Session& session_;
+    const SqlDialect& dialect_;
+    const SqlOptions options_;
+    const SqlSections sections_;
+    ReportOutput& out_;
+    const DatabaseModel* model_ = nullptr;
+    std::optional<SqlDataScript> script_;
+    std::vector<SqlDataFault> faults_;
+};

@@ -1,6 +1,7 @@
 #include "SqlReport.h"
 
 #include "report/ExportNotes.h"
+#include "report/ReportOutput.h"
 #include "SqlLiterals.h"
 #include "SqlSchemaPlan.h"
 #include "report/ValueOrder.h"
@@ -399,6 +400,12 @@ QStringList sqlScript(const DatabaseModel& model, const SqlDialect& dialect, con
         script.writeTable(index);
     lines << script.finish() << QString() << QStringLiteral("COMMIT;");
     return lines;
+}
+
+void SqlScriptWriter::finish()
+{
+    for (const QString& line : script_)
+        out_.writeLine(line);
 }
 
 QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options)

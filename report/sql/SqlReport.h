@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/ReportWriter.h"
 #include "SqlDialect.h"
 #include "SqlOptions.h"
 #include "SqlSchemaPlan.h"
@@ -16,6 +17,23 @@
 // is a comment; docs/sql-type-mapping.md describes every choice. Raises
 // EngineError where the options ask for names the script cannot give.
 QStringList sqlScript(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options = {});
+
+// --format=sql: that script, planned in begin (where EngineError is raised)
+// and written in finish, masters before details whatever the model's order.
+class SqlScriptWriter : public ReportWriter {
+public:
+    SqlScriptWriter(const SqlDialect& dialect, const SqlOptions& options, ReportOutput& out)
+        : dialect_(dialect), options_(options), out_(out) {}
+    void begin(const DatabaseModel& model) override { script_ = sqlScript(model, dialect_, options_); }
+    void table(const Table&) override {}
+    void finish() override;
+
+private:
+    const SqlDialect& dialect_;
+    const SqlOptions options_;
+    ReportOutput& out_;
+    QStringList script_;
+};
 
 // What a script begins with: what it holds (contents: "schema", "schema and
 // rows"), the database's notes and the tables left out, the dialect's

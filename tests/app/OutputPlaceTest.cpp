@@ -147,3 +147,47 @@ TEST(OutputPlace, AnOutputNamedInBytesThatAreNotUtf8IsWrittenUnderThoseBytes)
     ::unlink(written.constData()); // Qt cannot name it to remove the folder
 
 }
+
+TEST(OutputPlace, AnOutputIsWrittenOnlyByARunThatGetsToWriteIt)
+{
+    TestDatabase twins({makeTable(QStringLiteral("Parts.DB"), {{"Code", Type::Long, 4}}),
+                        makeTable(QStringLiteral("PARTS.db"), {{"Code", Type::Long, 4}})});
+    QTemporaryDir config, scratch;
+    const QString output = scratch.filePath(QStringLiteral("out"));
+    const auto writeEarlier = [&] {
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier\n");
+    };
+    const auto written = [&] {
+        QFile file(output);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    // Each fails before its first word: the database, a table or the names
+    // of the script cannot be had.
+    const struct {
+        QStringList arguments;
+        int exitCode;
+    } failures[] = {
+        {{"NoSuchAlias"}, 1},
+        {{"--format=json", "NoSuchAlias"}, 1},
+        {{"--format=html", "NoSuchAlias"}, 1},
+        {{"--check", "NoSuchAlias"}, 2},
+        {{"--format=sql", "--names=lower", twins.path()}, 1},
+        {{"--format=sql", "--with-data", "--names=lower", twins.path()}, 1},
+        {{"--format=csv", "--table=Gears", twins.path()}, 1},
+        {{"--diff", twins.path(), "NoSuchAlias"}, 2},
+    };
+    for (const auto& failure : failures) {
+        writeEarlier();
+        const DumpRun run = runDumpWith(QStringList{"-o", output} + failure.arguments, config.path());
+        EXPECT_EQ(run.exitCode, failure.exitCode) << failure.arguments.join(' ').toStdString() << ": "
+                                                  << run.err.toStdString();
+        EXPECT_EQ(written(), QByteArray("earlier\n")) << failure.arguments.join(' ').toStdString();
+    }
+    // A comparison that finds nothing has nothing to say, and says it.
+    writeEarlier();
+    const DumpRun same = runDumpWith({"--diff", "-o", output, twins.path(), twins.path()}, config.path());
+    EXPECT_EQ(same.exitCode, 0) << same.err.toStdString();
+    EXPECT_EQ(written(), QByteArray());
+}

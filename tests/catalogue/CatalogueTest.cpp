@@ -1,10 +1,10 @@
 // Building the catalogue: the table list and the four sorted name lists.
 #include "tests/support/TestDatabase.h"
 
-#include "catalogue/Catalogue.h"
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
 #include "engine/EngineError.h"
+#include "ui/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(Catalogue, HiddenTablesAreDroppedBeforeAnythingOfTheirsIsRead)
     db.add(locked);
 
     Session session;
-    const Catalogue catalogue = buildCatalogue(session, db.path(), {});
+    const Catalogue catalogue = buildCatalogue(session, db.path());
     EXPECT_EQ(catalogue.FTables.names(), QStringList({"A.db", "b.DB"}));
     ASSERT_NE(catalogue.FTables.find(QStringLiteral("B.db")), nullptr);
     EXPECT_EQ(catalogue.FTables.find(QStringLiteral("B.db"))->name, QStringLiteral("b.DB"));
@@ -36,7 +36,7 @@ TEST(Catalogue, FieldNamesAreLowerCasedSortedAndClassified)
                                                           {"Key", Type::Long, 4}, {"PartKEY", Type::Long, 4},
                                                           {"index", Type::Long, 4}, {"VendorId", Type::Long, 4}})});
     Session session;
-    const Catalogue catalogue = buildCatalogue(session, db.path(), {});
+    const Catalogue catalogue = buildCatalogue(session, db.path());
 
     // Non-ASCII letters keep their case; the comparison still finds them equal,
     // so the spelling met first stays.
@@ -56,7 +56,7 @@ TEST(Catalogue, IndexNamesListThePrimaryMarkerOnce)
     TableContents log = makeTable(QStringLiteral("Log.DB"), {{"Line", Type::Alpha, 9}});
     TestDatabase db({customers, orders, log});
     Session session;
-    const Catalogue catalogue = buildCatalogue(session, db.path(), {});
+    const Catalogue catalogue = buildCatalogue(session, db.path());
     EXPECT_EQ(catalogue.FIdxNames.names(), QStringList({kPrimaryIndexMarker, "byname", "name"}));
     EXPECT_NE(catalogue.FTables.find(QStringLiteral("log.db")), nullptr);
 }
@@ -67,9 +67,12 @@ TEST(Catalogue, PasswordsFromTheSettingsOpenProtectedTables)
     locked.password = "5678";
     TestDatabase db({locked});
     Session session;
-    EXPECT_THROW(buildCatalogue(session, db.path(), {"1234"}), EngineError);
+    session.addPassword(QStringLiteral("1234"));
+    EXPECT_THROW(buildCatalogue(session, db.path()), EngineError);
     Session withPasswords;
-    EXPECT_EQ(buildCatalogue(withPasswords, db.path(), {"1234", "5678"}).FTables.names(), QStringList({"Locked.DB"}));
+    withPasswords.addPassword(QStringLiteral("1234"));
+    withPasswords.addPassword(QStringLiteral("5678"));
+    EXPECT_EQ(buildCatalogue(withPasswords, db.path()).FTables.names(), QStringList({"Locked.DB"}));
 }
 
 TEST(NameRules, LowerCasingTouchesAsciiLettersOnly)

@@ -218,8 +218,8 @@ namespace {
 std::vector<std::pair<QString, std::uint64_t>> readCounts(const QString& database, const QString& password)
 {
     Session session{Settings()};
+    session.addPassword(password);
     ReadOptions options;
-    options.tablePasswords = {password};
     options.onFailure = OnTableFailure::GoOn;
     options.table.judgePrimaryIndex = true;
     const DatabaseModel model = readDatabase(session, database, options);

@@ -101,7 +101,9 @@ TEST(ManyTables, AreReadAsOneByOneWithPromptsInOrder)
     QStringList asked;
     Session session;
     session.setPasswordPrompt(answering(asked, QStringLiteral("asked")));
-    const DatabaseModel model = readDatabase(session, many.db.path(), {passwords, OnTableFailure::GoOn, {}, {}});
+    for (const QString& password : passwords)
+        session.addPassword(password);
+    const DatabaseModel model = readDatabase(session, many.db.path(), {OnTableFailure::GoOn, {}, {}});
 
     EXPECT_EQ(account(model), expected);
     EXPECT_EQ(model.tables.size(), std::size_t(ManyTables::kCount - 2));
@@ -115,11 +117,17 @@ TEST(ManyTables, AreReadAsOneByOneWithPromptsInOrder)
 TEST(ManyTables, AWalkThatKeepsNothingSeesWhatTheModelHolds)
 {
     ManyTables many;
-    const ReadOptions options{{QStringLiteral("known"), QStringLiteral("asked")}, OnTableFailure::GoOn, {}, {}};
+    const ReadOptions options{OnTableFailure::GoOn, {}, {}};
+    const auto holdingPasswords = [](Session& session) {
+        session.addPassword(QStringLiteral("known"));
+        session.addPassword(QStringLiteral("asked"));
+    };
     Session keeping;
+    holdingPasswords(keeping);
     const DatabaseModel kept = readDatabase(keeping, many.db.path(), options);
 
     Session walking;
+    holdingPasswords(walking);
     std::vector<Table> shown;
     DatabaseModel walked =
         readDatabase(walking, many.db.path(), options, [&](const Table& table) { shown.push_back(table); });
@@ -136,8 +144,9 @@ TEST(ManyTables, StopAtTheFirstTableThatFailsInOrder)
     QStringList asked;
     Session session;
     session.setPasswordPrompt(answering(asked, std::nullopt));
+    session.addPassword(QStringLiteral("known"));
     try {
-        readDatabase(session, many.db.path(), {{QStringLiteral("known")}, OnTableFailure::Stop, {}, {}});
+        readDatabase(session, many.db.path(), {OnTableFailure::Stop, {}, {}});
         FAIL() << "the cancelled prompt must stop the read";
     } catch (const EngineError& error) {
         EXPECT_TRUE(error.message().startsWith(tableName(20) + QStringLiteral(": the password prompt was cancelled")))
@@ -147,6 +156,7 @@ TEST(ManyTables, StopAtTheFirstTableThatFailsInOrder)
 
     // Without any prompt, T020 cannot be opened at all.
     Session withoutPrompt;
-    EXPECT_THROW(readDatabase(withoutPrompt, many.db.path(), {{QStringLiteral("known")}, OnTableFailure::Stop, {}, {}}),
+    withoutPrompt.addPassword(QStringLiteral("known"));
+    EXPECT_THROW(readDatabase(withoutPrompt, many.db.path(), {OnTableFailure::Stop, {}, {}}),
                  PasswordRequired);
 }

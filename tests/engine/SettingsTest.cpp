@@ -235,7 +235,6 @@ TEST(Settings, PasswordsAreHeldOnlyAsTheChecksumsThatOpenTables)
     // type has no member that could hold their text.
     const Settings settings = loadSettingsFrom({file});
     EXPECT_EQ(settings.passwordKeys, keysOf({"wrong", "se,cret; \"1\""}));
-    EXPECT_TRUE(Settings::TablePasswords.isEmpty());
 
     Session session(settings);
     EXPECT_EQ(readTable(session, db.path(), QStringLiteral("Vault.DB")).fields.size(), 1u);

@@ -23,8 +23,9 @@ namespace {
 DatabaseModel modelOf(const QString& folder, const QStringList& passwords = {})
 {
     Session session;
+    for (const QString& password : passwords)
+        session.addPassword(password);
     ReadOptions options;
-    options.tablePasswords = passwords;
     options.table.judgePrimaryIndex = true; // as --format=json reads
     return readDatabase(session, folder, options);
 }

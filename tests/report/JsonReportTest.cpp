@@ -255,8 +255,8 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentOnEveryCorpusDatabase)
     REQUIRE_CORPUS();
     for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         Session session;
+        session.addPassword(QStringLiteral("123"));
         ReadOptions options;
-        options.tablePasswords = {QStringLiteral("123")};
         options.table.judgePrimaryIndex = true; // as --format=json reads
         const DatabaseModel model = readDatabase(session, corpusDir() + QLatin1Char('/') + folder, options);
         ASSERT_FALSE(model.tables.empty()) << folder.toStdString();

@@ -1,4 +1,4 @@
-#include "WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
@@ -149,8 +149,8 @@ void WindowFixture::TearDown()
 void WindowFixture::openFolder(const QString& path)
 {
     Session session;
-    catalogue_ = buildCatalogue(session, path, {});
-    window_ = std::make_unique<TfrmMain>(path, Settings{}, PasswordPrompt{});
+    catalogue_ = buildCatalogue(session, path);
+    window_ = std::make_unique<TfrmMain>(path, catalogue_);
     window_->setFailureReport([this](const QString& message) { failures_ << message; });
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

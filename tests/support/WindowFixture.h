@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
-#include "catalogue/Catalogue.h"
+#include "ui/Catalogue.h"
 #include "ui/ListBox.h"
 #include "ui/TfrmMain.h"
 

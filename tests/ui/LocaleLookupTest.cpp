@@ -138,7 +138,7 @@ TEST(NameLookup, EveryListedNameFindsItsTablesInLocalesWithTheirOwnCaseRules)
             SCOPED_TRACE(std::string(database) + " under " + localeName);
             DefaultLocale locale(localeName);
             Session session;
-            const Catalogue catalogue = buildCatalogue(session, corpusFolder(database), {});
+            const Catalogue catalogue = buildCatalogue(session, corpusFolder(database));
             const TableList& tables = catalogue.FTables;
             // Not a vacuous check: the locale's collation alone misses names here.
             EXPECT_GT(namesTheCollationMisses(catalogue.FAllFldNames, tables, localeName), 0);

@@ -4,7 +4,7 @@
 
 #include "catalogue/DefinitionTexts.h"
 #include "ui/ErrorBox.h"
-#include "ui/HandlerSteps.h"
+#include "ui/BusyCursor.h"
 #include "ui/PasswordDialog.h"
 #include "ui/PlacementLayout.h"
 #include "ui/ShownNames.h"

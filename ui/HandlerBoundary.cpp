@@ -1,21 +1,10 @@
-#include "HandlerSteps.h"
+#include "HandlerBoundary.h"
 
+#include "BusyCursor.h"
 #include "ListBox.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <exception>
-
-BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 
 void repaintStep()
 {

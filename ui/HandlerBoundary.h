@@ -9,22 +9,6 @@ class ListBox;
 // Shows a failure that reached a handler's boundary.
 using FailureReport = std::function<void(const QString& message)>;
 
-// The hourglass for as long as it lives; on every way out the cursor goes
-// back to the default, not to whatever was in force before.
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-// Lets the emptied lists repaint; user input waits until the handler ends.
-void repaintStep();
-
-// Empties the lists, in the order given (the deepest first).
-void emptyLists(std::initializer_list<ListBox*> lists);
-
 // The error boundary every handler runs behind: a failure inside a handler
 // is shown by the report and the program runs on. No exception leaves run().
 class HandlerBoundary {
@@ -39,3 +23,11 @@ public:
 private:
     FailureReport report_;
 };
+
+// Steps of that pattern, for the handlers that take them one by one.
+
+// Empties the lists, in the order given (the deepest first).
+void emptyLists(std::initializer_list<ListBox*> lists);
+
+// Lets the emptied lists repaint; user input waits until the handler ends.
+void repaintStep();

@@ -1,7 +1,7 @@
 #include "Catalogue.h"
 
-#include "DefinitionTexts.h"
-#include "NameRules.h"
+#include "catalogue/DefinitionTexts.h"
+#include "catalogue/NameRules.h"
 
 #include <QSet>
 
@@ -40,20 +40,25 @@ void buildIndexNameList(Catalogue& catalogue)
 
 } // namespace
 
+bool isKeyLikeName(const QString& lowerCasedName)
+{
+    return lowerCasedName.endsWith(QLatin1String("key")) || lowerCasedName.endsWith(QLatin1String("id"))
+        || lowerCasedName.endsWith(QLatin1String("index"));
+}
+
 Catalogue buildCatalogue(DatabaseModel model)
 {
     Catalogue catalogue;
     catalogue.FTables = TableList(std::move(model.tables));
-    catalogue.leftOut = std::move(model.leftOut);
+    catalogue.notes = notesOf(model.leftOut);
     buildFieldNameLists(catalogue);
     buildIndexNameList(catalogue);
     return catalogue;
 }
 
-Catalogue buildCatalogue(Session& session, const QString& databaseName, const QStringList& tablePasswords)
+Catalogue buildCatalogue(Session& session, const QString& databaseName)
 {
     ReadOptions options;
-    options.tablePasswords = tablePasswords;
     // What the window shows must be whole: a table cut short stops the start.
     options.table.requireWholeFile = true;
     return buildCatalogue(readDatabase(session, databaseName, options));

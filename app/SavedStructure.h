@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// Whether the argument names a regular file (following symbolic links):
+// for OLD and NEW of --diff a saved structure, else a database.
+bool isRegularFile(const QString& argument);
+
+// The structure saved by --format=json in the regular file the argument
+// names; nothing where it names none. A document is read whole, and parsing
+// takes a few times its size again: beyond the size the manual page gives it
+// is refused rather than let to take the machine's memory. Raises EngineError
+// naming the file when it is too large, cannot be read or holds no saved
+// structure.
+std::optional<QJsonObject> savedStructure(const QString& argument);
