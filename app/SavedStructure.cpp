@@ -1,10 +1,12 @@
 #include "SavedStructure.h"
 
 #include "engine/EngineError.h"
+#include "engine/NativePath.h"
 #include "report/JsonModelReader.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -20,23 +22,31 @@ EngineError tooLarge(const QString& argument)
 
 } // namespace
 
+// A path names its file by its bytes (engine/NativePath.h), which Qt's file
+// names, being text, cannot always give back: the file is looked at and
+// opened by those bytes.
 bool isRegularFile(const QString& argument)
 {
-    return QFileInfo(argument).isFile();
+    std::error_code error;
+    return std::filesystem::is_regular_file(fileSystemPathOf(argument), error);
 }
 
 std::optional<QJsonObject> savedStructure(const QString& argument)
 {
-    const QFileInfo info(argument);
-    if (!info.isFile())
+    if (!isRegularFile(argument))
         return std::nullopt;
-    if (info.size() > kMaxDocumentBytes)
-        throw tooLarge(argument);
-    QFile file(argument);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    std::FILE* stream = std::fopen(nativePathOf(argument).constData(), "rb");
+    if (!stream || !file.open(stream, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (stream)
+            std::fclose(stream);
         throw EngineError(QStringLiteral("%1: the file cannot be read").arg(argument));
-    const QByteArray document = file.read(info.size());
-    if (document.size() != info.size())
+    }
+    const qint64 size = file.size();
+    if (size > kMaxDocumentBytes)
+        throw tooLarge(argument);
+    const QByteArray document = file.read(size);
+    if (document.size() != size)
         throw EngineError(QStringLiteral("%1: the file cannot be read").arg(argument));
     if (!file.atEnd())
         throw tooLarge(argument); // it grew while being read

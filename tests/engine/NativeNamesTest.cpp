@@ -52,13 +52,16 @@ struct ProgramRun {
 
 // Runs a program with arguments given as bytes, which QProcess would pass
 // only as UTF-8: through bash, every byte spelled out in ANSI-C quoting.
-ProgramRun runWithNativeArgument(const QString& program, const QByteArray& argument,
-                                 const QProcessEnvironment& environment)
+ProgramRun runWithNativeArguments(const QString& program, const QList<QByteArray>& arguments,
+                                  const QProcessEnvironment& environment)
 {
-    QString script = QStringLiteral("exec \"$0\" $'");
-    for (const char byte : argument)
-        script += QStringLiteral("\\x%1").arg(quint8(byte), 2, 16, QLatin1Char('0'));
-    script += QLatin1Char('\'');
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray& argument : arguments) {
+        script += QStringLiteral(" $'");
+        for (const char byte : argument)
+            script += QStringLiteral("\\x%1").arg(quint8(byte), 2, 16, QLatin1Char('0'));
+        script += QLatin1Char('\'');
+    }
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, program});
@@ -130,23 +133,40 @@ TEST(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
     const QString shown = folder + kE9;
     const QProcessEnvironment environment = environmentWithSettingsIn(config.path());
 
-    const ProgramRun dump = runWithNativeArgument(QStringLiteral(TESSARUNE_DUMP_PATH), renamed.nativePath(), environment);
+    const ProgramRun dump = runWithNativeArguments(QStringLiteral(TESSARUNE_DUMP_PATH), {renamed.nativePath()}, environment);
     EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
     EXPECT_EQ(dump.out, reference.text());
 
     QProcessEnvironment windowEnvironment = environment;
     windowEnvironment.insert(QStringLiteral("TESSARUNE_EXIT_AFTER_SHOW"), QStringLiteral("1"));
-    const ProgramRun window = runWithNativeArgument(QStringLiteral(TESSARUNE_WINDOW_PATH), renamed.nativePath(),
-                                                    windowEnvironment);
+    const ProgramRun window = runWithNativeArguments(QStringLiteral(TESSARUNE_WINDOW_PATH), {renamed.nativePath()},
+                                                     windowEnvironment);
     EXPECT_EQ(window.exitCode, 0) << window.err.toStdString();
     EXPECT_EQ(window.out, QStringLiteral("Tessarune (%1)\nOrders.DB\n").arg(shown));
 
-    const ProgramRun missing = runWithNativeArgument(QStringLiteral(TESSARUNE_DUMP_PATH),
-                                                     QFile::encodeName(base.path()) + "/Nirgends\xE9", environment);
+    const ProgramRun missing = runWithNativeArguments(QStringLiteral(TESSARUNE_DUMP_PATH),
+                                                      {QFile::encodeName(base.path()) + "/Nirgends\xE9"}, environment);
     EXPECT_EQ(missing.exitCode, 1);
     // Messages print a name as the reports do, so the backslash of its "\xE9" is doubled there.
     EXPECT_EQ(missing.err, QStringLiteral("Cannot open the database directory \"%1\": it does not exist.\n")
                                .arg(escapeControlCharacters(base.path() + QStringLiteral("/Nirgends") + kE9)));
+}
+
+TEST(NativeNames, ASavedStructureNamedInAnotherEncodingIsCompared)
+{
+    TestDatabase db({cafeTable()});
+    QTemporaryDir saved, config;
+    const QString document = saved.path() + QStringLiteral("/before.json");
+    const DumpRun json = runDumpWith({QStringLiteral("--format=json"), QStringLiteral("-o"), document, db.path()},
+                                     config.path());
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const NonUtf8Name renamed(saved.path(), QStringLiteral("before.json"), "vorher\xE9.json");
+
+    const ProgramRun diff = runWithNativeArguments(QStringLiteral(TESSARUNE_DUMP_PATH),
+                                                   {"--diff", renamed.nativePath(), QFile::encodeName(db.path())},
+                                                   environmentWithSettingsIn(config.path()));
+    EXPECT_EQ(diff.exitCode, 0) << diff.err.toStdString();
+    EXPECT_EQ(diff.err, QString());
 }
 
 TEST(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
@@ -207,8 +227,8 @@ TEST(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
 
     QProcessEnvironment environment = environmentWithSettingsIn(config.path());
     environment.insert(QStringLiteral("TESSARUNE_EXIT_AFTER_SHOW"), QStringLiteral("1"));
-    const ProgramRun window = runWithNativeArgument(QStringLiteral(TESSARUNE_WINDOW_PATH), QFile::encodeName(db.path()),
-                                                    environment);
+    const ProgramRun window = runWithNativeArguments(QStringLiteral(TESSARUNE_WINDOW_PATH), {QFile::encodeName(db.path())},
+                                                     environment);
     EXPECT_EQ(window.exitCode, 0) << window.err.toStdString();
     EXPECT_EQ(window.out, QStringLiteral("Tessarune (%1)\n%2\n%3\n").arg(db.path(), graveName, acuteName));
 }
