@@ -129,9 +129,9 @@ FieldValue RecordStream::State::blobValue(const ByteView& bytes, const RecordFie
         return BlankValue{};
     const BlobLocator locator = parseBlobLocator(bytes);
     const std::size_t leader = bytes.size() - kBlobLocatorSize;
-    QByteArray stored;
+    ByteView stored = bytes;
     if (locator.length <= leader) {
-        stored = bytes.slice(0, locator.length, "blob leader").toByteArray();
+        stored = bytes.slice(0, locator.length, "blob leader");
     } else {
         if (!blobs)
             fail(TableDamage::Kind::MissingBlobFile,
@@ -147,9 +147,9 @@ FieldValue RecordStream::State::blobValue(const ByteView& bytes, const RecordFie
         }
     }
     switch (field.type) {
-    case FieldCode::Memo: return decoder->decode(stored);
-    case FieldCode::Graphic: return graphicImage(ByteView(stored)).toByteArray();
-    default: return stored;
+    case FieldCode::Memo: return decoder->decode(stored.bytes());
+    case FieldCode::Graphic: return graphicImage(stored).toByteArray();
+    default: return stored.toByteArray();
     }
 }
 
