@@ -14,20 +14,11 @@ namespace {
 constexpr qint64 kJulianDayOfDayZero = 1721425;
 constexpr qint64 kMillisecondsPerDay = 86'400'000;
 
-bool allZero(const ByteView& bytes)
-{
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes.u8(i, "value") != 0)
-            return false;
-    }
-    return true;
-}
-
 std::uint64_t bigEndian(const ByteView& bytes)
 {
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        value = value << 8 | bytes.u8(i, "value");
+    for (const char byte : bytes.bytes())
+        value = value << 8 | std::uint8_t(byte);
     return value;
 }
 
@@ -140,10 +131,16 @@ FieldValue decode(const ByteView& value, std::uint8_t type, const NameDecoder& d
 
 } // namespace
 
+bool isBlankValue(const ByteView& bytes)
+{
+    const QByteArrayView all = bytes.bytes();
+    return std::all_of(all.begin(), all.end(), [](char byte) { return byte == 0; });
+}
+
 FieldValue decodeRecordValue(const ByteView& bytes, std::uint8_t type, std::uint8_t size, const NameDecoder& decoder)
 {
     const ByteView value = bytes.slice(0, std::size_t(recordBytes(type, size)), "value");
-    if (allZero(value))
+    if (isBlankValue(value))
         return BlankValue{};
     try {
         return decode(value, type, decoder);
