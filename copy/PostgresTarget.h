@@ -1,14 +1,17 @@
 #pragma once
 
 #include "CopyTarget.h"
+#include "PostgresBinaryRows.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+#include <string>
 
 struct pg_conn;
 
 // A PostgreSQL database reached through libpq with a connection string or
-// URI; rows go in with COPY FROM STDIN in the text format. Messages never
+// URI; rows go in with COPY FROM STDIN in the binary format. Messages never
 // show the connection string, which may hold a password.
 class PostgresTarget : public CopyTarget {
 public:
@@ -37,5 +40,6 @@ private:
     void endCopy(const char* error);
 
     pg_conn* connection_ = nullptr;
-    QByteArray buffer_;
+    std::optional<PostgresBinaryRows> rows_; // of the table whose rows go in
+    std::string buffer_;
 };

@@ -9,14 +9,13 @@ namespace {
 
 constexpr int kLastFourDigitYear = 9999;
 
-// Appends value in decimal digits, at least width of them.
-void appendDigits(std::string& out, int value, int width)
+// Writes value into the count chars at at, as decimal digits with leading zeros.
+void putDigits(char* at, int value, int count)
 {
-    char digits[16];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-    for (auto count = int(written.ptr - digits); count < width; ++count)
-        out += '0';
-    out.append(digits, written.ptr);
+    for (int i = count - 1; i >= 0; --i) {
+        at[i] = char('0' + value % 10);
+        value /= 10;
+    }
 }
 
 } // namespace
@@ -36,29 +35,41 @@ void appendInteger(std::string& out, std::int64_t value)
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-void appendNumber(std::string& out, double value)
+ShortestDigits shortestDigits(double value)
 {
+    ShortestDigits shortest;
     if (value == 0) {
-        out += '0';
-        return;
+        shortest.digits[0] = '0';
+        shortest.count = 1;
+        shortest.point = 1;
+        return shortest;
     }
-    // The shortest digits come as "-d.ddde-XX"; they are laid out again here.
+    // They come as "-d.ddde-XX".
     char scientific[32];
     const char* const end
         = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
     const char* at = scientific;
-    if (*at == '-')
-        out += *at++;
-    char mantissa[24];
-    std::size_t count = 0;
+    shortest.negative = *at == '-';
+    if (shortest.negative)
+        ++at;
     for (; *at != 'e'; ++at) {
         if (*at != '.')
-            mantissa[count++] = *at;
+            shortest.digits[shortest.count++] = *at;
     }
-    const std::string_view digits(mantissa, count);
     int exponent = 0;
     std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exponent);
-    const int point = exponent + 1; // digits before the decimal point; 0 or less: zeros after it first
+    shortest.point = exponent + 1;
+    return shortest;
+}
+
+void appendNumber(std::string& out, double value)
+{
+    const ShortestDigits shortest = shortestDigits(value);
+    const std::string_view digits = shortest.view();
+    const int point = shortest.point;
+    const int exponent = point - 1;
+    if (shortest.negative)
+        out += '-';
     const auto digitCount = int(digits.size());
     const int fixedLength = point <= 0 ? 2 - point + digitCount
         : point >= digitCount            ? point
@@ -72,7 +83,9 @@ void appendNumber(std::string& out, double value)
             out.append(digits.substr(1));
         }
         out += exponent < 0 ? "e-" : "e+";
-        appendDigits(out, std::abs(exponent), 2);
+        if (std::abs(exponent) < 10)
+            out += '0';
+        appendInteger(out, std::abs(exponent));
     } else if (point <= 0) {
         out += "0.";
         out.append(std::size_t(-point), '0');
@@ -93,25 +106,29 @@ void appendDate(std::string& out, const QDate& date)
     int month = 0;
     int day = 0;
     date.getDate(&year, &month, &day);
-    if (year > kLastFourDigitYear)
+    if (year > kLastFourDigitYear) {
         out += '+';
-    appendDigits(out, year, 4);
-    out += '-';
-    appendDigits(out, month, 2);
-    out += '-';
-    appendDigits(out, day, 2);
+        appendInteger(out, year);
+    } else {
+        char digits[4];
+        putDigits(digits, year, 4);
+        out.append(digits, sizeof digits);
+    }
+    char monthAndDay[] = "-MM-DD";
+    putDigits(monthAndDay + 1, month, 2);
+    putDigits(monthAndDay + 4, day, 2);
+    out.append(monthAndDay, sizeof monthAndDay - 1);
 }
 
 void appendTime(std::string& out, const QTime& time)
 {
     const int milliseconds = time.msecsSinceStartOfDay();
-    appendDigits(out, milliseconds / 3'600'000, 2);
-    out += ':';
-    appendDigits(out, milliseconds / 60'000 % 60, 2);
-    out += ':';
-    appendDigits(out, milliseconds / 1000 % 60, 2);
-    out += '.';
-    appendDigits(out, milliseconds % 1000, 3);
+    char text[] = "HH:mm:ss.zzz";
+    putDigits(text, milliseconds / 3'600'000, 2);
+    putDigits(text + 3, milliseconds / 60'000 % 60, 2);
+    putDigits(text + 6, milliseconds / 1000 % 60, 2);
+    putDigits(text + 9, milliseconds % 1000, 3);
+    out.append(text, sizeof text - 1);
 }
 
 void appendTimestamp(std::string& out, const QDateTime& timestamp, char separator)

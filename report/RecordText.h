@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QStringView>
 #include <QTime>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The text of record values in the row outputs (CSV, PostgreSQL's COPY),
 // appended as UTF-8 to a buffer that is reused from row to row: a table of
@@ -14,6 +16,19 @@ namespace recordtext {
 
 void appendUtf8(std::string& out, QStringView text);
 void appendInteger(std::string& out, std::int64_t value);
+
+// A number's shortest decimal digits, the fewest that read back as it, and
+// where the decimal point goes: after the first point digits (0 or less:
+// that many zeros come between the point and the digits; more than there
+// are digits: zeros follow them). Zero is the one digit 0.
+struct ShortestDigits {
+    bool negative = false;
+    std::array<char, 17> digits{};
+    std::size_t count = 0;
+    int point = 0;
+    std::string_view view() const { return {digits.data(), count}; }
+};
+ShortestDigits shortestDigits(double value);
 
 // As QString::number(value, 'g', QLocale::FloatingPointShortest) writes it,
 // and so the JSON: the fewest digits that read back as the value, in fixed

@@ -103,8 +103,8 @@ void expectSqliteCell(const FieldValue& expected, const Cell& cell)
         EXPECT_EQ(cell.toLongLong(), *integer);
     } else if (const auto* number = std::get_if<double>(&value)) {
         EXPECT_EQ(cell.toDouble(), *number);
-    } else if (const auto* text = std::get_if<QString>(&value)) {
-        EXPECT_EQ(cell.toString(), *text);
+    } else if (const auto* text = std::get_if<SqlText>(&value)) {
+        EXPECT_EQ(cell.toString(), QString::fromStdString(text->utf8));
     } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
         EXPECT_EQ(cell.toByteArray().toHex(), bytes->toHex());
     }
