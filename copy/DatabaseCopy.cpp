@@ -171,6 +171,7 @@ bool CopyProblem::isFailure() const
     case Kind::Orphans:
     case Kind::ValuesUnwritable:
     case Kind::CodePageUndecodable:
+    case Kind::IndexLeftOut:
         return false;
     }
     return true;
@@ -185,6 +186,8 @@ CopySummary copyDatabase(TSession& session, const QString& databaseName, const Q
     reading.onFailure = OnTableFailure::GoOn;
     reading.table.judgePrimaryIndex = true;
     reading.table.codePages = options.codePages;
+    // As in the exports: a faulty index file is left out of its table, which is copied without it.
+    reading.table.indexFaults = paradox::IndexFaults::Collect;
     const DatabaseModel model = readDatabase(session, databaseName, reading);
     const SqlDialect& dialect = target.dialect();
     const SqlSchema schema = planSqlSchema(model, dialect, options.sql);
@@ -201,6 +204,8 @@ CopySummary copyDatabase(TSession& session, const QString& databaseName, const Q
     for (const TableFailure& failure : model.failures)
         problems.push_back({CopyProblem::Kind::TableUnreadable, failure.tableName, failure.message, 0, 0});
     for (const TTable& table : model.tables) {
+        for (const FileProblem& index : table.problems)
+            problems.push_back({CopyProblem::Kind::IndexLeftOut, table.TableName, {}, 0, 0, index});
         if (!table.properties.codePageDecodable)
             problems.push_back({CopyProblem::Kind::CodePageUndecodable, table.TableName, {},
                                 table.properties.effectiveCodePage, 0});
