@@ -40,10 +40,13 @@ PostgresTarget::PostgresTarget(const QString& connection, const QString& schema)
     run(QStringLiteral("SET standard_conforming_strings = on"));
     // Notices ("schema exists, skipping") are no problem to show.
     run(QStringLiteral("SET client_min_messages = warning"));
-    if (!schema.isEmpty()) {
-        run(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quotedIdentifier(schema)));
+    // The schema is made with the tables, in their transaction: a copy
+    // refused before them (names that collide, tables there already)
+    // leaves no empty schema behind. Until then the schema that may not be
+    // there yet holds no tables.
+    if (!schema.isEmpty())
         run(QStringLiteral("SET search_path TO %1").arg(quotedIdentifier(schema)));
-    }
+    missingSchema_ = schema;
 }
 
 PostgresTarget::~PostgresTarget()
@@ -99,7 +102,11 @@ void PostgresTarget::dropTables(const QStringList& names)
 void PostgresTarget::execute(const QStringList& script)
 {
     // One string of statements runs as one transaction.
-    run(script.join(QLatin1Char('\n')));
+    QString statements = script.join(QLatin1Char('\n'));
+    if (!missingSchema_.isEmpty())
+        statements.prepend(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1;\n").arg(quotedIdentifier(missingSchema_)));
+    run(statements);
+    missingSchema_.clear();
 }
 
 void PostgresTarget::beginRows(const SqlTable& table)

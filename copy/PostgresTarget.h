@@ -15,9 +15,9 @@ struct pg_conn;
 // show the connection string, which may hold a password.
 class PostgresTarget : public CopyTarget {
 public:
-    // schema: where the tables go, created where missing; empty: the
-    // connection's current schema. Raises CopyError where the server cannot
-    // be reached or refuses the schema.
+    // schema: where the tables go, created where missing with the first
+    // statements executed; empty: the connection's current schema. Raises
+    // CopyError where the server cannot be reached.
     PostgresTarget(const QString& connection, const QString& schema);
     ~PostgresTarget() override;
 
@@ -40,6 +40,7 @@ private:
     void endCopy(const char* error);
 
     pg_conn* connection_ = nullptr;
+    QString missingSchema_; // to be created with the first statements; empty once it is
     std::optional<PostgresBinaryRows> rows_; // of the table whose rows go in
     std::string buffer_;
 };
