@@ -2,6 +2,7 @@
 
 #include "RecordText.h"
 
+#include "engine/EngineError.h"
 #include "engine/FormatFacts.h"
 #include "engine/RecordStream.h"
 
@@ -94,6 +95,10 @@ std::uint64_t writeCsvReport(RecordStream& records, BinaryEncoding binary, Repor
     for (const RecordField& field : records.fields())
         written.push_back(!(binary == BinaryEncoding::Omit && isBinary(field.type)));
     std::string rows;
+    const auto writeRows = [&] {
+        out.write(QByteArrayView(rows.data(), qsizetype(rows.size())));
+        rows.clear();
+    };
     const auto writeRow = [&](const auto& appendField) {
         bool first = true;
         for (std::size_t i = 0; i < written.size(); ++i) {
@@ -105,19 +110,22 @@ std::uint64_t writeCsvReport(RecordStream& records, BinaryEncoding binary, Repor
             first = false;
         }
         rows += "\r\n";
-        if (rows.size() >= kPieceSize) {
-            out.write(QByteArrayView(rows.data(), qsizetype(rows.size())));
-            rows.clear();
-        }
+        if (rows.size() >= kPieceSize)
+            writeRows();
     };
     writeRow([&](std::size_t i) { appendField(rows, records.fields()[i].name); });
     const CsvField field{binary, rows};
     std::vector<FieldValue> values;
     std::uint64_t count = 0;
-    while (records.next(values)) {
-        writeRow([&](std::size_t i) { std::visit(field, values[i]); });
-        ++count;
+    try {
+        while (records.next(values)) {
+            writeRow([&](std::size_t i) { std::visit(field, values[i]); });
+            ++count;
+        }
+    } catch (const EngineError&) {
+        writeRows(); // the records before a fault are written all the same
+        throw;
     }
-    out.write(QByteArrayView(rows.data(), qsizetype(rows.size())));
+    writeRows();
     return count;
 }
