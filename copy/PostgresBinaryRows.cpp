@@ -62,7 +62,7 @@ void appendNumeric(std::string& out, bool negative, std::string_view digits, int
     const int lowest = groupOf(point - count);
     std::array<std::int16_t, 12> groups{}; // 32 digits at most, from the decimal and double values
     if (highest - lowest + 1 > int(groups.size()))
-        throw CopyError(QStringLiteral("a decimal of %1 digits is longer than a row takes").arg(count));
+        throw CopyError(QStringLiteral("a decimal of %1 digits, more than a Paradox decimal holds").arg(count));
     for (int i = 0; i < count; ++i) {
         const int exponent = point - 1 - i;
         groups[std::size_t(highest - groupOf(exponent))] += std::int16_t((digits[std::size_t(i)] - '0')
