@@ -9,7 +9,7 @@
 #include "copy/SqliteTarget.h"
 #include "engine/EngineError.h"
 #include "engine/Settings.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "report/ExportNotes.h"
 
 #include <QCoreApplication>
@@ -126,7 +126,7 @@ private:
 int copy(const CopyArguments& arguments)
 {
     const Settings settings = loadSettings();
-    TSession session(settings);
+    Session session(settings);
     const bool postgres = isPostgresTarget(arguments.target);
     if (!postgres && insideFolder(arguments.target, session.directoryOf(arguments.database))) {
         printError(QStringLiteral("%1 lies in the database's folder, which is never written to").arg(arguments.target));

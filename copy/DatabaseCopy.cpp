@@ -3,9 +3,9 @@
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
 #include "engine/RecordStream.h"
-#include "engine/TSession.h"
-#include "report/SqlLiterals.h"
-#include "report/SqlReport.h"
+#include "engine/Session.h"
+#include "report/sql/SqlLiterals.h"
+#include "report/sql/SqlReport.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool keyIsRowNumber(const SqlTable& table)
 
 class Copier {
 public:
-    Copier(TSession& session, const QString& databaseName, CopyTarget& target,
+    Copier(Session& session, const QString& databaseName, CopyTarget& target,
            const std::function<void(const CopyProgress&)>& progress)
         : session_(session), databaseName_(databaseName), target_(target), progress_(progress)
     {
@@ -52,7 +52,7 @@ public:
     // Copies the table's rows; false where it failed, with the problem noted.
     bool copyRows(const SqlTable& table, SqlRowFacts& facts)
     {
-        const QString& name = table.table->TableName;
+        const QString& name = table.table->name;
         std::uint64_t read = 0;
         std::uint64_t blankKeys = 0;
         std::uint64_t blankCounters = 0;
@@ -108,8 +108,8 @@ public:
             const std::uint64_t orphans = target_.count(orphanQuery(schema, table, key));
             facts.orphans.push_back(orphans);
             if (orphans > 0)
-                problems_.push_back({CopyProblem::Kind::Orphans, table.table->TableName,
-                                     schema.tables[key.master].table->TableName, orphans, 0});
+                problems_.push_back({CopyProblem::Kind::Orphans, table.table->name,
+                                     schema.tables[key.master].table->name, orphans, 0});
         }
     }
 
@@ -133,7 +133,7 @@ private:
                 // The table's rows are gone either way; the first reason is the one to name.
             }
         }
-        problems_.push_back({kind, table.table->TableName, why, 0, 0});
+        problems_.push_back({kind, table.table->name, why, 0, 0});
         return false;
     }
 
@@ -143,7 +143,7 @@ private:
             progress_({tablesDone_, tables_, progressRows_});
     }
 
-    TSession& session_;
+    Session& session_;
     const QString& databaseName_;
     CopyTarget& target_;
     const std::function<void(const CopyProgress&)>& progress_;
@@ -177,7 +177,7 @@ bool CopyProblem::isFailure() const
     return true;
 }
 
-CopySummary copyDatabase(TSession& session, const QString& databaseName, const QStringList& tablePasswords,
+CopySummary copyDatabase(Session& session, const QString& databaseName, const QStringList& tablePasswords,
                          CopyTarget& target, const CopyOptions& options,
                          const std::function<void(const CopyProgress&)>& progress)
 {
@@ -187,7 +187,7 @@ CopySummary copyDatabase(TSession& session, const QString& databaseName, const Q
     reading.table.judgePrimaryIndex = true;
     reading.table.codePages = options.codePages;
     // As in the exports: a faulty index file is left out of its table, which is copied without it.
-    reading.table.indexFaults = paradox::IndexFaults::Collect;
+    reading.table.indexFaults = IndexFaults::Collect;
     const DatabaseModel model = readDatabase(session, databaseName, reading);
     const SqlDialect& dialect = target.dialect();
     const SqlSchema schema = planSqlSchema(model, dialect, options.sql);
@@ -203,11 +203,11 @@ CopySummary copyDatabase(TSession& session, const QString& databaseName, const Q
     std::vector<CopyProblem>& problems = copier.problems();
     for (const TableFailure& failure : model.failures)
         problems.push_back({CopyProblem::Kind::TableUnreadable, failure.tableName, failure.message, 0, 0});
-    for (const TTable& table : model.tables) {
+    for (const Table& table : model.tables) {
         for (const FileProblem& index : table.problems)
-            problems.push_back({CopyProblem::Kind::IndexLeftOut, table.TableName, {}, 0, 0, index});
+            problems.push_back({CopyProblem::Kind::IndexLeftOut, table.name, {}, 0, 0, index});
         if (!table.properties.codePageDecodable)
-            problems.push_back({CopyProblem::Kind::CodePageUndecodable, table.TableName, {},
+            problems.push_back({CopyProblem::Kind::CodePageUndecodable, table.name, {},
                                 table.properties.effectiveCodePage, 0});
     }
     copier.setTables(schema.tables.size());

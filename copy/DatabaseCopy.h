@@ -3,14 +3,14 @@
 #include "CopyTarget.h"
 
 #include "engine/TableReader.h"
-#include "report/SqlOptions.h"
+#include "report/sql/SqlOptions.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-class TSession;
+class Session;
 
 // Something the copy found that the user must know, by kind; the sentence
 // is made where it is shown.
@@ -69,6 +69,6 @@ struct CopyOptions {
     SqlOptions sql; // lower-case names, lookups as foreign keys; the schema is the target's
 };
 
-CopySummary copyDatabase(TSession& session, const QString& databaseName, const QStringList& tablePasswords,
+CopySummary copyDatabase(Session& session, const QString& databaseName, const QStringList& tablePasswords,
                          CopyTarget& target, const CopyOptions& options,
                          const std::function<void(const CopyProgress&)>& progress);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/SqlRowValues.h"
+#include "report/sql/SqlRowValues.h"
 
 #include <QStringList>
 #include <string>

@@ -1,6 +1,6 @@
 #include "PostgresTarget.h"
 
-#include "report/SqlLiterals.h"
+#include "report/sql/SqlLiterals.h"
 
 #include <libpq-fe.h>
 

@@ -1,7 +1,7 @@
 #include "SqliteTarget.h"
 
 #include "engine/NativePath.h"
-#include "report/SqlLiterals.h"
+#include "report/sql/SqlLiterals.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 constexpr std::size_t kChunk = 256;
@@ -53,4 +53,4 @@ ByteView BlobFile::read(const BlobLocator& locator)
     return ByteView(block_).slice(extent.offset, extent.length, "blob");
 }
 
-} // namespace paradox
+} // namespace format

@@ -4,7 +4,7 @@
 #include "EngineError.h"
 #include "format/BlobBlock.h"
 
-namespace paradox {
+namespace format {
 
 // A blob value that the record places outside the .MB file.
 class OutsideBlobFile : public FormatError {
@@ -35,4 +35,4 @@ private:
     std::uint32_t blockOffset_ = 0; // 0: none held
 };
 
-} // namespace paradox
+} // namespace format

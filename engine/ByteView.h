@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace paradox {
+namespace format {
 
 // Little-endian reads from a byte buffer; every read is bounds-checked and a
 // read past the end raises a FormatError that says what was being read.
@@ -81,4 +81,4 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-} // namespace paradox
+} // namespace format

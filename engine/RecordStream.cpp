@@ -5,7 +5,7 @@
 #include "FileNames.h"
 #include "NameDecoder.h"
 #include "RecordValue.h"
-#include "TSession.h"
+#include "Session.h"
 #include "TableDecoder.h"
 #include "format/BlockCipher.h"
 #include "format/DataBlock.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace paradox;
+using namespace format;
 
 QString kindText(TableDamage::Kind kind)
 {
@@ -145,7 +145,7 @@ FieldValue RecordStream::State::blobValue(const ByteView& bytes, const RecordFie
     }
 }
 
-RecordStream::RecordStream(TSession& session, const QString& databaseName, const QString& tableName,
+RecordStream::RecordStream(Session& session, const QString& databaseName, const QString& tableName,
                            std::uint16_t codePage)
     : state_(std::make_unique<State>())
 {

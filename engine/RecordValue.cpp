@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-namespace paradox {
+namespace format {
 namespace {
 
 // Day 1 is 0001-01-01 of the proleptic Gregorian calendar.
@@ -149,4 +149,4 @@ FieldValue decodeRecordValue(const ByteView& bytes, std::uint8_t type, std::uint
     }
 }
 
-} // namespace paradox
+} // namespace format

@@ -4,7 +4,7 @@
 #include "FieldValue.h"
 #include "NameDecoder.h"
 
-namespace paradox {
+namespace format {
 
 // Whether a value's record bytes are blank: all zeros, in every type.
 bool isBlankValue(const ByteView& bytes);
@@ -16,4 +16,4 @@ bool isBlankValue(const ByteView& bytes);
 // the field's kind come back undecoded.
 FieldValue decodeRecordValue(const ByteView& bytes, std::uint8_t type, std::uint8_t size, const NameDecoder& decoder);
 
-} // namespace paradox
+} // namespace format

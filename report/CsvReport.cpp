@@ -3,7 +3,7 @@
 #include "RecordText.h"
 
 #include "engine/EngineError.h"
-#include "engine/FormatFacts.h"
+#include "engine/PhysicalField.h"
 #include "engine/RecordStream.h"
 
 #include <string>
@@ -14,7 +14,7 @@ constexpr BinaryEncoding kBinaryEncodings[] = {BinaryEncoding::Base64, BinaryEnc
 
 bool isBinary(std::uint8_t type)
 {
-    using namespace paradox;
+    using namespace format;
     return type == FieldCode::Bytes || (isBlobType(type) && type != FieldCode::Memo);
 }
 

@@ -108,7 +108,7 @@ SqlDataScript planSqlDataScript(const DatabaseModel& model, const SqlDialect& di
     return script;
 }
 
-std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseModel& model, const SqlDialect& dialect,
+std::vector<SqlDataFault> writeSqlDataReport(Session& session, const DatabaseModel& model, const SqlDialect& dialect,
                                              const SqlDataScript& script, SqlSections sections, ReportOutput& out)
 {
     const SqlSchema& schema = script.schema;
@@ -125,7 +125,7 @@ std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseMo
             const SqlTable& table = schema.tables[index];
             if (sections.data) {
                 out.writeLine(QString());
-                out.writeLine(commentLine(QStringLiteral("Rows of ") + table.table->TableName));
+                out.writeLine(commentLine(QStringLiteral("Rows of ") + table.table->name));
             }
             std::vector<FieldValue> values;
             std::vector<SqlRowValue> row(table.columns.size());
@@ -133,7 +133,7 @@ std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseMo
             std::optional<QString> fault;
             UnwritableValues unwritable;
             try {
-                RecordStream records(session, model.name, table.table->TableName,
+                RecordStream records(session, model.name, table.table->name,
                                      table.table->properties.overrideCodePage());
                 writer.begin(table);
                 begun = true;
@@ -145,15 +145,15 @@ std::vector<SqlDataFault> writeSqlDataReport(TSession& session, const DatabaseMo
                 }
             } catch (const EngineError& error) {
                 fault = error.message();
-                faults.push_back({SqlDataFault::Kind::RowsStop, table.table->TableName, *fault, 0});
+                faults.push_back({SqlDataFault::Kind::RowsStop, table.table->name, *fault, 0});
             }
             if (unwritable.count > 0 && sections.data)
-                faults.push_back({SqlDataFault::Kind::ValuesUnwritable, table.table->TableName, unwritable.firstReason,
+                faults.push_back({SqlDataFault::Kind::ValuesUnwritable, table.table->name, unwritable.firstReason,
                                   unwritable.count});
             if (begun)
                 writer.end();
             if (fault && sections.data)
-                out.writeLine(commentLine(QStringLiteral("The rows of %1 stop here: %2").arg(table.table->TableName, *fault)));
+                out.writeLine(commentLine(QStringLiteral("The rows of %1 stop here: %2").arg(table.table->name, *fault)));
         }
     }
     if (sections.postData) {

@@ -3,7 +3,7 @@
 #include "RecordText.h"
 #include "SqlLiterals.h"
 
-#include "engine/FormatFacts.h"
+#include "engine/PhysicalField.h"
 
 #include <QLocale>
 #include <cmath>
@@ -209,7 +209,7 @@ bool hasBlankKeyPart(const SqlTable& table, const std::vector<FieldValue>& value
 bool hasBlankCounter(const SqlTable& table, const std::vector<FieldValue>& values)
 {
     for (std::size_t i = 0; i < values.size() && i < table.table->physicalFields.size(); ++i) {
-        if (table.table->physicalFields[i].type == paradox::FieldCode::AutoInc
+        if (table.table->physicalFields[i].type == FieldCode::AutoInc
             && std::holds_alternative<BlankValue>(values[i]))
             return true;
     }

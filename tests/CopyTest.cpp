@@ -3,22 +3,22 @@
 // through the scripts; every corpus table keeps its rows, and their values
 // agree with an independent reader; targets that must not be touched are
 // refused.
-#include "Corpus.h"
-#include "DumpProcess.h"
-#include "PostgresServer.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/PostgresServer.h"
 #include "PxlibOracle.h"
-#include "RecordFixtures.h"
-#include "SqlExpectations.h"
-#include "SqliteDatabase.h"
-#include "TestDatabase.h"
+#include "tests/support/RecordFixtures.h"
+#include "tests/support/SqlExpectations.h"
+#include "tests/support/SqliteDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include "engine/RecordStream.h"
 #include "engine/Settings.h"
-#include "engine/TSession.h"
-#include "report/SqlDialect.h"
-#include "report/SqlSchemaPlan.h"
+#include "engine/Session.h"
+#include "report/sql/SqlDialect.h"
+#include "report/sql/SqlSchemaPlan.h"
 #include "tests/writer/RecordEncoding.h"
-#include "report/SqlRowValues.h"
+#include "report/sql/SqlRowValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,7 +136,7 @@ std::vector<std::vector<Cell>> sqliteRows(SqliteDatabase& db, const QString& que
 }
 
 // A database of the table of every type, plain and protected.
-std::vector<Table> everyTypeTables()
+std::vector<TableContents> everyTypeTables()
 {
     return {everyTypeTable(QStringLiteral("Types.DB"), 0x0C, {}),
             everyTypeTable(QStringLiteral("Locked.DB"), 0x0C, QByteArray("jewel"))};
@@ -227,7 +227,7 @@ struct CopiedTable {
 
 std::vector<CopiedTable> copiedTables(const QString& database, const QString& password)
 {
-    TSession session{Settings()};
+    Session session{Settings()};
     ReadOptions options;
     options.tablePasswords = {password};
     options.onFailure = OnTableFailure::GoOn;
@@ -237,14 +237,14 @@ std::vector<CopiedTable> copiedTables(const QString& database, const QString& pa
     for (const SqlTable& table : planSqlSchema(model, sqliteDialect()).tables) {
         std::uint64_t count = 0;
         try {
-            RecordStream records(session, database, table.table->TableName);
+            RecordStream records(session, database, table.table->name);
             std::vector<FieldValue> values;
             while (records.next(values))
                 ++count;
         } catch (const EngineError&) {
             count = 0;
         }
-        tables.push_back({table.name, table.columns, table.table->TableName, count});
+        tables.push_back({table.name, table.columns, table.table->name, count});
     }
     return tables;
 }
@@ -442,7 +442,7 @@ TEST(Copy, RefusesPostgresqlTablesThatExistUnlessAskedToReplaceThem)
 
 TEST(Copy, SaysWhatABlankCounterBecomesInEachDatabase)
 {
-    Table keyed = makeTable(QStringLiteral("Keyed.DB"), {{"Id", Type::AutoInc, 4}, {"Name", Type::Alpha, 10}}, 1);
+    TableContents keyed = makeTable(QStringLiteral("Keyed.DB"), {{"Id", Type::AutoInc, 4}, {"Name", Type::Alpha, 10}}, 1);
     keyed.records = {{encodeLong(5), encodeAlpha("five", 10)}, {QByteArray(), encodeAlpha("blank", 10)}};
     TestDatabase source({keyed});
     PostgresServer server;

@@ -1,9 +1,9 @@
 // tessarune-dump --format=csv: every value as the JSON writes it, in CSV that
 // Python's csv module reads back; every corpus table whole.
-#include "Corpus.h"
-#include "DumpProcess.h"
-#include "RecordFixtures.h"
-#include "TestDatabase.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/RecordFixtures.h"
+#include "tests/support/TestDatabase.h"
 
 #include "engine/RecordStream.h"
 #include "tests/writer/RecordEncoding.h"
@@ -119,7 +119,7 @@ TEST(CsvDump, WritesEveryValueAsTheJsonDoesAndPythonReadsItBack)
 
 TEST(CsvDump, QuotesWhatNeedsQuotingAndLeavesBlankEmpty)
 {
-    Table table = makeTable(QStringLiteral("Notes.DB"), {{"Id", Type::Long, 4}, {"Note", Type::Memo, 30}});
+    TableContents table = makeTable(QStringLiteral("Notes.DB"), {{"Id", Type::Long, 4}, {"Note", Type::Memo, 30}});
     const QByteArray tricky = "a, \"quoted\"\r\nline";
     table.records = {{encodeLong(1), tricky}, {encodeLong(2), {}}};
     TestDatabase db({table});
@@ -159,7 +159,7 @@ TEST(CsvDump, UsageAndDamageAreReported)
 namespace {
 
 // The records the reader gives of a table before its first fault.
-qint64 recordsBeforeFault(TSession& session, const QString& folder, const QString& tableName)
+qint64 recordsBeforeFault(Session& session, const QString& folder, const QString& tableName)
 {
     RecordStream records(session, folder, tableName);
     std::vector<FieldValue> values;
@@ -184,9 +184,9 @@ TEST(CsvDump, EveryCorpusTableParsesWithItsHeadersRecordCount)
     int damaged = 0;
     for (const QString& name : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString folder = corpusDir() + QLatin1Char('/') + name;
-        TSession session;
-        session.AddPassword(QStringLiteral("123"));
-        for (const QString& tableName : session.GetTableNames(folder)) {
+        Session session;
+        session.addPassword(QStringLiteral("123"));
+        for (const QString& tableName : session.tableNames(folder)) {
             const QString csv = QStringLiteral("%1/%2-%3.csv").arg(work.path(), name, tableName);
             const DumpRun run = runDumpWith({QStringLiteral("--format=csv"), QStringLiteral("--table=") + tableName,
                                              QStringLiteral("-o"), csv, folder},

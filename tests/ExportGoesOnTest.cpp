@@ -1,9 +1,9 @@
 // An export of a folder in which some files are bad: JSON, SQL and the copy
 // leave out what cannot be read, say so, and write every other table.
-#include "DumpProcess.h"
-#include "PostgresServer.h"
-#include "SqliteDatabase.h"
-#include "TestDatabase.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/PostgresServer.h"
+#include "tests/support/SqliteDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,10 +22,10 @@ class FolderWithBadFiles : public ::testing::Test {
 protected:
     FolderWithBadFiles()
     {
-        Table stale = makeTable(QStringLiteral("Stale.DB"),
+        TableContents stale = makeTable(QStringLiteral("Stale.DB"),
                                 {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}, {"Qty", Type::Long, 4}}, 1);
         stale.indexes = {{{}, {2}, 0, true}, {"ByQty", {3}, 0, true}};
-        Table other = makeTable(QStringLiteral("Other.DB"), {{"Id", Type::Long, 4}, {"Code", Type::Short, 2}}, 1);
+        TableContents other = makeTable(QStringLiteral("Other.DB"), {{"Id", Type::Long, 4}, {"Code", Type::Short, 2}}, 1);
         other.indexes = {{{}, {2}, 0, true}};
         database.add(stale);
         database.add(makeTable(QStringLiteral("Good.DB"), {{"Id", Type::Long, 4}, {"Text", Type::Alpha, 8}}, 1));

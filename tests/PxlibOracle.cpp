@@ -1,6 +1,6 @@
 #include "PxlibOracle.h"
 
-#include "engine/FormatFacts.h"
+#include "engine/format/FormatFacts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,7 +20,7 @@ extern "C" {
 namespace oracle {
 namespace {
 
-using namespace paradox;
+using namespace format;
 
 constexpr qint64 kJulianDayOfDayZero = 1721425;
 constexpr qint64 kMillisecondsPerDay = 86'400'000;

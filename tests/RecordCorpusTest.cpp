@@ -1,19 +1,19 @@
 // The record reader over real databases: every table gives as many records
 // as its header counts, and their values agree with those of an independent
 // reader, Debian's pxlib.
-#include "Corpus.h"
+#include "tests/support/Corpus.h"
 #include "PxlibOracle.h"
 
-#include "engine/FormatFacts.h"
+#include "engine/format/FormatFacts.h"
 #include "engine/RecordStream.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace paradox;
+using namespace format;
 using oracle::kBlank;
 using oracle::kNoValue;
 
@@ -57,8 +57,8 @@ struct Readings {
 Readings readOurs(const QString& folder, const QString& tableName)
 {
     Readings readings;
-    TSession session;
-    session.AddPassword(QStringLiteral("123")); // the protected tables' password
+    Session session;
+    session.addPassword(QStringLiteral("123")); // the protected tables' password
     try {
         RecordStream stream(session, folder, tableName);
         std::vector<FieldValue> values;
@@ -91,8 +91,8 @@ TEST(RecordCorpus, EveryTableGivesItsRecordsAndAgreesWithPxlib)
     int records = 0;
     for (const QString& name : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString folder = corpusDir() + QLatin1Char('/') + name;
-        TSession lister;
-        for (const QString& tableName : lister.GetTableNames(folder)) {
+        Session lister;
+        for (const QString& tableName : lister.tableNames(folder)) {
             SCOPED_TRACE((name + QLatin1Char('/') + tableName).toStdString());
             Readings ours = readOurs(folder, tableName);
             ++tables;

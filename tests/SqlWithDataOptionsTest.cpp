@@ -3,11 +3,11 @@
 // --lookups-as-foreign-keys and --code-page, in the real SQLite and
 // PostgreSQL; a script or copy the options cannot give leaves its output or
 // target untouched.
-#include "DumpProcess.h"
-#include "PostgresSchemaCheck.h"
-#include "PostgresServer.h"
-#include "SqliteDatabase.h"
-#include "TestDatabase.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/PostgresSchemaCheck.h"
+#include "tests/support/PostgresServer.h"
+#include "tests/support/SqliteDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include "tests/writer/RecordEncoding.h"
 
@@ -23,11 +23,11 @@ namespace {
 
 // Orders looks its customer up in Cust, which is keyed on it; every order's
 // customer is there.
-std::vector<Table> shop()
+std::vector<TableContents> shop()
 {
-    Table cust = makeTable(QStringLiteral("Cust.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents cust = makeTable(QStringLiteral("Cust.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
     cust.records = {{encodeLong(1), encodeAlpha("Ada", 20)}, {encodeLong(2), encodeAlpha("Bo", 20)}};
-    Table orders = makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}, {"CustNo", Type::Long, 4}}, 1);
+    TableContents orders = makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}, {"CustNo", Type::Long, 4}}, 1);
     orders.records = {{encodeLong(10), encodeLong(1)}, {encodeLong(11), encodeLong(2)}, {encodeLong(12), encodeLong(2)}};
     ValidityCheck customer{1, false};
     customer.lookupTable = "Cust.DB";
@@ -37,9 +37,9 @@ std::vector<Table> shop()
 }
 
 // A table that states code page 1252 and holds Russian text in 1251.
-Table films()
+TableContents films()
 {
-    Table table = makeTable(QStringLiteral("Films.DB"), {{"Title", Type::Alpha, 20}});
+    TableContents table = makeTable(QStringLiteral("Films.DB"), {{"Title", Type::Alpha, 20}});
     table.records = {{encodeAlpha("\xcd\xee\xe2\xfb\xe9 \xf4\xe8\xeb\xfc\xec", 20)}};
     return table;
 }
@@ -146,7 +146,7 @@ TEST(SqlWithDataOptions, TheCodePageOptionReadsTheRowsOfCsvScriptsAndTheCopy)
 
 TEST(SqlWithDataOptions, TheCopySaysWhichTableItsCodePageCannotDecode)
 {
-    Table odd = makeTable(QStringLiteral("Odd.DB"), {{"Name", Type::Alpha, 10}});
+    TableContents odd = makeTable(QStringLiteral("Odd.DB"), {{"Name", Type::Alpha, 10}});
     odd.codePage = 4321;
     odd.records = {{encodeAlpha("Caf\xe9", 10)}};
     TestDatabase db({odd});
@@ -174,9 +174,9 @@ TEST(SqlWithDataOptions, TheCopySaysWhichTableItsCodePageCannotDecode)
 
 TEST(SqlWithDataOptions, LowerCaseNamesThatWouldCollideLeaveTheOutputAndTheTargetUntouched)
 {
-    Table parts = makeTable(QStringLiteral("Parts.DB"), {{"Code", Type::Long, 4}});
+    TableContents parts = makeTable(QStringLiteral("Parts.DB"), {{"Code", Type::Long, 4}});
     parts.records = {{encodeLong(1)}};
-    Table twin = makeTable(QStringLiteral("PARTS.db"), {{"Code", Type::Long, 4}});
+    TableContents twin = makeTable(QStringLiteral("PARTS.db"), {{"Code", Type::Long, 4}});
     TestDatabase twins({parts, twin});
     QTemporaryDir config, scratch;
     const QString output = scratch.filePath(QStringLiteral("script.sql"));
