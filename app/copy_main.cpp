@@ -10,6 +10,7 @@
 #include "engine/EngineError.h"
 #include "engine/Settings.h"
 #include "engine/Session.h"
+#include "report/ExportNotes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -81,6 +82,8 @@ QString problemText(const CopyProblem& problem)
             .arg(problem.count);
     case Kind::AfterRowsRefused:
         return QStringLiteral("keys, indexes and foreign keys not created: %1").arg(problem.detail);
+    case Kind::IndexLeftOut:
+        return leftOutIndexNote(problem.tableName, problem.index);
     }
     return {};
 }

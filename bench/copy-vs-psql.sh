@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Times tessarune-copy of a 1,000,000-record table into PostgreSQL against
 # psql \copy of the CSV that tessarune-dump wrote of the same table, into the
-# same empty table, alternating the two; also times the CSV dump itself and
-# shows each program's peak memory. Starts a throw-away server of Debian's
-# postgresql package in a temporary folder (Unix socket only, fsync off).
-# Usage: copy-vs-psql.sh BUILD_DIR [RUNS] [RECORDS]
+# same empty table, in pairs: each copy right after a \copy, with the ratio
+# within each pair and the median of the ratios. Also times the CSV dump
+# itself and shows each program's peak memory. Starts a throw-away server of
+# Debian's postgresql package in a temporary folder (Unix socket only, fsync
+# off).
+# Usage: copy-vs-psql.sh BUILD_DIR [PAIRS] [RECORDS]
 # (BUILD_DIR configured with -DTESSARUNE_BUILD_BENCHMARKS=ON)
 set -euo pipefail
-build=$(realpath "$1") runs=${2:-3} records=${3:-1000000}
+build=$(realpath "$1") pairs=${2:-5} records=${3:-1000000}
 bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 
 work=$(mktemp -d)
@@ -21,18 +23,18 @@ trap '"${as_server[@]}" "$bin/pg_ctl" -D "$work/data" -m immediate stop > /dev/n
 "${as_server[@]}" "$bin/pg_ctl" -D "$work/data" -l "$work/server.log" -w \
     -o "-c listen_addresses='' -c unix_socket_directories='$work' -c fsync=off" start > /dev/null
 connection="host=$work user=postgres dbname=postgres"
-sql() { psql -X -q -v ON_ERROR_STOP=1 -h "$work" -U postgres "$@"; }
+sql() { psql -X -q -v ON_ERROR_STOP=1 -h "$work" -U postgres "$@" 2> /dev/null; }
 
 mkdir "$work/db"
 "$build/bench/make-rows-table" "$work/db" "$records"
-timed() { # label, command...: prints "label seconds peak-KiB"
+timed() { # label, command...: appends "label seconds user-seconds peak-KiB"
     local label=$1
     shift
-    /usr/bin/time -f "$label %e %M" "$@" > /dev/null 2>> "$work/times" || { cat "$work/times" >&2; exit 1; }
+    /usr/bin/time -f "$label %e %U %M" "$@" > /dev/null 2>> "$work/times" || { cat "$work/times" >&2; exit 1; }
 }
 : > "$work/times"
-for run in $(seq "$runs"); do
-    timed csv "$build/app/tessarune-dump" --format=csv --table=Rows -o "$work/rows.csv" "$work/db"
+timed csv "$build/app/tessarune-dump" --format=csv --table=Rows -o "$work/rows.csv" "$work/db"
+for pair in $(seq "$pairs"); do
     sql -c "DROP SCHEMA IF EXISTS p CASCADE; CREATE SCHEMA p"
     { echo "SET search_path TO p;"
       "$build/app/tessarune-dump" --format=sql --with-data --section=pre-data --dialect=postgresql "$work/db"; } | sql
@@ -41,7 +43,15 @@ for run in $(seq "$runs"); do
     timed copy "$build/app/tessarune-copy" --schema=c "$work/db" "$connection"
 done
 grep -E '^(csv|psql|copy) ' "$work/times" | awk '
-    { seconds[$1] = seconds[$1] " " $2; if ($3 > peak[$1]) peak[$1] = $3; n[$1]++ }
+    function median(list, count,   sorted, i, j, t) {
+        for (i = 1; i <= count; i++) sorted[i] = list[i]
+        for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++) if (sorted[j] < sorted[i]) { t = sorted[i]; sorted[i] = sorted[j]; sorted[j] = t }
+        return count % 2 ? sorted[(count + 1) / 2] : (sorted[count / 2] + sorted[count / 2 + 1]) / 2
+    }
+    { seconds[$1] = seconds[$1] " " $2; user[$1] = user[$1] " " $3; if ($4 > peak[$1]) peak[$1] = $4 }
+    $1 == "psql" { last = $2 }
+    $1 == "copy" { ratios[++n] = $2 / last; listed = listed sprintf(" %.2f", $2 / last) }
     END {
-        for (k in seconds) printf "%-5s runs:%s s; peak memory %.1f MiB\n", k, seconds[k], peak[k] / 1024
+        for (k in seconds) printf "%-5s wall:%s s; user:%s s; peak memory %.1f MiB\n", k, seconds[k], user[k], peak[k] / 1024
+        printf "copy / psql in each pair:%s; median %.2f\n", listed, median(ratios, n)
     }'

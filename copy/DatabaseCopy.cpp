@@ -171,6 +171,7 @@ bool CopyProblem::isFailure() const
     case Kind::Orphans:
     case Kind::ValuesUnwritable:
     case Kind::CodePageUndecodable:
+    case Kind::IndexLeftOut:
         return false;
     }
     return true;
@@ -183,6 +184,8 @@ CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarg
     reading.onFailure = OnTableFailure::GoOn;
     reading.table.judgePrimaryIndex = true;
     reading.table.codePages = options.codePages;
+    // As in the exports: a faulty index file is left out of its table, which is copied without it.
+    reading.table.indexFaults = IndexFaults::Collect;
     const DatabaseModel model = readDatabase(session, databaseName, reading);
     const SqlDialect& dialect = target.dialect();
     const SqlSchema schema = planSqlSchema(model, dialect, options.sql);
@@ -199,6 +202,8 @@ CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarg
     for (const TableFailure& failure : model.failures)
         problems.push_back({CopyProblem::Kind::TableUnreadable, failure.tableName, failure.error.message(), 0, 0});
     for (const Table& table : model.tables) {
+        for (const FileProblem& index : table.problems)
+            problems.push_back({CopyProblem::Kind::IndexLeftOut, table.name, {}, 0, 0, index});
         if (!table.properties.codePageDecodable)
             problems.push_back({CopyProblem::Kind::CodePageUndecodable, table.name, {},
                                 table.properties.effectiveCodePage, 0});

@@ -27,14 +27,17 @@ struct CopyProblem {
         ValuesUnwritable, // values no SQL column holds became NULL (count; detail: the first, why)
         AfterRowsRefused, // keys, indexes or foreign keys were refused (detail: the database's words)
         CodePageUndecodable, // no converter decodes the table's code page: text outside ASCII is U+FFFD (count: it)
+        IndexLeftOut, // an index file is left out of its table, as the exports leave it out (index: the file, why)
     };
     Kind kind;
     QString tableName; // the Paradox table; empty for AfterRowsRefused
     QString detail;
     std::uint64_t count = 0;
     std::uint64_t expected = 0; // CountDiffers: the rows read
+    FileProblem index = {}; // IndexLeftOut
 
-    // Whether it keeps rows out of the target (exit status 1).
+    // Whether it keeps rows out of the target (exit status 1); an index left
+    // out keeps none, as in the exports.
     bool isFailure() const;
 };
 

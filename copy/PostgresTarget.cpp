@@ -7,7 +7,7 @@
 namespace {
 
 // Rows go to the server in pieces of about this size.
-constexpr qsizetype kSendSize = 256 * 1024;
+constexpr std::size_t kSendSize = 256 * 1024;
 
 QString serverMessage(const PGconn* connection)
 {
@@ -40,10 +40,13 @@ PostgresTarget::PostgresTarget(const QString& connection, const QString& schema)
     run(QStringLiteral("SET standard_conforming_strings = on"));
     // Notices ("schema exists, skipping") are no problem to show.
     run(QStringLiteral("SET client_min_messages = warning"));
-    if (!schema.isEmpty()) {
-        run(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quotedIdentifier(schema)));
+    // The schema is made with the tables, in their transaction: a copy
+    // refused before them (names that collide, tables there already)
+    // leaves no empty schema behind. Until then the schema that may not be
+    // there yet holds no tables.
+    if (!schema.isEmpty())
         run(QStringLiteral("SET search_path TO %1").arg(quotedIdentifier(schema)));
-    }
+    missingSchema_ = schema;
 }
 
 PostgresTarget::~PostgresTarget()
@@ -99,32 +102,52 @@ void PostgresTarget::dropTables(const QStringList& names)
 void PostgresTarget::execute(const QStringList& script)
 {
     // One string of statements runs as one transaction.
-    run(script.join(QLatin1Char('\n')));
+    QString statements = script.join(QLatin1Char('\n'));
+    if (!missingSchema_.isEmpty())
+        statements.prepend(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1;\n").arg(quotedIdentifier(missingSchema_)));
+    run(statements);
+    missingSchema_.clear();
 }
 
 void PostgresTarget::beginRows(const SqlTable& table)
 {
-    const Result result(PQexec(connection_, QStringLiteral("COPY %1 FROM STDIN").arg(quotedIdentifier(table.name)).toUtf8().constData()));
+    // The columns' types as the server made them decide the binary form of their values.
+    const QByteArray name = quotedIdentifier(table.name).toUtf8();
+    const char* values[] = {name.constData()};
+    const Result types(PQexecParams(connection_,
+                                    "SELECT CASE WHEN t.typnamespace = 'pg_catalog'::regnamespace THEN t.typname "
+                                    "ELSE t.oid::regtype::text END FROM pg_catalog.pg_attribute a "
+                                    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid WHERE a.attrelid = $1::regclass "
+                                    "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                                    1, nullptr, values, nullptr, nullptr, 0));
+    if (types.status() != PGRES_TUPLES_OK)
+        fail();
+    QStringList typeNames;
+    for (int row = 0; row < PQntuples(types.get()); ++row)
+        typeNames << QString::fromUtf8(PQgetvalue(types.get(), row, 0));
+    QStringList columns;
+    for (const QString& column : table.columns)
+        columns << column;
+    rows_.emplace(columns, typeNames);
+    const Result result(PQexec(
+        connection_,
+        QStringLiteral("COPY %1 FROM STDIN (FORMAT binary)").arg(quotedIdentifier(table.name)).toUtf8().constData()));
     if (result.status() != PGRES_COPY_IN)
         fail();
     buffer_.clear();
+    PostgresBinaryRows::appendHead(buffer_);
 }
 
 void PostgresTarget::addRow(const std::vector<SqlRowValue>& row)
 {
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0)
-            buffer_ += '\t';
-        appendCopyField(buffer_, row[i]);
-    }
-    buffer_ += '\n';
+    rows_->appendRow(buffer_, row);
     if (buffer_.size() >= kSendSize)
         send();
 }
 
 void PostgresTarget::send()
 {
-    if (!buffer_.isEmpty() && PQputCopyData(connection_, buffer_.constData(), int(buffer_.size())) != 1)
+    if (!buffer_.empty() && PQputCopyData(connection_, buffer_.data(), int(buffer_.size())) != 1)
         fail();
     buffer_.clear();
 }
@@ -145,6 +168,7 @@ void PostgresTarget::endCopy(const char* error)
 
 void PostgresTarget::commitRows()
 {
+    PostgresBinaryRows::appendEnd(buffer_);
     send();
     endCopy(nullptr);
 }

@@ -1,20 +1,23 @@
 #pragma once
 
 #include "CopyTarget.h"
+#include "PostgresBinaryRows.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+#include <string>
 
 struct pg_conn;
 
 // A PostgreSQL database reached through libpq with a connection string or
-// URI; rows go in with COPY FROM STDIN in the text format. Messages never
+// URI; rows go in with COPY FROM STDIN in the binary format. Messages never
 // show the connection string, which may hold a password.
 class PostgresTarget : public CopyTarget {
 public:
-    // schema: where the tables go, created where missing; empty: the
-    // connection's current schema. Raises CopyError where the server cannot
-    // be reached or refuses the schema.
+    // schema: where the tables go, created where missing with the first
+    // statements executed; empty: the connection's current schema. Raises
+    // CopyError where the server cannot be reached.
     PostgresTarget(const QString& connection, const QString& schema);
     ~PostgresTarget() override;
 
@@ -37,5 +40,7 @@ private:
     void endCopy(const char* error);
 
     pg_conn* connection_ = nullptr;
-    QByteArray buffer_;
+    QString missingSchema_; // to be created with the first statements; empty once it is
+    std::optional<PostgresBinaryRows> rows_; // of the table whose rows go in
+    std::string buffer_;
 };

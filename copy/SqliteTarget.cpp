@@ -96,6 +96,7 @@ void SqliteTarget::beginRows(const SqlTable& table)
         parameters << QStringLiteral("?");
     const QByteArray sql = utf8(QStringLiteral("INSERT INTO %1 VALUES (%2)")
                                     .arg(quotedIdentifier(table.name), parameters.join(QStringLiteral(", "))));
+    texts_.resize(table.columns.size());
     run(QStringLiteral("BEGIN"));
     if (sqlite3_prepare_v2(database_, sql.constData(), int(sql.size()), &insert_, nullptr) != SQLITE_OK)
         fail(QStringLiteral("INSERT INTO %1").arg(table.name));
@@ -103,6 +104,9 @@ void SqliteTarget::beginRows(const SqlTable& table)
 
 void SqliteTarget::addRow(const std::vector<SqlRowValue>& row)
 {
+    const auto bindText = [this](int at, const std::string& text) {
+        return sqlite3_bind_text64(insert_, at, text.data(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
+    };
     for (std::size_t i = 0; i < row.size(); ++i) {
         const int at = int(i + 1);
         const SqlRowValue& value = row[i];
@@ -113,13 +117,17 @@ void SqliteTarget::addRow(const std::vector<SqlRowValue>& row)
             status = sqlite3_bind_int64(insert_, at, *integer);
         } else if (const auto* number = std::get_if<double>(&value)) {
             status = sqlite3_bind_double(insert_, at, *number);
-        } else if (const auto* text = std::get_if<QString>(&value)) {
-            const QByteArray bytes = text->toUtf8();
-            status = sqlite3_bind_text64(insert_, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
+        } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+            // The row outlives the statement's step: its bytes need no copy.
+            status = sqlite3_bind_blob64(insert_, at, bytes->constData(), sqlite3_uint64(bytes->size()), SQLITE_STATIC);
+        } else if (const auto* text = std::get_if<SqlText>(&value)) {
+            status = bindText(at, text->utf8);
         } else {
-            const QByteArray& bytes = std::get<QByteArray>(value);
-            status = sqlite3_bind_blob64(insert_, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            // Decimals, dates and times go in as their text.
+            std::string& written = texts_[i];
+            written.clear();
+            appendSqlText(written, value);
+            status = bindText(at, written);
         }
         if (status != SQLITE_OK)
             fail(QStringLiteral("a value"));

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,4 +43,5 @@ private:
     bool replace_;
     sqlite3* database_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
+    std::vector<std::string> texts_; // the text of each column's value that is no text of its own
 };

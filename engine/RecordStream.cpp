@@ -42,15 +42,6 @@ QString detailOf(const std::exception& error)
     return QString::fromStdString(error.what());
 }
 
-bool allZero(const ByteView& bytes)
-{
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes.u8(i, "value") != 0)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TableDamage::TableDamage(const QString& tableName, std::uint32_t block, Kind kind, const QString& detail)
@@ -65,6 +56,7 @@ struct RecordStream::State {
     QString tableName;
     TableHeader header;
     std::vector<RecordField> fields;
+    std::vector<std::size_t> fieldOffsets; // where each field starts in a record
     std::optional<NameDecoder> decoder;
     std::optional<OpenedFile> table;
     std::optional<BlobFile> blobs;
@@ -127,13 +119,13 @@ bool RecordStream::State::readNextBlock()
 
 FieldValue RecordStream::State::blobValue(const ByteView& bytes, const RecordField& field)
 {
-    if (allZero(bytes))
+    if (isBlankValue(bytes))
         return BlankValue{};
     const BlobLocator locator = parseBlobLocator(bytes);
     const std::size_t leader = bytes.size() - kBlobLocatorSize;
-    QByteArray stored;
+    ByteView stored = bytes;
     if (locator.length <= leader) {
-        stored = bytes.slice(0, locator.length, "blob leader").toByteArray();
+        stored = bytes.slice(0, locator.length, "blob leader");
     } else {
         if (!blobs)
             fail(TableDamage::Kind::MissingBlobFile,
@@ -149,9 +141,9 @@ FieldValue RecordStream::State::blobValue(const ByteView& bytes, const RecordFie
         }
     }
     switch (field.type) {
-    case FieldCode::Memo: return decoder->decode(stored);
-    case FieldCode::Graphic: return graphicImage(ByteView(stored)).toByteArray();
-    default: return stored;
+    case FieldCode::Memo: return decoder->decode(stored.bytes());
+    case FieldCode::Graphic: return graphicImage(stored).toByteArray();
+    default: return stored.toByteArray();
     }
 }
 
@@ -182,8 +174,12 @@ RecordStream::RecordStream(Session& session, const QString& databaseName, const 
         session.keyring().unlock(s.tableName, s.header.passwordKey);
 
     s.decoder.emplace(s.header, codePage);
-    for (const FieldInfo& field : s.header.fields)
+    std::size_t offset = 0;
+    for (const FieldInfo& field : s.header.fields) {
         s.fields.push_back({s.decoder->decode(field.name), field.type, field.size});
+        s.fieldOffsets.push_back(offset);
+        offset += std::size_t(recordBytes(field.type, field.size));
+    }
     s.header.fields.clear(); // their names point into the header's bytes, which go now
     for (const DirectoryEntry* companion : files->companions) {
         const QString fileName = companion->name();
@@ -233,12 +229,9 @@ bool RecordStream::next(std::vector<FieldValue>& values)
     ++s.recordInBlock;
     ++s.recordsRead;
     values.resize(s.fields.size());
-    std::size_t offset = 0;
     for (std::size_t i = 0; i < s.fields.size(); ++i) {
         const RecordField& field = s.fields[i];
-        const auto size = std::size_t(recordBytes(field.type, field.size));
-        const ByteView bytes = record.slice(offset, size, "field");
-        offset += size;
+        const ByteView bytes = record.slice(s.fieldOffsets[i], std::size_t(recordBytes(field.type, field.size)), "field");
         values[i] = isBlobType(field.type) ? s.blobValue(bytes, field)
                                            : decodeRecordValue(bytes, field.type, field.size, *s.decoder);
     }

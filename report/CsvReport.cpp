@@ -1,11 +1,12 @@
 #include "CsvReport.h"
 
-#include "JsonValues.h"
+#include "RecordText.h"
 
+#include "engine/EngineError.h"
 #include "engine/PhysicalField.h"
 #include "engine/RecordStream.h"
 
-#include <QLocale>
+#include <string>
 
 namespace {
 
@@ -16,37 +17,10 @@ bool isBinary(std::uint8_t type)
     return type == FieldCode::Bytes || (isBlobType(type) && type != FieldCode::Memo);
 }
 
-// A value as the text of one CSV field, before quoting; nothing for blank.
-struct CsvText {
-    BinaryEncoding binary;
+// Records are written in pieces of about this size.
+constexpr std::size_t kPieceSize = 64 * 1024;
 
-    std::optional<QString> operator()(const BlankValue&) const { return std::nullopt; }
-    std::optional<QString> operator()(std::int64_t integer) const { return QString::number(integer); }
-    std::optional<QString> operator()(double number) const
-    {
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
-    std::optional<QString> operator()(const DecimalValue& decimal) const { return decimal.digits; }
-    std::optional<QString> operator()(bool logical) const
-    {
-        return logical ? QStringLiteral("true") : QStringLiteral("false");
-    }
-    std::optional<QString> operator()(const QString& text) const { return text; }
-    std::optional<QString> operator()(const QDate& date) const { return date.toString(Qt::ISODate); }
-    std::optional<QString> operator()(const QTime& time) const { return time.toString(Qt::ISODateWithMs); }
-    std::optional<QString> operator()(const QDateTime& timestamp) const { return isoTimestamp(timestamp); }
-    std::optional<QString> operator()(const QByteArray& bytes) const
-    {
-        return QString::fromLatin1(binary == BinaryEncoding::Hex ? bytes.toHex() : bytes.toBase64());
-    }
-    // Bytes that form no value of their field's kind, shown as they are.
-    std::optional<QString> operator()(const UndecodedValue& undecoded) const
-    {
-        return QString::fromLatin1(undecoded.bytes.toHex());
-    }
-};
-
-bool needsQuotes(const QString& text)
+bool needsQuotes(QStringView text)
 {
     for (const QChar c : text) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
@@ -55,22 +29,50 @@ bool needsQuotes(const QString& text)
     return text.isEmpty();
 }
 
-void writeField(const std::optional<QString>& text, bool first, ReportOutput& out)
+// Text as one CSV field, quoted where it must be, quotes doubled.
+void appendField(std::string& out, QStringView text)
 {
-    if (!first)
-        out.write(QByteArrayView(","));
-    if (!text)
-        return;
-    if (!needsQuotes(*text)) {
-        out.write(*text);
+    if (!needsQuotes(text)) {
+        recordtext::appendUtf8(out, text);
         return;
     }
-    QString quoted = *text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    out.write(QByteArrayView("\""));
-    out.write(quoted);
-    out.write(QByteArrayView("\""));
+    out += '"';
+    qsizetype from = 0;
+    for (qsizetype quote; (quote = text.indexOf(u'"', from)) >= 0; from = quote + 1) {
+        recordtext::appendUtf8(out, text.sliced(from, quote + 1 - from));
+        out += '"';
+    }
+    recordtext::appendUtf8(out, text.sliced(from));
+    out += '"';
 }
+
+// Appends a value as one CSV field; nothing for blank. Only text can hold
+// what must be quoted.
+struct CsvField {
+    BinaryEncoding binary;
+    std::string& out;
+
+    void operator()(const BlankValue&) const { }
+    void operator()(std::int64_t integer) const { recordtext::appendInteger(out, integer); }
+    void operator()(double number) const { recordtext::appendNumber(out, number); }
+    void operator()(const DecimalValue& decimal) const { recordtext::appendUtf8(out, decimal.digits); }
+    void operator()(bool logical) const { out += logical ? "true" : "false"; }
+    void operator()(const QString& text) const { appendField(out, text); }
+    void operator()(const QDate& date) const { recordtext::appendDate(out, date); }
+    void operator()(const QTime& time) const { recordtext::appendTime(out, time); }
+    void operator()(const QDateTime& timestamp) const { recordtext::appendTimestamp(out, timestamp, 'T'); }
+    void operator()(const QByteArray& bytes) const
+    {
+        const QByteArray text = binary == BinaryEncoding::Hex ? bytes.toHex() : bytes.toBase64();
+        out.append(text.constData(), std::size_t(text.size()));
+    }
+    // Bytes that form no value of their field's kind, shown as they are.
+    void operator()(const UndecodedValue& undecoded) const
+    {
+        const QByteArray text = undecoded.bytes.toHex();
+        out.append(text.constData(), std::size_t(text.size()));
+    }
+};
 
 } // namespace
 
@@ -91,23 +93,38 @@ std::uint64_t writeCsvReport(RecordStream& records, BinaryEncoding binary, Repor
     std::vector<bool> written;
     for (const RecordField& field : records.fields())
         written.push_back(!(binary == BinaryEncoding::Omit && isBinary(field.type)));
-    const auto writeRow = [&](const auto& textOf) {
+    std::string rows;
+    const auto writeRows = [&] {
+        out.write(QByteArrayView(rows.data(), qsizetype(rows.size())));
+        rows.clear();
+    };
+    const auto writeRow = [&](const auto& appendField) {
         bool first = true;
         for (std::size_t i = 0; i < written.size(); ++i) {
             if (!written[i])
                 continue;
-            writeField(textOf(i), first, out);
+            if (!first)
+                rows += ',';
+            appendField(i);
             first = false;
         }
-        out.write(QByteArrayView("\r\n"));
+        rows += "\r\n";
+        if (rows.size() >= kPieceSize)
+            writeRows();
     };
-    writeRow([&](std::size_t i) { return std::optional<QString>(records.fields()[i].name); });
-    const CsvText text{binary};
+    writeRow([&](std::size_t i) { appendField(rows, records.fields()[i].name); });
+    const CsvField field{binary, rows};
     std::vector<FieldValue> values;
     std::uint64_t count = 0;
-    while (records.next(values)) {
-        writeRow([&](std::size_t i) { return std::visit(text, values[i]); });
-        ++count;
+    try {
+        while (records.next(values)) {
+            writeRow([&](std::size_t i) { std::visit(field, values[i]); });
+            ++count;
+        }
+    } catch (const EngineError&) {
+        writeRows(); // the records before a fault are written all the same
+        throw;
     }
+    writeRows();
     return count;
 }

@@ -20,5 +20,6 @@ QStringList binaryEncodingNames();
 // table's blocks. Values are written as the JSON writes them (ISO 8601
 // dates and times, "." before decimals, true and false, BCD digits exact);
 // memo text as text; a blank value as an empty field, an empty text as "".
-// Returns the number of records written; raises what the stream raises.
+// Returns the number of records written; raises what the stream raises,
+// once the records before the fault are written.
 std::uint64_t writeCsvReport(RecordStream& records, BinaryEncoding binary, ReportOutput& out);

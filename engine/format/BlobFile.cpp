@@ -28,22 +28,29 @@ void BlobFile::readChunks(std::uint64_t offset, std::size_t count, QByteArray& b
     bytes.truncate(qsizetype(std::min(count, std::size_t(bytes.size()))));
 }
 
-QByteArray BlobFile::read(const BlobLocator& locator)
+ByteView BlobFile::read(const BlobLocator& locator)
 {
     const std::uint64_t fileSize = file_.size();
     if (locator.blockOffset == 0)
         throw FormatError("the record points to the blob file's header block");
     if (locator.blockOffset >= fileSize)
         throw OutsideBlobFile(outside(locator.blockOffset, fileSize));
-    readChunks(locator.blockOffset, std::size_t(std::min<std::uint64_t>(kBlobUnitSize, fileSize - locator.blockOffset)),
-               block_);
+    if (locator.blockOffset != blockOffset_) {
+        blockOffset_ = 0; // until the block is read whole
+        readChunks(locator.blockOffset,
+                   std::size_t(std::min<std::uint64_t>(kBlobUnitSize, fileSize - locator.blockOffset)), block_);
+        blockOffset_ = locator.blockOffset;
+    }
     const BlobExtent extent = locateBlob(ByteView(block_), locator);
     const std::uint64_t end = locator.blockOffset + extent.offset + extent.length;
     if (end > fileSize)
         throw OutsideBlobFile(outside(end, fileSize));
-    if (extent.offset + extent.length > std::size_t(block_.size()))
+    if (extent.offset + extent.length > std::size_t(block_.size())) {
+        blockOffset_ = 0;
         readChunks(locator.blockOffset, extent.offset + extent.length, block_);
-    return block_.mid(qsizetype(extent.offset), qsizetype(extent.length));
+        blockOffset_ = locator.blockOffset;
+    }
+    return ByteView(block_).slice(extent.offset, extent.length, "blob");
 }
 
 } // namespace format

@@ -18,10 +18,10 @@ public:
     // key: the table's password key, 0 when its files are not scrambled.
     BlobFile(OpenedFile file, std::uint32_t key) : file_(std::move(file)), key_(key) { }
 
-    // The stored value the locator points to. Raises OutsideBlobFile where
-    // any of it lies past the file's end, FormatError where the blocks do not
-    // hold together.
-    QByteArray read(const BlobLocator& locator);
+    // The stored value the locator points to, valid until the next read.
+    // Raises OutsideBlobFile where any of it lies past the file's end,
+    // FormatError where the blocks do not hold together.
+    ByteView read(const BlobLocator& locator);
 
 private:
     // bytes: count bytes from offset (a multiple of 256), unscrambled.
@@ -29,7 +29,10 @@ private:
 
     OpenedFile file_;
     std::uint32_t key_;
+    // The block read last, from its start: a sub-allocated block holds the
+    // values of up to 64 records, mostly records that follow each other.
     QByteArray block_;
+    std::uint32_t blockOffset_ = 0; // 0: none held
 };
 
 } // namespace format

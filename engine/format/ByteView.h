@@ -28,6 +28,7 @@ public:
         return ByteView(bytes_.subspan(offset, count));
     }
 
+    QByteArrayView bytes() const { return QByteArrayView(bytes_.data(), qsizetype(bytes_.size())); }
     QByteArray toByteArray() const
     {
         return QByteArray(reinterpret_cast<const char*>(bytes_.data()), qsizetype(bytes_.size()));

@@ -14,20 +14,11 @@ namespace {
 constexpr qint64 kJulianDayOfDayZero = 1721425;
 constexpr qint64 kMillisecondsPerDay = 86'400'000;
 
-bool allZero(const ByteView& bytes)
-{
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes.u8(i, "value") != 0)
-            return false;
-    }
-    return true;
-}
-
 std::uint64_t bigEndian(const ByteView& bytes)
 {
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        value = value << 8 | bytes.u8(i, "value");
+    for (const char byte : bytes.bytes())
+        value = value << 8 | std::uint8_t(byte);
     return value;
 }
 
@@ -75,36 +66,43 @@ QDateTime timestamp(double milliseconds)
 // 17 bytes: sign and decimals, then 32 packed digits (inverted when negative).
 DecimalValue decimal(const ByteView& bytes)
 {
+    constexpr int kDigits = 32;
     const std::uint8_t head = bytes.u8(0, "decimal sign");
     const bool negative = !(head & 0x80);
-    const int decimals = std::min(head & 0x3F, 32);
-    QString digits;
-    for (std::size_t i = 1; i < 17; ++i) {
-        const std::uint8_t pair = bytes.u8(i, "decimal digits") ^ (negative ? 0xFF : 0x00);
-        for (const int nibble : {pair >> 4, pair & 0x0F}) {
-            if (nibble > 9)
-                throw FormatError("a decimal value holds a digit of " + std::to_string(nibble));
-            digits += QChar(u'0' + nibble);
-        }
+    const int decimals = std::min(head & 0x3F, kDigits);
+    char digits[kDigits];
+    for (int i = 0; i < kDigits; i += 2) {
+        const std::uint8_t pair = bytes.u8(std::size_t(1 + i / 2), "decimal digits") ^ (negative ? 0xFF : 0x00);
+        const int high = pair >> 4;
+        const int low = pair & 0x0F;
+        if (high > 9 || low > 9)
+            throw FormatError("a decimal value holds a digit of " + std::to_string(high > 9 ? high : low));
+        digits[i] = char('0' + high);
+        digits[i + 1] = char('0' + low);
     }
-    QString integerPart = digits.left(32 - decimals);
-    while (integerPart.size() > 1 && integerPart.front() == u'0')
-        integerPart.remove(0, 1);
-    if (integerPart.isEmpty()) // all 32 digits are decimals
-        integerPart = QStringLiteral("0");
-    QString text = (negative ? QStringLiteral("-") : QString()) + integerPart;
-    if (decimals > 0)
-        text += u'.' + digits.right(decimals);
-    return DecimalValue{text};
+    // "-", the integer part without its leading zeros (one at least), "." and the decimals.
+    char text[kDigits + 3];
+    int length = 0;
+    if (negative)
+        text[length++] = '-';
+    int first = 0;
+    while (first < kDigits - decimals - 1 && digits[first] == '0')
+        ++first;
+    if (first == kDigits - decimals) // all 32 digits are decimals
+        text[length++] = '0';
+    for (int i = first; i < kDigits; ++i) {
+        if (i == kDigits - decimals)
+            text[length++] = '.';
+        text[length++] = digits[i];
+    }
+    return DecimalValue{QString::fromLatin1(text, length)};
 }
 
 QString text(const ByteView& bytes, const NameDecoder& decoder)
 {
-    QByteArray raw = bytes.toByteArray();
+    const QByteArrayView raw = bytes.bytes();
     const qsizetype end = raw.indexOf('\0');
-    if (end >= 0)
-        raw.truncate(end);
-    return decoder.decode(raw);
+    return decoder.decode(end >= 0 ? raw.first(end) : raw);
 }
 
 FieldValue decode(const ByteView& value, std::uint8_t type, const NameDecoder& decoder)
@@ -133,10 +131,16 @@ FieldValue decode(const ByteView& value, std::uint8_t type, const NameDecoder& d
 
 } // namespace
 
+bool isBlankValue(const ByteView& bytes)
+{
+    const QByteArrayView all = bytes.bytes();
+    return std::all_of(all.begin(), all.end(), [](char byte) { return byte == 0; });
+}
+
 FieldValue decodeRecordValue(const ByteView& bytes, std::uint8_t type, std::uint8_t size, const NameDecoder& decoder)
 {
     const ByteView value = bytes.slice(0, std::size_t(recordBytes(type, size)), "value");
-    if (allZero(value))
+    if (isBlankValue(value))
         return BlankValue{};
     try {
         return decode(value, type, decoder);

@@ -6,6 +6,9 @@
 
 namespace format {
 
+// Whether a value's record bytes are blank: all zeros, in every type.
+bool isBlankValue(const ByteView& bytes);
+
 // Decodes one value in record encoding (big-endian, sign bit flipped; all
 // zeros is blank) for a field of the given physical type and size byte.
 // Text is decoded from the table's code page. Raises FormatError when fewer

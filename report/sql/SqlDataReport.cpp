@@ -39,7 +39,7 @@ public:
                 appendCopyField(line_, row[i]);
             }
             line_ += '\n';
-            out_->write(QByteArrayView(line_));
+            out_->write(QByteArrayView(line_.data(), qsizetype(line_.size())));
             return;
         }
         QStringList literals;
@@ -78,7 +78,7 @@ private:
     ReportOutput* out_;
     const SqlTable* table_ = nullptr;
     std::uint64_t inBatch_ = 0;
-    QByteArray line_;
+    std::string line_;
 };
 
 void writeLines(const QStringList& lines, ReportOutput& out)

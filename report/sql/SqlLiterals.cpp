@@ -2,7 +2,6 @@
 
 #include "report/Escaping.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -37,8 +36,7 @@ struct ToLiteral {
     }
     SqlLiteral operator()(const DecimalValue& decimal) const
     {
-        static const QRegularExpression kDecimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-        if (!kDecimal.match(decimal.digits).hasMatch())
+        if (!isDecimalNumber(decimal.digits))
             return {{}, QStringLiteral("\"%1\" is no decimal number").arg(decimal.digits)};
         return {dialect.decimalsAsText ? quotedText(decimal.digits) : decimal.digits, {}};
     }
@@ -81,6 +79,20 @@ struct ToLiteral {
 };
 
 } // namespace
+
+bool isDecimalNumber(QStringView text)
+{
+    const auto digitsFrom = [&](qsizetype at) {
+        const qsizetype start = at;
+        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+            ++at;
+        return at > start ? at : -1;
+    };
+    qsizetype at = digitsFrom(text.startsWith(u'-') ? 1 : 0);
+    if (at > 0 && at < text.size() && text[at] == u'.')
+        at = digitsFrom(at + 1);
+    return at == text.size();
+}
 
 QString quotedIdentifier(const QString& name)
 {

@@ -19,6 +19,9 @@ QString quotedText(const QString& text);
 // the line ends.
 QString commentLine(const QString& text);
 
+// Whether the text is a decimal number as SQL writes one: -?[0-9]+(.[0-9]+)?
+bool isDecimalNumber(QStringView text);
+
 // A field value as a literal of the dialect. Blank has none (no DEFAULT, no
 // bound); a value no literal can hold has none either and says why.
 struct SqlLiteral {

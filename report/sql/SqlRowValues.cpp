@@ -1,5 +1,6 @@
 #include "SqlRowValues.h"
 
+#include "RecordText.h"
 #include "SqlLiterals.h"
 
 #include "engine/PhysicalField.h"
@@ -10,104 +11,174 @@
 namespace {
 
 // Dates keep the four-digit years every database reads back alike.
-constexpr int kLastFourDigitYear = 9999;
-
 bool fourDigitYear(const QDate& date)
 {
-    return date.isValid() && date.year() >= 1 && date.year() <= kLastFourDigitYear;
+    static const QDate first(1, 1, 1);
+    static const QDate last(9999, 12, 31);
+    return date.isValid() && date >= first && date <= last;
 }
 
-QString timeText(const QTime& time)
+// The text of into, emptied, to be written anew.
+std::string& textOf(SqlRowValue& into)
 {
-    return time.toString(QStringLiteral("HH:mm:ss.zzz"));
+    if (auto* text = std::get_if<SqlText>(&into)) {
+        text->utf8.clear();
+        return text->utf8;
+    }
+    return into.emplace<SqlText>().utf8;
 }
 
 struct ToRowValue {
-    SqlRowConversion operator()(const BlankValue&) const { return {SqlNull{}, {}}; }
-    SqlRowConversion operator()(std::int64_t integer) const { return {integer, {}}; }
-    SqlRowConversion operator()(double number) const
+    SqlRowValue& into;
+
+    QString null(const QString& why) const
+    {
+        into = SqlNull{};
+        return why;
+    }
+
+    QString operator()(const BlankValue&) const { return null({}); }
+    QString operator()(std::int64_t integer) const
+    {
+        into = integer;
+        return {};
+    }
+    QString operator()(double number) const
     {
         if (!std::isfinite(number))
-            return {SqlNull{}, QStringLiteral("%1 is no SQL number").arg(number)};
-        return {number, {}};
+            return null(QStringLiteral("%1 is no SQL number").arg(number));
+        into = number;
+        return {};
     }
-    SqlRowConversion operator()(const DecimalValue& decimal) const
+    QString operator()(const DecimalValue& decimal) const
     {
-        const SqlLiteral literal = sqlLiteral(sqliteDialect(), decimal);
-        if (!literal.unwritable.isEmpty())
-            return {SqlNull{}, literal.unwritable};
-        return {decimal.digits, {}};
+        if (!isDecimalNumber(decimal.digits))
+            return null(QStringLiteral("\"%1\" is no decimal number").arg(decimal.digits));
+        into = decimal;
+        return {};
     }
-    SqlRowConversion operator()(bool logical) const { return {std::int64_t(logical ? 1 : 0), {}}; }
-    SqlRowConversion operator()(const QString& text) const
+    QString operator()(bool logical) const
+    {
+        into = std::int64_t(logical ? 1 : 0);
+        return {};
+    }
+    QString operator()(const QString& text) const
     {
         if (text.contains(QChar(0)))
-            return {SqlNull{}, QStringLiteral("SQL text cannot hold a NUL character")};
-        return {text, {}};
+            return null(QStringLiteral("SQL text cannot hold a NUL character"));
+        recordtext::appendUtf8(textOf(into), text);
+        return {};
     }
-    SqlRowConversion operator()(const QDate& date) const
+    QString operator()(const QDate& date) const
     {
         if (!fourDigitYear(date))
-            return {SqlNull{}, QStringLiteral("the date lies outside the years 1 to 9999")};
-        return {date.toString(Qt::ISODate), {}};
+            return null(QStringLiteral("the date lies outside the years 1 to 9999"));
+        into = date;
+        return {};
     }
-    SqlRowConversion operator()(const QTime& time) const
+    QString operator()(const QTime& time) const
     {
         if (!time.isValid())
-            return {SqlNull{}, QStringLiteral("it is no time of day")};
-        return {timeText(time), {}};
+            return null(QStringLiteral("it is no time of day"));
+        into = time;
+        return {};
     }
-    SqlRowConversion operator()(const QDateTime& timestamp) const
+    QString operator()(const QDateTime& timestamp) const
     {
         if (!fourDigitYear(timestamp.date()) || !timestamp.time().isValid())
-            return {SqlNull{}, QStringLiteral("the timestamp lies outside the years 1 to 9999")};
-        return {timestamp.date().toString(Qt::ISODate) + QLatin1Char(' ') + timeText(timestamp.time()), {}};
+            return null(QStringLiteral("the timestamp lies outside the years 1 to 9999"));
+        into = timestamp;
+        return {};
     }
-    SqlRowConversion operator()(const QByteArray& bytes) const { return {bytes, {}}; }
-    SqlRowConversion operator()(const UndecodedValue& undecoded) const
+    QString operator()(const QByteArray& bytes) const
     {
-        return {SqlNull{}, QStringLiteral("the stored bytes %1 form no value of the field's type")
-                               .arg(QString::fromLatin1(undecoded.bytes.toHex(' ')))};
+        into = bytes;
+        return {};
+    }
+    QString operator()(const UndecodedValue& undecoded) const
+    {
+        return null(QStringLiteral("the stored bytes %1 form no value of the field's type")
+                        .arg(QString::fromLatin1(undecoded.bytes.toHex(' '))));
     }
 };
 
-QString numberText(double number)
+void appendHex(std::string& line, const QByteArray& bytes)
 {
-    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (const char byte : bytes) {
+        line += kDigits[std::uint8_t(byte) >> 4];
+        line += kDigits[std::uint8_t(byte) & 0x0F];
+    }
 }
 
-void appendEscaped(QByteArray& line, const QByteArray& text)
+// Backslash, line breaks and tab escaped; runs without them copied whole.
+void appendEscaped(std::string& line, std::string_view text)
 {
-    for (const char c : text) {
-        switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        case '\t': line += "\\t"; break;
-        default: line += c;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char* escaped = nullptr;
+        switch (text[at]) {
+        case '\\': escaped = "\\\\"; break;
+        case '\n': escaped = "\\n"; break;
+        case '\r': escaped = "\\r"; break;
+        case '\t': escaped = "\\t"; break;
+        default: continue;
         }
+        line.append(text.substr(from, at - from));
+        line += escaped;
+        from = at + 1;
     }
+    line.append(text.substr(from));
 }
 
 } // namespace
 
-SqlRowConversion sqlRowValue(const FieldValue& value)
+QString toSqlRowValue(const FieldValue& value, SqlRowValue& into)
 {
-    return std::visit(ToRowValue{}, value);
+    return std::visit(ToRowValue{into}, value);
 }
 
-void appendCopyField(QByteArray& line, const SqlRowValue& value)
+SqlRowConversion sqlRowValue(const FieldValue& value)
 {
-    if (std::holds_alternative<SqlNull>(value))
-        line += "\\N";
-    else if (const auto* integer = std::get_if<std::int64_t>(&value))
-        line += QByteArray::number(*integer);
-    else if (const auto* number = std::get_if<double>(&value))
-        line += numberText(*number).toLatin1();
-    else if (const auto* text = std::get_if<QString>(&value))
-        appendEscaped(line, text->toUtf8());
+    SqlRowConversion converted;
+    converted.unwritable = toSqlRowValue(value, converted.value);
+    return converted;
+}
+
+bool appendSqlText(std::string& out, const SqlRowValue& value)
+{
+    if (const auto* text = std::get_if<SqlText>(&value))
+        out += text->utf8;
+    else if (const auto* decimal = std::get_if<DecimalValue>(&value))
+        recordtext::appendUtf8(out, decimal->digits);
+    else if (const auto* date = std::get_if<QDate>(&value))
+        recordtext::appendDate(out, *date);
+    else if (const auto* time = std::get_if<QTime>(&value))
+        recordtext::appendTime(out, *time);
+    else if (const auto* timestamp = std::get_if<QDateTime>(&value))
+        recordtext::appendTimestamp(out, *timestamp, ' ');
     else
-        line += "\\\\x" + std::get<QByteArray>(value).toHex();
+        return false;
+    return true;
+}
+
+void appendCopyField(std::string& line, const SqlRowValue& value)
+{
+    if (std::holds_alternative<SqlNull>(value)) {
+        line += "\\N";
+    } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+        recordtext::appendInteger(line, *integer);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        recordtext::appendNumber(line, *number);
+    } else if (const auto* text = std::get_if<SqlText>(&value)) {
+        appendEscaped(line, text->utf8);
+    } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+        line += "\\\\x";
+        appendHex(line, *bytes);
+    } else {
+        // Decimals and ISO 8601 dates and times hold nothing to escape.
+        appendSqlText(line, value);
+    }
 }
 
 QString sqlRowLiteral(const SqlDialect& dialect, const SqlRowValue& value)
@@ -117,10 +188,12 @@ QString sqlRowLiteral(const SqlDialect& dialect, const SqlRowValue& value)
     if (const auto* integer = std::get_if<std::int64_t>(&value))
         return QString::number(*integer);
     if (const auto* number = std::get_if<double>(&value))
-        return numberText(*number);
-    if (const auto* text = std::get_if<QString>(&value))
-        return quotedText(*text);
-    return dialect.bytesPrefix + QString::fromLatin1(std::get<QByteArray>(value).toHex()) + dialect.bytesSuffix;
+        return QString::number(*number, 'g', QLocale::FloatingPointShortest);
+    if (const auto* bytes = std::get_if<QByteArray>(&value))
+        return dialect.bytesPrefix + QString::fromLatin1(bytes->toHex()) + dialect.bytesSuffix;
+    std::string text;
+    appendSqlText(text, value);
+    return quotedText(QString::fromStdString(text));
 }
 
 bool hasBlankKeyPart(const SqlTable& table, const std::vector<FieldValue>& values)
@@ -153,9 +226,8 @@ void convertRecord(const std::vector<FieldValue>& values, const std::vector<Reco
                    std::vector<SqlRowValue>& row, UnwritableValues& unwritable)
 {
     for (std::size_t i = 0; i < row.size(); ++i) {
-        SqlRowConversion converted = sqlRowValue(values[i]);
-        if (!converted.unwritable.isEmpty())
-            unwritable.add(fields[i].name, converted.unwritable);
-        row[i] = std::move(converted.value);
+        const QString why = toSqlRowValue(values[i], row[i]);
+        if (!why.isEmpty())
+            unwritable.add(fields[i].name, why);
     }
 }

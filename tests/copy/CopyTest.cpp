@@ -1,10 +1,12 @@
 // tessarune-copy and tessarune-dump --format=sql --with-data: every value
 // of every type comes back from both real databases, through the copy and
-// through the scripts; every corpus table keeps its rows; targets that
-// must not be touched are refused.
+// through the scripts; every corpus table keeps its rows, and their values
+// agree with an independent reader; targets that must not be touched are
+// refused.
 #include "tests/support/Corpus.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/PostgresServer.h"
+#include "tests/support/PxlibOracle.h"
 #include "tests/support/RecordFixtures.h"
 #include "tests/support/SqlExpectations.h"
 #include "tests/support/SqliteDatabase.h"
@@ -103,8 +105,8 @@ void expectSqliteCell(const FieldValue& expected, const Cell& cell)
         EXPECT_EQ(cell.toLongLong(), *integer);
     } else if (const auto* number = std::get_if<double>(&value)) {
         EXPECT_EQ(cell.toDouble(), *number);
-    } else if (const auto* text = std::get_if<QString>(&value)) {
-        EXPECT_EQ(cell.toString(), *text);
+    } else if (const auto* text = std::get_if<SqlText>(&value)) {
+        EXPECT_EQ(cell.toString(), QString::fromStdString(text->utf8));
     } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
         EXPECT_EQ(cell.toByteArray().toHex(), bytes->toHex());
     }
@@ -213,9 +215,17 @@ TEST(Copy, EveryValueComesBackFromPostgresqlThroughTheCopyAndTheScript)
 
 namespace {
 
-// The records the reader reads of each table, by its SQL name; a table that
-// cannot be read to its end keeps none.
-std::vector<std::pair<QString, std::uint64_t>> readCounts(const QString& database, const QString& password)
+// A table of a database as the copy names it: its SQL name and columns, its
+// file, and the records the reader reads of it (none where it cannot be read
+// to its end).
+struct CopiedTable {
+    QString name;
+    std::vector<QString> columns;
+    QString fileName;
+    std::uint64_t count = 0;
+};
+
+std::vector<CopiedTable> copiedTables(const QString& database, const QString& password)
 {
     Session session{Settings()};
     session.addPassword(password);
@@ -223,7 +233,7 @@ std::vector<std::pair<QString, std::uint64_t>> readCounts(const QString& databas
     options.onFailure = OnTableFailure::GoOn;
     options.table.judgePrimaryIndex = true;
     const DatabaseModel model = readDatabase(session, database, options);
-    std::vector<std::pair<QString, std::uint64_t>> counts;
+    std::vector<CopiedTable> tables;
     for (const SqlTable& table : planSqlSchema(model, sqliteDialect()).tables) {
         std::uint64_t count = 0;
         try {
@@ -234,14 +244,58 @@ std::vector<std::pair<QString, std::uint64_t>> readCounts(const QString& databas
         } catch (const EngineError&) {
             count = 0;
         }
-        counts.emplace_back(table.name, count);
+        tables.push_back({table.name, table.columns, table.table->name, count});
     }
-    return counts;
+    return tables;
+}
+
+// The values of a copied table, read back from both databases, agree with
+// pxlib's reading of its file (blob fields left out).
+void expectValuesOfPxlib(const QString& database, const CopiedTable& table, SqliteDatabase& sqlite,
+                         const QString& connection, const QString& schema)
+{
+    const oracle::PxlibTable theirs = oracle::readPxlib(database + QLatin1Char('/') + table.fileName);
+    std::vector<QStringList> held;
+    for (const QStringList& record : theirs.records) {
+        QStringList texts;
+        for (qsizetype i = 0; i < record.size() && std::size_t(i) < theirs.types.size(); ++i)
+            texts << oracle::heldText(theirs.types[std::size_t(i)], record[i]);
+        held.push_back(texts);
+    }
+    QStringList columns;
+    for (const int field : theirs.fields)
+        columns << QLatin1Char('"') + table.columns[std::size_t(field)] + QLatin1Char('"');
+    const QString select = QStringLiteral("SELECT %1 FROM %2\"%3\"").arg(columns.join(QStringLiteral(", ")));
+    const auto texts = [&](const std::vector<std::vector<Cell>>& rows, auto cellText) {
+        std::vector<QStringList> records;
+        for (const std::vector<Cell>& row : rows) {
+            QStringList record;
+            for (std::size_t i = 0; i < row.size(); ++i)
+                record << cellText(theirs.types[i], row[i]);
+            records.push_back(record);
+        }
+        return records;
+    };
+    if (columns.isEmpty())
+        return; // blob fields only
+    {
+        SCOPED_TRACE("SQLite");
+        oracle::expectSameRecords(texts(sqliteRows(sqlite, select.arg(QStringLiteral("copied."), table.name)),
+                                        oracle::sqliteCellText),
+                                  held);
+    }
+    {
+        SCOPED_TRACE("PostgreSQL");
+        oracle::expectSameRecords(
+            texts(postgresRows(connection, select.arg(QLatin1Char('"') + schema + QStringLiteral("\"."), table.name)),
+                  oracle::postgresCellText),
+            held);
+    }
 }
 
 } // namespace
 
-TEST(Copy, EveryCorpusTableKeepsItsRowsInBothDatabases)
+TEST(Copy, EveryCorpusTableKeepsItsRowsAndValuesInBothDatabases)
 {
     REQUIRE_CORPUS();
     PostgresServer server;
@@ -267,16 +321,18 @@ TEST(Copy, EveryCorpusTableKeepsItsRowsInBothDatabases)
         }
         SqliteDatabase copied;
         ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
-        for (const auto& [table, count] : readCounts(database, QStringLiteral("123"))) {
-            SCOPED_TRACE(table.toStdString());
-            const QString quoted = QLatin1Char('"') + table + QLatin1Char('"');
+        for (const CopiedTable& table : copiedTables(database, QStringLiteral("123"))) {
+            SCOPED_TRACE(table.name.toStdString());
+            const QString quoted = QLatin1Char('"') + table.name + QLatin1Char('"');
             const auto inSqlite = sqliteRows(copied, QStringLiteral("SELECT count(*) FROM copied.") + quoted);
             ASSERT_EQ(inSqlite.size(), 1u);
-            EXPECT_EQ(inSqlite[0][0].toULongLong(), count);
+            EXPECT_EQ(inSqlite[0][0].toULongLong(), table.count);
             const auto inPostgres = postgresRows(server.connectionString(),
                                                  QStringLiteral("SELECT count(*) FROM \"%1\".%2").arg(folder, quoted));
             ASSERT_EQ(inPostgres.size(), 1u);
-            EXPECT_EQ(inPostgres[0][0].toULongLong(), count);
+            EXPECT_EQ(inPostgres[0][0].toULongLong(), table.count);
+            if (table.count > 0)
+                expectValuesOfPxlib(database, table, copied, server.connectionString(), folder);
         }
     }
     // The stored counter numbers the next row in both.

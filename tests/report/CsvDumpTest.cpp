@@ -156,6 +156,24 @@ TEST(CsvDump, UsageAndDamageAreReported)
     EXPECT_FALSE(QFile::exists(output));
 }
 
+namespace {
+
+// The records the reader gives of a table before its first fault.
+qint64 recordsBeforeFault(Session& session, const QString& folder, const QString& tableName)
+{
+    RecordStream records(session, folder, tableName);
+    std::vector<FieldValue> values;
+    qint64 count = 0;
+    try {
+        while (records.next(values))
+            ++count;
+    } catch (const TableDamage&) {
+    }
+    return count;
+}
+
+} // namespace
+
 TEST(CsvDump, EveryCorpusTableParsesWithItsHeadersRecordCount)
 {
     REQUIRE_CORPUS();
@@ -175,9 +193,12 @@ TEST(CsvDump, EveryCorpusTableParsesWithItsHeadersRecordCount)
                                             work.path());
             const qint64 headerCount = RecordStream(session, folder, tableName).headerRecordCount();
             if (name == QLatin1String("pdx_areas") && tableName == QLatin1String("ZIPCODES.DB")) {
-                // Cut short inside its last block: the fault is named, exit 1.
+                // Cut short inside its last block: the fault is named, exit 1,
+                // and the records before it are written all the same.
                 EXPECT_EQ(run.exitCode, 1);
                 EXPECT_TRUE(run.err.startsWith(QLatin1String("ZIPCODES.DB, data block 686: "))) << run.err.toStdString();
+                files << csv;
+                expectedRows[csv] = recordsBeforeFault(session, folder, tableName) + 1;
                 ++damaged;
                 continue;
             }

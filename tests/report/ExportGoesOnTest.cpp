@@ -1,5 +1,5 @@
-// An export of a folder in which some files are bad: JSON and SQL leave out
-// what cannot be read, say so, and write every other table.
+// An export of a folder in which some files are bad: JSON, SQL and the copy
+// leave out what cannot be read, say so, and write every other table.
 #include "tests/support/DumpProcess.h"
 #include "tests/support/PostgresServer.h"
 #include "tests/support/SqliteDatabase.h"
@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -102,6 +103,55 @@ TEST_F(FolderWithBadFiles, SqlWritesEveryOtherTableThatLoadsAndCommentsWhatIsLef
             const PostgresServer::Run load = server.psql(run.out);
             EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
         }
+    }
+}
+
+TEST_F(FolderWithBadFiles, TheCopyCopiesEveryOtherTableAndSaysWhatIsLeftOutAsTheExportsDo)
+{
+    PostgresServer server;
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    // With the unreadable table and without it: the stale index alone
+    // leaves the exit status as the export's.
+    for (const bool unreadableTable : {true, false}) {
+        SCOPED_TRACE(unreadableTable ? "with Empty.DB" : "without Empty.DB");
+        if (!unreadableTable) {
+            ASSERT_TRUE(QFile::remove(database.path() + QStringLiteral("/Empty.DB")));
+        }
+        const DumpRun script = dump({QStringLiteral("--format=sql")});
+        const QString file = config.filePath(unreadableTable ? QStringLiteral("with.sqlite") : QStringLiteral("without.sqlite"));
+        const QString schema = unreadableTable ? QStringLiteral("with") : QStringLiteral("without");
+        for (const QString& target : {file, server.connectionString()}) {
+            SCOPED_TRACE(target.toStdString());
+            QStringList arguments = {database.path(), target};
+            if (target != file)
+                arguments.prepend(QStringLiteral("--schema=") + schema);
+            const DumpRun run = runCopyWith(arguments, config.path());
+            EXPECT_EQ(run.exitCode, script.exitCode) << run.err.toStdString();
+            // The note the export gives, word for word.
+            const QString note = script.err.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("tessarune-dump: "), -1);
+            ASSERT_TRUE(note.startsWith(QStringLiteral("Stale.DB: index file Stale.X02 is left out (out of step with the table): ")))
+                << note.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("tessarune-copy: ") + note)) << run.err.toStdString();
+            EXPECT_EQ(run.err.contains(QStringLiteral("Empty.DB: not copied: ")), unreadableTable) << run.err.toStdString();
+            EXPECT_TRUE(run.text().contains(unreadableTable ? QStringLiteral("2 of 3 tables copied")
+                                                            : QStringLiteral("2 of 2 tables copied")))
+                << run.text().toStdString();
+        }
+        // The table is there with every index but the one left out.
+        SqliteDatabase sqlite;
+        ASSERT_TRUE(sqlite.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
+        QString error;
+        const auto indexes = sqlite.query(QStringLiteral("SELECT name FROM copied.sqlite_master WHERE type = 'index' "
+                                                         "AND tbl_name = 'Stale' AND sql IS NOT NULL ORDER BY name"),
+                                          &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(indexes.size(), 1u);
+        EXPECT_EQ(indexes[0][0].toString(), QStringLiteral("Stale_ByQty"));
+        const PostgresServer::Run listed = server.psql(
+            "SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes WHERE schemaname = '" + schema.toUtf8()
+                + "' AND tablename = 'Stale'",
+            {QStringLiteral("-At")});
+        EXPECT_EQ(listed.out.trimmed(), QByteArray("Stale_ByQty,Stale_pkey")) << listed.err.toStdString();
     }
 }
 

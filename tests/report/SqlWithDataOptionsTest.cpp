@@ -1,7 +1,8 @@
 // The options of the SQL export shape the scripts with rows and the copy as
 // they shape the structure alone: --clean, --schema, --names=lower,
 // --lookups-as-foreign-keys and --code-page, in the real SQLite and
-// PostgreSQL; a script the options cannot give leaves its output untouched.
+// PostgreSQL; a script or copy the options cannot give leaves its output or
+// target untouched.
 #include "tests/support/DumpProcess.h"
 #include "tests/support/PostgresSchemaCheck.h"
 #include "tests/support/PostgresServer.h"
@@ -195,6 +196,23 @@ TEST(SqlWithDataOptions, LowerCaseNamesThatWouldCollideLeaveTheOutputAndTheTarge
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files), QStringList{QStringLiteral("script.sql")})
         << "no partial file is left beside the target";
+
+    // Nor is a schema made in PostgreSQL for the tables that never come.
+    PostgresServer server;
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    const DumpRun refused = runCopyWith({QStringLiteral("--names=lower"), QStringLiteral("--schema=parts"), twins.path(),
+                                         server.connectionString()},
+                                        config.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("would both be \"parts\""))) << refused.err.toStdString();
+    const PostgresServer::Run schemas
+        = server.psql("SELECT count(*) FROM pg_namespace WHERE nspname = 'parts'", {QStringLiteral("-At")});
+    EXPECT_EQ(schemas.out.trimmed(), QByteArray("0")) << schemas.err.toStdString();
+    // The schema comes with the tables once the names are apart.
+    const DumpRun copied = runCopyWith({QStringLiteral("--schema=parts"), twins.path(), server.connectionString()},
+                                       config.path());
+    EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    EXPECT_EQ(server.psql("SELECT count(*) FROM parts.\"Parts\"", {QStringLiteral("-At")}).out.trimmed(), QByteArray("1"));
 }
 
 TEST(SqlWithDataOptions, TheCopyRefusesOptionValuesItCannotUse)
