@@ -16,25 +16,25 @@ namespace {
 
 using namespace format;
 
-QString kindText(TableDamage::Kind kind)
+QString faultText(TableDamage::Fault fault)
 {
-    switch (kind) {
-    case TableDamage::Kind::ChainLoop: return QStringLiteral("the chain of data blocks loops");
-    case TableDamage::Kind::BlockOutsideFile: return QStringLiteral("the chain of data blocks leaves the file");
-    case TableDamage::Kind::BadBlock: return QStringLiteral("a damaged data block");
-    case TableDamage::Kind::RecordCount: return QStringLiteral("the record count disagrees with the header");
-    case TableDamage::Kind::MissingBlobFile: return QStringLiteral("the blob file is missing");
-    case TableDamage::Kind::BlobOutsideFile: return QStringLiteral("a blob lies outside the blob file");
-    case TableDamage::Kind::BadBlob: return QStringLiteral("a damaged blob");
-    case TableDamage::Kind::Unreadable: return QStringLiteral("a file cannot be read");
+    switch (fault) {
+    case TableDamage::Fault::ChainLoop: return QStringLiteral("the chain of data blocks loops");
+    case TableDamage::Fault::BlockOutsideFile: return QStringLiteral("the chain of data blocks leaves the file");
+    case TableDamage::Fault::BadBlock: return QStringLiteral("a damaged data block");
+    case TableDamage::Fault::RecordCount: return QStringLiteral("the record count disagrees with the header");
+    case TableDamage::Fault::MissingBlobFile: return QStringLiteral("the blob file is missing");
+    case TableDamage::Fault::BlobOutsideFile: return QStringLiteral("a blob lies outside the blob file");
+    case TableDamage::Fault::BadBlob: return QStringLiteral("a damaged blob");
+    case TableDamage::Fault::Unreadable: return QStringLiteral("a file cannot be read");
     }
     return {};
 }
 
-QString damageMessage(const QString& tableName, std::uint32_t block, TableDamage::Kind kind, const QString& detail)
+QString damageMessage(const QString& tableName, std::uint32_t block, TableDamage::Fault fault, const QString& detail)
 {
     const QString where = block == 0 ? tableName : QStringLiteral("%1, data block %2").arg(tableName).arg(block);
-    return QStringLiteral("%1: %2: %3").arg(where, kindText(kind), detail);
+    return QStringLiteral("%1: %2: %3").arg(where, faultText(fault), detail);
 }
 
 QString detailOf(const std::exception& error)
@@ -44,11 +44,9 @@ QString detailOf(const std::exception& error)
 
 } // namespace
 
-TableDamage::TableDamage(const QString& tableName, std::uint32_t block, Kind kind, const QString& detail)
-    : EngineError(EngineError::Kind::Unreadable, tableName, detail, damageMessage(tableName, block, kind, detail),
-                  {tableName}),
-      tableName_(tableName), block_(block), kind_(kind),
-      detail_(detail)
+TableDamage::TableDamage(const QString& tableName, std::uint32_t block, Fault fault, const QString& detail)
+    : EngineError(Kind::Unreadable, tableName, detail, damageMessage(tableName, block, fault, detail), {tableName}),
+      block_(block), fault_(fault)
 {
 }
 
@@ -70,9 +68,9 @@ struct RecordStream::State {
     std::uint32_t recordInBlock = 0;
     std::uint64_t recordsRead = 0;
 
-    [[noreturn]] void fail(TableDamage::Kind kind, const QString& detail) const
+    [[noreturn]] void fail(TableDamage::Fault fault, const QString& detail) const
     {
-        throw TableDamage(tableName, blockNumber, kind, detail);
+        throw TableDamage(tableName, blockNumber, fault, detail);
     }
 
     // Reads the next block of the chain; false once it has ended.
@@ -84,26 +82,26 @@ bool RecordStream::State::readNextBlock()
 {
     if (nextBlock == 0) {
         if (recordsRead != header.recordCount)
-            fail(TableDamage::Kind::RecordCount, QStringLiteral("the header counts %1 records, the data blocks hold %2")
+            fail(TableDamage::Fault::RecordCount, QStringLiteral("the header counts %1 records, the data blocks hold %2")
                                                      .arg(header.recordCount)
                                                      .arg(recordsRead));
         return false;
     }
     const std::uint32_t number = nextBlock;
     if (number > blocksInFile)
-        fail(TableDamage::Kind::BlockOutsideFile,
+        fail(TableDamage::Fault::BlockOutsideFile,
              QStringLiteral("the chain leads to block %1, but the file holds %2 blocks").arg(number).arg(blocksInFile));
     if (visited[number])
-        fail(TableDamage::Kind::ChainLoop, QStringLiteral("the chain leads back to block %1").arg(number));
+        fail(TableDamage::Fault::ChainLoop, QStringLiteral("the chain leads back to block %1").arg(number));
     visited[number] = true;
     blockNumber = number;
     try {
         table->readAt(header.headerSize + std::uint64_t(number - 1) * blockSize, blockSize, block);
     } catch (const FormatError& error) {
-        fail(TableDamage::Kind::Unreadable, detailOf(error));
+        fail(TableDamage::Fault::Unreadable, detailOf(error));
     }
     if (std::size_t(block.size()) < blockSize)
-        fail(TableDamage::Kind::BlockOutsideFile, QStringLiteral("the file ends inside the block"));
+        fail(TableDamage::Fault::BlockOutsideFile, QStringLiteral("the file ends inside the block"));
     if (header.passwordKey != 0)
         decryptDataBlock({reinterpret_cast<std::uint8_t*>(block.data()), blockSize}, header.passwordKey, number);
     try {
@@ -112,7 +110,7 @@ bool RecordStream::State::readNextBlock()
         recordsInBlock = head.recordCount;
         recordInBlock = 0;
     } catch (const FormatError& error) {
-        fail(TableDamage::Kind::BadBlock, detailOf(error));
+        fail(TableDamage::Fault::BadBlock, detailOf(error));
     }
     return true;
 }
@@ -128,16 +126,16 @@ FieldValue RecordStream::State::blobValue(const ByteView& bytes, const RecordFie
         stored = bytes.slice(0, locator.length, "blob leader");
     } else {
         if (!blobs)
-            fail(TableDamage::Kind::MissingBlobFile,
+            fail(TableDamage::Fault::MissingBlobFile,
                  QStringLiteral("field \"%1\" keeps a value of %2 bytes in a blob file, and the table has none")
                      .arg(field.name)
                      .arg(locator.length));
         try {
             stored = blobs->read(locator);
         } catch (const OutsideBlobFile& error) {
-            fail(TableDamage::Kind::BlobOutsideFile, QStringLiteral("field \"%1\": %2").arg(field.name, detailOf(error)));
+            fail(TableDamage::Fault::BlobOutsideFile, QStringLiteral("field \"%1\": %2").arg(field.name, detailOf(error)));
         } catch (const FormatError& error) {
-            fail(TableDamage::Kind::BadBlob, QStringLiteral("field \"%1\": %2").arg(field.name, detailOf(error)));
+            fail(TableDamage::Fault::BadBlob, QStringLiteral("field \"%1\": %2").arg(field.name, detailOf(error)));
         }
     }
     switch (field.type) {

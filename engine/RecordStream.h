@@ -10,11 +10,12 @@
 
 class Session;
 
-// A fault in the stored records of a table: which table, which data block
-// (0 where none is at fault) and what is wrong.
+// A fault in the stored records of a table: an Unreadable engine error about
+// the table, with which data block (0 where none is at fault) and what kind
+// of fault it is.
 class TableDamage : public EngineError {
 public:
-    enum class Kind {
+    enum class Fault {
         ChainLoop, // the chain of data blocks comes back to a block it passed
         BlockOutsideFile, // the chain leads past the end of the .DB file
         BadBlock, // a block's head does not hold together
@@ -24,18 +25,14 @@ public:
         BadBlob, // the .MB file's blocks disagree with a record
         Unreadable, // the system could not read a file
     };
-    TableDamage(const QString& tableName, std::uint32_t block, Kind kind, const QString& detail);
+    TableDamage(const QString& tableName, std::uint32_t block, Fault fault, const QString& detail);
 
-    const QString& tableName() const { return tableName_; }
     std::uint32_t block() const { return block_; }
-    Kind kind() const { return kind_; }
-    const QString& detail() const { return detail_; }
+    Fault fault() const { return fault_; }
 
 private:
-    QString tableName_;
     std::uint32_t block_;
-    Kind kind_;
-    QString detail_;
+    Fault fault_;
 };
 
 // A field as the records hold it: its name and physical type.

@@ -1,6 +1,6 @@
 #include "SqlRowValues.h"
 
-#include "RecordText.h"
+#include "report/RecordText.h"
 #include "SqlLiterals.h"
 
 #include "engine/PhysicalField.h"

@@ -125,7 +125,7 @@ using Patch = std::function<void(TestDatabase&)>;
 struct DamageCase {
     const char* what;
     Patch apply;
-    TableDamage::Kind kind;
+    TableDamage::Fault fault;
     std::uint32_t block;
     const char* detail;
 };
@@ -168,26 +168,26 @@ Patch patchBlobFile(const std::function<void(QByteArray&)>& change)
 }
 
 const DamageCase kDamageCases[] = {
-    {"chain loops", setNextBlock(3, 1), TableDamage::Kind::ChainLoop, 3, "leads back to block 1"},
-    {"chain leaves the file", setNextBlock(2, 40), TableDamage::Kind::BlockOutsideFile, 2,
+    {"chain loops", setNextBlock(3, 1), TableDamage::Fault::ChainLoop, 3, "leads back to block 1"},
+    {"chain leaves the file", setNextBlock(2, 40), TableDamage::Fault::BlockOutsideFile, 2,
      "leads to block 40, but the file holds 3 blocks"},
     {"file ends inside a block", patchTable([](QByteArray& bytes, int, int) { bytes.chop(100); }),
-     TableDamage::Kind::BlockOutsideFile, 3, "ends inside the block"},
+     TableDamage::Fault::BlockOutsideFile, 3, "ends inside the block"},
     {"header counts more records", patchTable([](QByteArray& bytes, int, int) { put32(bytes, 0x06, 7); }),
-     TableDamage::Kind::RecordCount, 3, "the header counts 7 records, the data blocks hold 6"},
-    {"chain ends early", setNextBlock(2, 0), TableDamage::Kind::RecordCount, 2,
+     TableDamage::Fault::RecordCount, 3, "the header counts 7 records, the data blocks hold 6"},
+    {"chain ends early", setNextBlock(2, 0), TableDamage::Fault::RecordCount, 2,
      "the header counts 6 records, the data blocks hold 4"},
     {"block head claims a partial record",
      patchTable([](QByteArray& bytes, int headerSize, int) { put16(bytes, headerSize + 4, 5); }),
-     TableDamage::Kind::BadBlock, 1, "no multiple of the record size"},
+     TableDamage::Fault::BadBlock, 1, "no multiple of the record size"},
     {"blob file cut short", patchBlobFile([](QByteArray& bytes) { bytes.truncate(4096 * 4); }),
-     TableDamage::Kind::BlobOutsideFile, 2, "of the blob file, which holds 16384 bytes"},
+     TableDamage::Fault::BlobOutsideFile, 2, "of the blob file, which holds 16384 bytes"},
     {"blob block of the wrong type", patchBlobFile([](QByteArray& bytes) { bytes[4096 * 2] = 4; }),
-     TableDamage::Kind::BadBlob, 1, "a block of type 4"},
+     TableDamage::Fault::BadBlob, 1, "a block of type 4"},
     {"blob length disagrees", patchBlobFile([](QByteArray& bytes) { bytes[4096 + 12 + 4] = 3; }),
-     TableDamage::Kind::BadBlob, 1, "entry 0 of its block gives a length of 99 bytes where the record gives 100"},
+     TableDamage::Fault::BadBlob, 1, "entry 0 of its block gives a length of 99 bytes where the record gives 100"},
     {"blob file removed", [](TestDatabase& db) { QFile::remove(db.path() + QStringLiteral("/T.MB")); },
-     TableDamage::Kind::MissingBlobFile, 1, "the table has none"},
+     TableDamage::Fault::MissingBlobFile, 1, "the table has none"},
 };
 
 } // namespace
@@ -203,9 +203,9 @@ TEST(RecordStream, NamesTheTableTheBlockAndTheFault)
             readAll(session, db.path(), QStringLiteral("T.DB"));
             ADD_FAILURE() << "no damage reported";
         } catch (const TableDamage& error) {
-            EXPECT_EQ(error.kind(), damage.kind) << error.message().toStdString();
+            EXPECT_EQ(error.fault(), damage.fault) << error.message().toStdString();
             EXPECT_EQ(error.block(), damage.block) << error.message().toStdString();
-            EXPECT_EQ(error.tableName(), QStringLiteral("T.DB"));
+            EXPECT_EQ(error.subject(), QStringLiteral("T.DB"));
             EXPECT_TRUE(error.detail().contains(QLatin1String(damage.detail))) << error.message().toStdString();
             EXPECT_TRUE(error.message().startsWith(QStringLiteral("T.DB, data block %1: ").arg(damage.block)))
                 << error.message().toStdString();
@@ -242,7 +242,7 @@ TEST(RecordStream, AnyDamagedByteGivesValuesOrNamedDamageNeverACrash)
         try {
             readAll(session, db.path(), QStringLiteral("T.DB"));
         } catch (const TableDamage& damage) {
-            EXPECT_EQ(damage.tableName(), QStringLiteral("T.DB"));
+            EXPECT_EQ(damage.subject(), QStringLiteral("T.DB"));
         }
     }
 }
