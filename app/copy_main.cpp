@@ -84,6 +84,8 @@ QString problemText(const CopyProblem& problem)
         return QStringLiteral("keys, indexes and foreign keys not created: %1").arg(problem.detail);
     case Kind::IndexLeftOut:
         return leftOutIndexNote(problem.tableName, problem.index);
+    case Kind::FileLeftOut:
+        return problem.file.note();
     }
     return {};
 }

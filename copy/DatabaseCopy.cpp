@@ -172,6 +172,7 @@ bool CopyProblem::isFailure() const
     case Kind::ValuesUnwritable:
     case Kind::CodePageUndecodable:
     case Kind::IndexLeftOut:
+    case Kind::FileLeftOut:
         return false;
     }
     return true;
@@ -199,6 +200,8 @@ CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarg
 
     Copier copier(session, databaseName, target, progress);
     std::vector<CopyProblem>& problems = copier.problems();
+    for (const LeftOutFile& file : model.leftOut)
+        problems.push_back({CopyProblem::Kind::FileLeftOut, file.table, {}, 0, 0, {}, file});
     for (const TableFailure& failure : model.failures)
         problems.push_back({CopyProblem::Kind::TableUnreadable, failure.tableName, failure.error.message(), 0, 0});
     for (const Table& table : model.tables) {

@@ -28,6 +28,7 @@ struct CopyProblem {
         AfterRowsRefused, // keys, indexes or foreign keys were refused (detail: the database's words)
         CodePageUndecodable, // no converter decodes the table's code page: text outside ASCII is U+FFFD (count: it)
         IndexLeftOut, // an index file is left out of its table, as the exports leave it out (index: the file, why)
+        FileLeftOut, // a file of the folder is no table or companion to read: left out, as the exports say (file)
     };
     Kind kind;
     QString tableName; // the Paradox table; empty for AfterRowsRefused
@@ -35,9 +36,10 @@ struct CopyProblem {
     std::uint64_t count = 0;
     std::uint64_t expected = 0; // CountDiffers: the rows read
     FileProblem index = {}; // IndexLeftOut
+    LeftOutFile file = {}; // FileLeftOut
 
-    // Whether it keeps rows out of the target (exit status 1); an index left
-    // out keeps none, as in the exports.
+    // Whether it keeps rows out of the target (exit status 1); an index or a
+    // file left out keeps none, as in the exports.
     bool isFailure() const;
 };
 

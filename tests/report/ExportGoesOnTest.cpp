@@ -155,6 +155,25 @@ TEST_F(FolderWithBadFiles, TheCopyCopiesEveryOtherTableAndSaysWhatIsLeftOutAsThe
     }
 }
 
+TEST(FolderWithForeignFiles, TheCopyNamesEveryFileItLeavesOutAsTheExportsDo)
+{
+    TestDatabase database;
+    database.add(makeTable(QStringLiteral("Good.DB"), {{"Id", Type::Long, 4}}, 1));
+    database.writeFile(QStringLiteral("Thumbs.db"), QByteArray("SQLite format 3\0", 16));
+    database.writeFile(QStringLiteral("Good.X02"), {});
+    QTemporaryDir config;
+    const DumpRun script = runDumpWith({QStringLiteral("--format=sql"), database.path()}, config.path());
+    const DumpRun copy = runCopyWith({database.path(), config.filePath(QStringLiteral("copy.sqlite"))}, config.path());
+    EXPECT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    EXPECT_EQ(copy.exitCode, script.exitCode);
+    const QStringList notes = script.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(notes.size(), 2) << script.err.toStdString();
+    for (QString note : notes)
+        EXPECT_TRUE(copy.err.contains(note.replace(QStringLiteral("tessarune-dump: "), QStringLiteral("tessarune-copy: "))))
+            << copy.err.toStdString();
+    EXPECT_TRUE(copy.text().contains(QStringLiteral("1 of 1 tables copied"))) << copy.text().toStdString();
+}
+
 TEST_F(FolderWithBadFiles, TextReportAndCheckKeepTheirWays)
 {
     // The text report stops at the first table it cannot read, as the engine does.
