@@ -245,6 +245,8 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
         parsed.sql.lowerCaseNames = true;
     }
     parsed.tables = parser.values(table);
+    if (parsed.tables.contains(QString()))
+        throw UsageError("--table wants the name of a table");
     for (const QString& value : parser.values(codePage))
         addCodePage(value, parsed.codePages);
     const bool csv = parsed.format == DumpFormat::Csv;

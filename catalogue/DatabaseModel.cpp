@@ -88,5 +88,7 @@ DatabaseModel readDatabase(Session& session, const QString& databaseName, const 
 
 QString listedTableNamed(Session& session, const QString& databaseName, const QString& name)
 {
-    return chosenTables(session.tableNames(databaseName), {name}, session.directoryOf(databaseName)).first();
+    QStringList names = session.tableNames(databaseName);
+    names.removeIf(isHiddenTableName);
+    return chosenTables(names, {name}, session.directoryOf(databaseName)).first();
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <ranges>
 
 namespace {
 
@@ -172,8 +173,9 @@ std::uint16_t CodePageOverrides::forTable(const QString& tableName) const
     if (byTable.empty())
         return allTables;
     const QString base = baseNameOf(tableName);
+    // Given more than once for a table, the last one counts, as for all tables.
     for (const bool exact : {true, false}) {
-        for (const auto& [name, codePage] : byTable) {
+        for (const auto& [name, codePage] : std::ranges::reverse_view(byTable)) {
             const bool matches = exact ? name == tableName || name == base
                                        : sameName(name, tableName) || sameName(name, base);
             if (matches)

@@ -22,7 +22,8 @@ struct CodePageOverrides {
     // By table: its name with or without the extension, and the code page.
     std::vector<std::pair<QString, std::uint16_t>> byTable;
     // The code page for the table, 0 for none: the table's own first, the
-    // exact name before one in another letter case.
+    // exact name before one in another letter case; of two given for it, the
+    // later.
     std::uint16_t forTable(const QString& tableName) const;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/PhysicalField.h"
 #include "engine/RecordStream.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -93,12 +94,17 @@ std::uint64_t writeCsvReport(RecordStream& records, BinaryEncoding binary, Repor
     std::vector<bool> written;
     for (const RecordField& field : records.fields())
         written.push_back(!(binary == BinaryEncoding::Omit && isBinary(field.type)));
+    if (std::find(written.begin(), written.end(), true) == written.end())
+        throw EngineError(EngineError::Kind::Other, records.tableName(),
+                          QStringLiteral("every field is binary, and --blobs=omit leaves them all out"),
+                          {records.tableName()});
     std::string rows;
     const auto writeRows = [&] {
         out.write(QByteArrayView(rows.data(), qsizetype(rows.size())));
         rows.clear();
     };
     const auto writeRow = [&](const auto& appendField) {
+        const std::size_t start = rows.size();
         bool first = true;
         for (std::size_t i = 0; i < written.size(); ++i) {
             if (!written[i])
@@ -108,6 +114,10 @@ std::uint64_t writeCsvReport(RecordStream& records, BinaryEncoding binary, Repor
             appendField(i);
             first = false;
         }
+        // A row of one blank field, quoted: an empty line would be no row to
+        // many a reader.
+        if (rows.size() == start)
+            rows += "\"\"";
         rows += "\r\n";
         if (rows.size() >= kPieceSize)
             writeRows();

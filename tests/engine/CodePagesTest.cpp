@@ -4,6 +4,8 @@
 #include "tests/support/DumpProcess.h"
 #include "tests/support/TestDatabase.h"
 
+#include "engine/TableReader.h"
+
 #include "tests/writer/RecordEncoding.h"
 
 #include <QJsonArray>
@@ -192,4 +194,15 @@ TEST(CodePages, ACodePageOptionThatCannotBeUsedIsAUsageError)
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
     }
+}
+
+TEST(CodePages, OfTwoGivenForTheSameTablesTheLaterCounts)
+{
+    CodePageOverrides codePages;
+    codePages.byTable = {{QStringLiteral("GENRE"), 866}, {QStringLiteral("GENRE.DB"), 1251},
+                         {QStringLiteral("genre"), 1250}};
+    EXPECT_EQ(codePages.forTable(QStringLiteral("GENRE.DB")), 1251) << "an exact name before one in another case";
+    codePages.byTable.push_back({QStringLiteral("GENRE"), 1252});
+    EXPECT_EQ(codePages.forTable(QStringLiteral("GENRE.DB")), 1252);
+    EXPECT_EQ(codePages.forTable(QStringLiteral("Genre.db")), 1252) << "no exact name: the last in any case";
 }

@@ -130,9 +130,26 @@ TEST(CsvDump, QuotesWhatNeedsQuotingAndLeavesBlankEmpty)
     EXPECT_EQ(run.out, QByteArray("Id,Note\r\n1,\"a, \"\"quoted\"\"\r\nline\"\r\n2,\r\n"));
 }
 
+TEST(CsvDump, ARowOfOneBlankFieldIsARowToPython)
+{
+    TableContents table = makeTable(QStringLiteral("One.DB"), {{"N", Type::Long, 4}});
+    table.records = {{encodeLong(7)}, {{}}, {encodeLong(8)}};
+    TestDatabase db({table});
+    QTemporaryDir work;
+    const QString csv = work.path() + QStringLiteral("/one.csv");
+    const DumpRun run = runDumpWith(
+        {QStringLiteral("--format=csv"), QStringLiteral("--table=One"), QStringLiteral("-o"), csv, db.path()}, work.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<QStringList> expected = {{"N"}, {"7"}, {""}, {"8"}};
+    EXPECT_EQ(csvRows(csv), expected);
+}
+
 TEST(CsvDump, UsageAndDamageAreReported)
 {
-    TestDatabase db({makeTable(QStringLiteral("T.DB"), {{"N", Type::Long, 4}})});
+    TableContents pictures = makeTable(QStringLiteral("Pictures.DB"), {{"Picture", Type::Graphic, 10}});
+    pictures.records = {{QByteArray("GIF89a")}};
+    TestDatabase db({makeTable(QStringLiteral("T.DB"), {{"N", Type::Long, 4}}), pictures,
+                     makeTable(QStringLiteral("~Scratch.DB"), {{"N", Type::Long, 4}})});
     QTemporaryDir work;
     const std::pair<QStringList, const char*> usage[] = {
         {{QStringLiteral("--format=csv"), db.path()}, "one --table"},
@@ -141,6 +158,7 @@ TEST(CsvDump, UsageAndDamageAreReported)
         {{QStringLiteral("--blobs=hex"), db.path()}, "--blobs goes with --format=csv"},
         {{QStringLiteral("--format=csv"), QStringLiteral("--table=T"), QStringLiteral("--blobs=raw"), db.path()},
          "choose base64, hex, omit"},
+        {{QStringLiteral("--format=csv"), QStringLiteral("--table="), db.path()}, "--table wants the name"},
     };
     for (const auto& [arguments, message] : usage) {
         const DumpRun run = runDumpWith(arguments, work.path());
@@ -153,6 +171,18 @@ TEST(CsvDump, UsageAndDamageAreReported)
         work.path());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QLatin1String("Other: no such table"))) << missing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+    // The engine's temporary tables are left out here as everywhere.
+    const DumpRun scratch = runDumpWith({QStringLiteral("--format=csv"), QStringLiteral("--table=~Scratch"), db.path()},
+                                        work.path());
+    EXPECT_EQ(scratch.exitCode, 1);
+    EXPECT_TRUE(scratch.err.contains(QLatin1String("~Scratch: no such table"))) << scratch.err.toStdString();
+    // Nothing would be left of a table whose every field is binary.
+    const DumpRun omitted = runDumpWith({QStringLiteral("--format=csv"), QStringLiteral("--table=Pictures"),
+                                         QStringLiteral("--blobs=omit"), QStringLiteral("-o"), output, db.path()},
+                                        work.path());
+    EXPECT_EQ(omitted.exitCode, 1);
+    EXPECT_TRUE(omitted.err.contains(QLatin1String("Pictures.DB: every field is binary"))) << omitted.err.toStdString();
     EXPECT_FALSE(QFile::exists(output));
 }
 
