@@ -5,7 +5,6 @@
 #include "NameCollation.h"
 
 #include <QHash>
-#include <algorithm>
 
 namespace {
 
@@ -116,29 +115,12 @@ TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
         });
     };
 
-    // Each table's companions side by side, in the order of the listing.
-    constexpr std::size_t kNoOwner = std::size_t(-1);
-    std::vector<std::size_t> owners(others.size(), kNoOwner);
-    std::vector<std::size_t> companionCounts(tables_.size());
-    for (std::size_t i = 0; i < others.size(); ++i) {
-        if (const auto exact = byExactBase.constFind(nativeBaseName(*others[i])); exact != byExactBase.cend())
-            owners[i] = *exact;
-        else if (const std::size_t* owner = ownerInAnotherCase(*others[i]))
-            owners[i] = *owner;
+    for (const DirectoryEntry* file : others) {
+        if (const auto exact = byExactBase.constFind(nativeBaseName(*file)); exact != byExactBase.cend())
+            tables_[*exact].companions.push_back(file);
+        else if (const std::size_t* owner = ownerInAnotherCase(*file))
+            tables_[*owner].companions.push_back(file);
         else
-            continue;
-        ++companionCounts[owners[i]];
+            otherFiles_.push_back(file);
     }
-    std::vector<std::size_t> nextPlace(tables_.size());
-    for (std::size_t i = 1; i < tables_.size(); ++i)
-        nextPlace[i] = nextPlace[i - 1] + companionCounts[i - 1];
-    companions_.resize(others.size() - std::size_t(std::count(owners.begin(), owners.end(), kNoOwner)));
-    for (std::size_t i = 0; i < others.size(); ++i) {
-        if (owners[i] != kNoOwner)
-            companions_[nextPlace[owners[i]]++] = others[i];
-        else
-            otherFiles_.push_back(others[i]);
-    }
-    for (std::size_t i = 0; i < tables_.size(); ++i)
-        tables_[i].companions = std::span(companions_).subspan(nextPlace[i] - companionCounts[i], companionCounts[i]);
 }
