@@ -190,10 +190,6 @@ private:
 #endif
 };
 
-// Names are kept side by side in blocks of this size (a longer name in one
-// of its own).
-constexpr std::size_t kNameBlockSize = 64 * 1024;
-
 #ifdef Q_OS_UNIX
 // About as many entries as a directory of that size holds, or more: file
 // systems give a directory a size that grows with its entries, at 16 or more
@@ -235,8 +231,7 @@ DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        const QByteArrayView nativeName(name);
-        entries_.emplace_back(keepName(nativeName), std::uint32_t(nativeName.size()), isAscii(nativeName));
+        entries_.emplace_back(QByteArrayView(name));
     }
 #else
     const QFileInfo info(path);
@@ -249,8 +244,7 @@ DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path)
         cannotOpen(path, QStringLiteral("permission denied"));
     for (const QString& name :
          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort)) {
-        const QByteArray utf8 = name.toUtf8();
-        entries_.emplace_back(keepName(utf8), std::uint32_t(utf8.size()), isAscii(utf8));
+        entries_.emplace_back(name.toUtf8());
     }
 #endif
 }
@@ -260,20 +254,6 @@ QString DirectoryEntry::name() const
     if (ascii_)
         return QString::fromLatin1(nativeName());
     return fileNameText(nativeName());
-}
-
-const char* DatabaseDirectory::keepName(QByteArrayView nativeName)
-{
-    const std::size_t size = std::size_t(nativeName.size()) + 1;
-    if (nameBlocks_.empty() || nameBlockUsed_ + size > kNameBlockSize) {
-        nameBlocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(size, kNameBlockSize)));
-        nameBlockUsed_ = 0;
-    }
-    char* const kept = nameBlocks_.back().get() + nameBlockUsed_;
-    std::copy(nativeName.begin(), nativeName.end(), kept);
-    kept[nativeName.size()] = '\0';
-    nameBlockUsed_ += size;
-    return kept;
 }
 
 DatabaseDirectory::~DatabaseDirectory()

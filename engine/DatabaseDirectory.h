@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AsciiText.h"
 #include "FileHead.h"
 
 #include <QByteArray>
@@ -9,23 +10,22 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // One entry of a directory: its name as the system spelled it, in bytes
-// kept by the directory (the file-name encoding on Unix, UTF-8 elsewhere).
+// (the file-name encoding on Unix, UTF-8 elsewhere).
 // The file is opened by those bytes, so a name that does not decode still
 // names its own file; its decoded name serves display and comparison.
 class DirectoryEntry {
 public:
-    // ascii says whether the bytes are ASCII, which is itself in every
-    // file-name encoding: most names are.
-    DirectoryEntry(const char* nativeName, std::uint32_t size, bool ascii)
-        : nativeName_(nativeName), size_(size), ascii_(ascii)
+    explicit DirectoryEntry(QByteArrayView nativeName)
+        : nativeName_(nativeName.begin(), nativeName.end()), ascii_(isAscii(nativeName))
     {
     }
 
     // Followed by a NUL byte.
-    QByteArrayView nativeName() const { return {nativeName_, qsizetype(size_)}; }
+    QByteArrayView nativeName() const { return {nativeName_.data(), qsizetype(nativeName_.size())}; }
 
     // The decoded name; bytes that do not decode are spelled "\xHH"
     // (FileNameText.h), so that names of distinct files stay distinct.
@@ -37,19 +37,18 @@ public:
     template <typename Use>
     decltype(auto) withName(Use&& use) const
     {
-        constexpr std::uint32_t kShortName = 256;
-        if (!ascii_ || size_ > kShortName)
+        constexpr std::size_t kShortName = 256;
+        if (!ascii_ || nativeName_.size() > kShortName)
             return use(QStringView(name()));
         char16_t spelled[kShortName];
-        for (std::uint32_t i = 0; i < size_; ++i)
+        for (std::size_t i = 0; i < nativeName_.size(); ++i)
             spelled[i] = char16_t(uchar(nativeName_[i]));
-        return use(QStringView(spelled, qsizetype(size_)));
+        return use(QStringView(spelled, qsizetype(nativeName_.size())));
     }
 
 private:
-    const char* nativeName_;
-    std::uint32_t size_;
-    bool ascii_;
+    std::string nativeName_;
+    bool ascii_; // ASCII is itself in every file-name encoding, and most names are
 };
 
 // A file of a database directory held open for reading, read at any offset
@@ -112,13 +111,7 @@ public:
     OpenedFile open(const DirectoryEntry& file) const;
 
 private:
-    // Keeps a name's bytes, followed by a NUL byte, where they stay put for
-    // the directory's life.
-    const char* keepName(QByteArrayView nativeName);
-
     QString path_;
     std::vector<DirectoryEntry> entries_;
-    std::vector<std::unique_ptr<char[]>> nameBlocks_; // the entries' names, side by side
-    std::size_t nameBlockUsed_ = 0;
     void* handle_ = nullptr; // the open directory stream, where the system has one
 };
