@@ -49,7 +49,7 @@ void describeFolder(const DatabaseListing& listing, DatabaseModel& model)
     model.otherFiles = sortedNames(listing.otherFiles());
     std::vector<const DirectoryEntry*> lockFiles;
     for (const DirectoryEntry& entry : listing.directory().entries()) {
-        if (entry.withName(isEngineLockFileName))
+        if (isEngineLockFileName(entry.name()))
             lockFiles.push_back(&entry);
     }
     model.lockFiles = sortedNames(lockFiles);

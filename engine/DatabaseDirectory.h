@@ -31,21 +31,6 @@ public:
     // (FileNameText.h), so that names of distinct files stay distinct.
     QString name() const;
 
-    // Calls use with a view of the decoded name, and returns what it
-    // returns. A short ASCII name, the usual kind, is spelled out on the
-    // stack rather than the heap; the view lasts for the call only.
-    template <typename Use>
-    decltype(auto) withName(Use&& use) const
-    {
-        constexpr std::size_t kShortName = 256;
-        if (!ascii_ || nativeName_.size() > kShortName)
-            return use(QStringView(name()));
-        char16_t spelled[kShortName];
-        for (std::size_t i = 0; i < nativeName_.size(); ++i)
-            spelled[i] = char16_t(uchar(nativeName_[i]));
-        return use(QStringView(spelled, qsizetype(nativeName_.size())));
-    }
-
 private:
     std::string nativeName_;
     bool ascii_; // ASCII is itself in every file-name encoding, and most names are

@@ -15,11 +15,6 @@ bool isInAnyCase(QStringView text, QLatin1String word)
     return text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
-bool isTableFileName(QStringView name)
-{
-    return isInAnyCase(extensionView(name), QLatin1String("db"));
-}
-
 // A name that compares as QString::compare(Qt::CaseInsensitive) does, and
 // hashes alike where it compares equal: each character folded.
 struct CaseBlindName {
@@ -62,13 +57,21 @@ QHash<Key, std::size_t> firstPlaces(std::size_t count, const KeyAt& keyAt)
     return places;
 }
 
-// The part of a name before its last dot, as the system spells it: a dot is
-// the same byte in every file-name encoding.
+// The parts of a name before and after its last dot, as the system spells
+// it: a dot, like every ASCII character, is the same byte in every file-name
+// encoding, and none is part of another character.
 QByteArrayView nativeBaseName(const DirectoryEntry& entry)
 {
     const QByteArrayView name = entry.nativeName();
     const qsizetype dot = name.lastIndexOf('.');
     return dot < 0 ? name : name.first(dot);
+}
+
+bool isTableFile(const DirectoryEntry& entry)
+{
+    const QByteArrayView name = entry.nativeName();
+    const qsizetype dot = nativeBaseName(entry).size();
+    return dot < name.size() && name.sliced(dot + 1).compare("db", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -86,7 +89,7 @@ TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
     std::vector<const DirectoryEntry*> others;
     others.reserve(entries.size());
     for (const DirectoryEntry& entry : entries) {
-        if (entry.withName(isTableFileName)) {
+        if (isTableFile(entry)) {
             tableEntries.push_back(&entry);
             tableNames << entry.name();
         } else {
@@ -109,10 +112,8 @@ TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
             byBaseInAnyCase = firstPlaces<CaseBlindName>(
                 tables_.size(), [&](std::size_t i) { return CaseBlindName{baseNameView(tables_[i].name)}; });
         }
-        return file.withName([&](QStringView fileName) -> const std::size_t* {
-            const auto it = byBaseInAnyCase.constFind(CaseBlindName{baseNameView(fileName)});
-            return it == byBaseInAnyCase.cend() ? nullptr : &*it;
-        });
+        const auto it = byBaseInAnyCase.constFind(CaseBlindName{baseNameView(file.name())});
+        return it == byBaseInAnyCase.cend() ? nullptr : &*it;
     };
 
     for (const DirectoryEntry* file : others) {
