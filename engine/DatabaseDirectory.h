@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+class SystemDirectory;
+
 // One entry of a directory: its name as the system spelled it, in bytes
-// (the file-name encoding on Unix, UTF-8 elsewhere).
-// The file is opened by those bytes, so a name that does not decode still
-// names its own file; its decoded name serves display and comparison.
+// (the file-name encoding on Unix; with Qt's portable file access, the UTF-8
+// of the name as Qt gives it). The file is opened by that very name, so a
+// name that does not decode still names its own file; its decoded name
+// serves display and comparison.
 class DirectoryEntry {
 public:
     explicit DirectoryEntry(QByteArrayView nativeName)
@@ -96,7 +99,10 @@ public:
     OpenedFile open(const DirectoryEntry& file) const;
 
 private:
+    // Where the entry is in entries().
+    std::size_t placeOf(const DirectoryEntry& file) const;
+
     QString path_;
     std::vector<DirectoryEntry> entries_;
-    void* handle_ = nullptr; // the open directory stream, where the system has one
+    std::unique_ptr<SystemDirectory> system_; // the system's side (SystemDirectory.h)
 };
