@@ -85,7 +85,8 @@ void cannotOpenDirectory(const QString& path, const QString& reason)
     throw EngineError(QStringLiteral("Cannot open the database directory \"%1\": %2.").arg(path, reason), {path});
 }
 
-DatabaseDirectory::DatabaseDirectory(const QString& path) : path_(path), system_(openSystemDirectory(path, entries_))
+DatabaseDirectory::DatabaseDirectory(const QString& path)
+    : path_(path), system_(openSystemDirectory(path, names_, entries_))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "AsciiText.h"
 #include "FileHead.h"
+#include "NameArena.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 class SystemDirectory;
@@ -22,20 +22,23 @@ class SystemDirectory;
 // serves display and comparison.
 class DirectoryEntry {
 public:
-    explicit DirectoryEntry(QByteArrayView nativeName)
-        : nativeName_(nativeName.begin(), nativeName.end()), ascii_(isAscii(nativeName))
+    // The bytes are kept elsewhere, followed by a NUL byte, for the entry's
+    // life (NameArena.h).
+    explicit DirectoryEntry(QByteArrayView keptName)
+        : nativeName_(keptName.data()), size_(std::uint32_t(keptName.size())), ascii_(isAscii(keptName))
     {
     }
 
     // Followed by a NUL byte.
-    QByteArrayView nativeName() const { return {nativeName_.data(), qsizetype(nativeName_.size())}; }
+    QByteArrayView nativeName() const { return {nativeName_, qsizetype(size_)}; }
 
     // The decoded name; bytes that do not decode are spelled "\xHH"
     // (FileNameText.h), so that names of distinct files stay distinct.
     QString name() const;
 
 private:
-    std::string nativeName_;
+    const char* nativeName_;
+    std::uint32_t size_;
     bool ascii_; // ASCII is itself in every file-name encoding, and most names are
 };
 
@@ -103,6 +106,7 @@ private:
     std::size_t placeOf(const DirectoryEntry& file) const;
 
     QString path_;
+    NameArena names_; // the entries' names
     std::vector<DirectoryEntry> entries_;
     std::unique_ptr<SystemDirectory> system_; // the system's side (SystemDirectory.h)
 };

@@ -133,7 +133,8 @@ std::size_t likelyEntryCount(const struct stat& directory)
 
 } // namespace
 
-std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, std::vector<DirectoryEntry>& entries)
+std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, NameArena& names,
+                                                     std::vector<DirectoryEntry>& entries)
 {
     // By the bytes the path was given as (NativePath.h).
     const QByteArray nativePath = nativePathOf(path);
@@ -153,7 +154,7 @@ std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, std::v
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        entries.emplace_back(QByteArrayView(name));
+        entries.emplace_back(names.keep(name));
     }
     return directory;
 }

@@ -97,7 +97,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, std::vector<DirectoryEntry>& entries)
+std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, NameArena& names,
+                                                     std::vector<DirectoryEntry>& entries)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -107,10 +108,10 @@ std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, std::v
     const QDir dir(path);
     if (!dir.isReadable())
         cannotOpenDirectory(path, QStringLiteral("permission denied"));
-    QStringList names =
+    QStringList listed =
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    entries.reserve(std::size_t(names.size()));
-    for (const QString& name : names)
-        entries.emplace_back(name.toUtf8());
-    return std::make_unique<QtDirectory>(path, std::move(names));
+    entries.reserve(std::size_t(listed.size()));
+    for (const QString& name : listed)
+        entries.emplace_back(names.keep(name.toUtf8()));
+    return std::make_unique<QtDirectory>(path, std::move(listed));
 }

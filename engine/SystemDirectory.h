@@ -9,6 +9,7 @@
 #include <vector>
 
 class DirectoryEntry;
+class NameArena;
 
 // The system's side of a database directory: listing it, and opening and
 // reading its files. CMake builds one of two versions:
@@ -61,7 +62,8 @@ public:
 };
 
 // Opens the directory at path and appends every entry it holds (files and
-// sub-directories, hidden ones too, in no order) to entries, which must stay
-// in place while the directory is used. Raises EngineError when it cannot be
-// opened or listed.
-std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, std::vector<DirectoryEntry>& entries);
+// sub-directories, hidden ones too, in no order) to entries, their names
+// kept in names; both must stay in place while the directory is used.
+// Raises EngineError when it cannot be opened or listed.
+std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, NameArena& names,
+                                                     std::vector<DirectoryEntry>& entries);
