@@ -19,8 +19,7 @@ constexpr unsigned kMostThreads = 8;
 // per piece of work. One piece of work at a time: a caller that finds them
 // busy (another thread, or a worker itself) does its work alone.
 // QtConcurrent::blockingMap on a pool of as many threads does the same, but
-// starts its threads one after another for every batch: the reading of a
-// large database took 11 % longer with it (bench/README.md).
+// the reading of a large database took 11 % longer with it (bench/README.md).
 class WorkerThreads {
 public:
     static WorkerThreads& instance()
