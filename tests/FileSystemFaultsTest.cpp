@@ -28,9 +28,15 @@ rlimit& savedDescriptorLimit()
 
 // The undefined-behaviour sanitizer, where it is built in, checks the type
 // of an object through a pipe the first time it meets that type: it meets
-// the engine's exceptions here, while there are descriptors for its pipe.
-void meetTheEnginesExceptions()
+// the engine's exceptions and its file access here, while there are
+// descriptors for its pipe.
+void meetTheEnginesTypes()
 {
+    {
+        const TestDatabase database({makeTable(QStringLiteral("M.DB"), {{"A", Type::Alpha, 1}})});
+        TSession session;
+        EXPECT_EQ(readTable(session, database.path(), QStringLiteral("M.DB")).fields.size(), 1u);
+    }
     try {
         throw FormatError("a fault");
     } catch (const FormatError& error) {
@@ -47,7 +53,7 @@ void meetTheEnginesExceptions()
 // open fails for want of a descriptor.
 void exhaustDescriptors()
 {
-    meetTheEnginesExceptions();
+    meetTheEnginesTypes();
     const int lowestFree = ::dup(STDIN_FILENO);
     ::close(lowestFree);
     ::getrlimit(RLIMIT_NOFILE, &savedDescriptorLimit());
