@@ -4,9 +4,9 @@
 
 #include "engine/FileNames.h"
 #include "engine/NameCollation.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "engine/TableChoice.h"
-#include "engine/TableListing.h"
+#include "engine/folder/TableListing.h"
 #include "engine/TableReader.h"
 
 #include <algorithm>
@@ -61,13 +61,13 @@ namespace {
 
 // The walk both forms of readDatabase share: every table read goes to
 // consume, or into the model where there is none.
-DatabaseModel walkDatabase(TSession& session, const QString& databaseName, const ReadOptions& options,
+DatabaseModel walkDatabase(Session& session, const QString& databaseName, const ReadOptions& options,
                            const TableConsumer* consume)
 {
     DatabaseModel model;
     model.name = databaseName;
     model.folder = session.directoryOf(databaseName);
-    QStringList names = session.GetTableNames(databaseName);
+    QStringList names = session.tableNames(databaseName);
     model.listedTables = names;
     describeFolder(session.listing(databaseName), model);
     names.removeIf(isHiddenTableName);
@@ -76,12 +76,12 @@ DatabaseModel walkDatabase(TSession& session, const QString& databaseName, const
         chosenTables(names, {table}, model.folder);
     names = chosenTables(names, options.onlyTables, model.folder);
     for (const QString& password : options.tablePasswords)
-        session.AddPassword(password);
+        session.addPassword(password);
     if (!consume)
         model.tables.reserve(std::size_t(names.size()));
     readTables(session, databaseName, names, options.table, [&](const QString& name, const auto& read) {
         try {
-            TTable table = read();
+            Table table = read();
             model.notes.append(table.notes);
             model.leftOut.insert(model.leftOut.end(), table.leftOut.begin(), table.leftOut.end());
             if (consume)
@@ -107,18 +107,18 @@ DatabaseModel walkDatabase(TSession& session, const QString& databaseName, const
 
 } // namespace
 
-DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options)
+DatabaseModel readDatabase(Session& session, const QString& databaseName, const ReadOptions& options)
 {
     return walkDatabase(session, databaseName, options, nullptr);
 }
 
-DatabaseModel readDatabase(TSession& session, const QString& databaseName, const ReadOptions& options,
+DatabaseModel readDatabase(Session& session, const QString& databaseName, const ReadOptions& options,
                            const TableConsumer& consume)
 {
     return walkDatabase(session, databaseName, options, &consume);
 }
 
-QString listedTableNamed(TSession& session, const QString& databaseName, const QString& name)
+QString listedTableNamed(Session& session, const QString& databaseName, const QString& name)
 {
-    return chosenTables(session.GetTableNames(databaseName), {name}, session.directoryOf(databaseName)).first();
+    return chosenTables(session.tableNames(databaseName), {name}, session.directoryOf(databaseName)).first();
 }

@@ -104,16 +104,16 @@ std::size_t DatabaseDirectory::placeOf(const DirectoryEntry& file) const
     return std::size_t(&file - entries_.data());
 }
 
-paradox::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) const
+format::FileHead DatabaseDirectory::readHeader(const DirectoryEntry& file) const
 {
     ReadOnlyFile input(system_->open(placeOf(file)));
-    paradox::FileHead head;
+    format::FileHead head;
     // One read takes the whole header of most files; what it takes beyond
     // the header is never looked at.
-    input.readMore(head.bytes, std::max(kCommonHeaderSize, qint64(paradox::kExtendedBlockEnd)));
-    const paradox::ByteView fixedPart(head.bytes);
-    if (fixedPart.size() >= paradox::HeaderOffset::HeaderSize + 2) {
-        const qint64 headerSize = fixedPart.u16(paradox::HeaderOffset::HeaderSize, "header size");
+    input.readMore(head.bytes, std::max(kCommonHeaderSize, qint64(format::kExtendedBlockEnd)));
+    const format::ByteView fixedPart(head.bytes);
+    if (fixedPart.size() >= format::HeaderOffset::HeaderSize + 2) {
+        const qint64 headerSize = fixedPart.u16(format::HeaderOffset::HeaderSize, "header size");
         if (headerSize > head.bytes.size())
             input.readMore(head.bytes, headerSize - head.bytes.size());
     }

@@ -87,7 +87,7 @@ public:
     //
     // The header bytes of a Paradox file; raises FormatError when the file
     // cannot be opened or read (FileMissing when it is no longer there).
-    paradox::FileHead readHeader(const DirectoryEntry& file) const;
+    format::FileHead readHeader(const DirectoryEntry& file) const;
 
     // A whole file of at most maxSize bytes; raises FormatError when it
     // cannot be read or is larger.

@@ -1,6 +1,6 @@
 // Faults of the file system around the database and the settings: each
 // message names what really went wrong, and nothing waits forever.
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include "engine/EngineError.h"
 #include "engine/Settings.h"
@@ -34,7 +34,7 @@ void meetTheEnginesTypes()
 {
     {
         const TestDatabase database({makeTable(QStringLiteral("M.DB"), {{"A", Type::Alpha, 1}})});
-        TSession session;
+        Session session;
         EXPECT_EQ(readTable(session, database.path(), QStringLiteral("M.DB")).fields.size(), 1u);
     }
     try {
@@ -87,7 +87,7 @@ QString settingsFault(const QString& file)
 QString listingFault(const QString& folder)
 {
     try {
-        TSession().GetTableNames(folder);
+        Session().tableNames(folder);
     } catch (const EngineError& error) {
         return error.message();
     }
@@ -192,7 +192,7 @@ const FaultCase kFaultCases[] = {
      [](const QString& scratch) { return scratch + QStringLiteral("/T.DB"); }},
     {"table read with no descriptor left",
      [](const QString& scratch, const auto& exhaust) {
-         TSession session;
+         Session session;
          session.listing(tableFolderIn(scratch));
          exhaust();
          try {

@@ -1,8 +1,8 @@
 // Files and folders whose names are not UTF-8 (copied from Windows or out of
 // a zip archive): opened by their own bytes, shown with "\xHH" in place of
 // each byte that does not decode, so that no two names look alike.
-#include "DumpProcess.h"
-#include "TestDatabase.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/TestDatabase.h"
 
 #include "engine/Settings.h"
 #include "report/Escaping.h"
@@ -77,9 +77,9 @@ QProcessEnvironment environmentWithSettingsIn(const QString& configHome)
 
 // A table with an index file, a validity file and a primary index, so that
 // every kind of companion has to be found under the same bytes.
-Table cafeTable()
+TableContents cafeTable()
 {
-    Table table = makeTable(QStringLiteral("Cafe.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents table = makeTable(QStringLiteral("Cafe.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
     table.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
     table.validity = {{1, true, false}};
     table.writeValidity = true;
@@ -116,8 +116,8 @@ TEST_F(NativeNames, ATableNamedInAnotherEncodingOpensWithItsCompanions)
     }
     ASSERT_EQ(renamed.size(), 3u); // .DB, .XG0, .VAL
 
-    TSession session;
-    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({QStringLiteral("Caf") + kE9 + QStringLiteral(".DB"),
+    Session session;
+    EXPECT_EQ(session.tableNames(db.path()), QStringList({QStringLiteral("Caf") + kE9 + QStringLiteral(".DB"),
                                                              QStringLiteral("Plain.DB")}));
     const DumpRun run = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -177,8 +177,8 @@ TEST_F(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
 
     const Settings settings = loadSettingsFrom({settingsFile});
     EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("Daten")), folder + kE9);
-    TSession session(settings);
-    EXPECT_EQ(session.GetTableNames(QStringLiteral("Daten")), QStringList({"Orders.DB"}));
+    Session session(settings);
+    EXPECT_EQ(session.tableNames(QStringLiteral("Daten")), QStringList({"Orders.DB"}));
 }
 
 TEST_F(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
@@ -191,10 +191,10 @@ TEST_F(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
     const QString graveName = QStringLiteral("caf\\xE8.DB");
     const QString acuteName = QStringLiteral("caf\\xE9.DB");
 
-    TSession session;
-    EXPECT_EQ(session.GetTableNames(db.path()), QStringList({graveName, acuteName}));
-    EXPECT_EQ(readTable(session, db.path(), graveName).FieldDefs().at(0).Name, QStringLiteral("Grave"));
-    EXPECT_EQ(readTable(session, db.path(), acuteName).FieldDefs().at(0).Name, QStringLiteral("Acute"));
+    Session session;
+    EXPECT_EQ(session.tableNames(db.path()), QStringList({graveName, acuteName}));
+    EXPECT_EQ(readTable(session, db.path(), graveName).fields.at(0).Name, QStringLiteral("Grave"));
+    EXPECT_EQ(readTable(session, db.path(), acuteName).fields.at(0).Name, QStringLiteral("Acute"));
 
     QTemporaryDir config;
     const DumpRun text = runDumpWith({db.path()}, config.path());

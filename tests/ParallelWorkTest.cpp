@@ -1,6 +1,6 @@
 // Work spread over the cores: every item is done once, whoever does it, and
 // a call made while the worker threads are busy still finishes.
-#include "engine/ParallelWork.h"
+#include "engine/folder/ParallelWork.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The settings file: its syntax, its permissions, what it holds once read.
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include "engine/EngineError.h"
-#include "engine/PasswordChecksum.h"
+#include "engine/format/PasswordChecksum.h"
 #include "engine/Settings.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ std::vector<std::uint32_t> keysOf(const std::vector<QByteArray>& passwords)
 {
     std::vector<std::uint32_t> keys;
     for (const QByteArray& password : passwords)
-        keys.push_back(paradox::passwordChecksum(password));
+        keys.push_back(format::passwordChecksum(password));
     return keys;
 }
 
@@ -226,7 +226,7 @@ TEST(Settings, TheFirstFileThatSaysSomethingWins)
 
 TEST(Settings, PasswordsAreHeldOnlyAsTheChecksumsThatOpenTables)
 {
-    Table table = makeTable(QStringLiteral("Vault.DB"), {{"Id", Type::Long, 4}}, 1);
+    TableContents table = makeTable(QStringLiteral("Vault.DB"), {{"Id", Type::Long, 4}}, 1);
     table.password = "se,cret; \"1\"";
     TestDatabase db({table});
     QTemporaryDir folder;
@@ -238,8 +238,8 @@ TEST(Settings, PasswordsAreHeldOnlyAsTheChecksumsThatOpenTables)
     EXPECT_EQ(settings.passwordKeys, keysOf({"wrong", "se,cret; \"1\""}));
     EXPECT_TRUE(Settings::TablePasswords.isEmpty());
 
-    TSession session(settings);
-    EXPECT_EQ(readTable(session, db.path(), QStringLiteral("Vault.DB")).FieldDefs().size(), 1u);
+    Session session(settings);
+    EXPECT_EQ(readTable(session, db.path(), QStringLiteral("Vault.DB")).fields.size(), 1u);
 }
 
 TEST(Settings, RelativeAliasesAreTakenFromTheSettingsFilesFolder)
@@ -253,8 +253,8 @@ TEST(Settings, RelativeAliasesAreTakenFromTheSettingsFilesFolder)
     // Wherever the program is started from.
     const QString startFolder = QDir::currentPath();
     QDir::setCurrent(QDir::rootPath());
-    TSession session(loadSettingsFrom({file}));
-    EXPECT_EQ(session.GetTableNames(QStringLiteral("Shop")), QStringList({"One.DB"}));
-    EXPECT_EQ(session.GetTableNames(QStringLiteral("Up")), QStringList({"One.DB"}));
+    Session session(loadSettingsFrom({file}));
+    EXPECT_EQ(session.tableNames(QStringLiteral("Shop")), QStringList({"One.DB"}));
+    EXPECT_EQ(session.tableNames(QStringLiteral("Up")), QStringList({"One.DB"}));
     QDir::setCurrent(startFolder);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/writer/ParadoxWriter.h"
 
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "engine/TableReader.h"
 
 #include <QTemporaryDir>
@@ -17,10 +17,10 @@ constexpr bool kPortableFileAccess = TESSARUNE_PORTABLE_FILES;
 class TestDatabase {
 public:
     TestDatabase() = default;
-    explicit TestDatabase(const std::vector<fixture::Table>& tables);
+    explicit TestDatabase(const std::vector<fixture::TableContents>& tables);
 
     QString path() const { return directory_.path(); }
-    void add(const fixture::Table& table) { fixture::writeTable(path(), table); }
+    void add(const fixture::TableContents& table) { fixture::writeTable(path(), table); }
     void writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
 
@@ -29,4 +29,4 @@ private:
 };
 
 // A table of the given fields, keyed on the first keyFields of them.
-fixture::Table makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields = 0);
+fixture::TableContents makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields = 0);
