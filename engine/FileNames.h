@@ -3,27 +3,17 @@
 #include <QString>
 #include <QStringView>
 
-// Where the last dot of a file name is; -1 when it has none. Names are
-// short, and a plain loop finds it sooner than a general search.
-inline qsizetype lastDotOf(QStringView fileName)
-{
-    qsizetype at = fileName.size();
-    while (--at >= 0 && fileName[at] != QLatin1Char('.')) {
-    }
-    return at;
-}
-
 // The part of a file name after its last dot; empty when it has none.
 inline QStringView extensionView(QStringView fileName)
 {
-    const qsizetype dot = lastDotOf(fileName);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QStringView() : fileName.mid(dot + 1);
 }
 
 // The part before the last dot.
 inline QStringView baseNameView(QStringView fileName)
 {
-    const qsizetype dot = lastDotOf(fileName);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? fileName : fileName.left(dot);
 }
 

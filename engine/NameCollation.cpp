@@ -55,24 +55,14 @@ int compareNames(const QString& a, const QString& b)
 
 NameOrder orderOfNames(const QStringList& names)
 {
-    // Under the C locale Qt compares without a collator, and its sort keys
-    // would not agree with that: compare the names themselves there. It folds
-    // the case of each character, which for ASCII, as names in the scripts'
-    // usual C locale mostly are, is lower-casing it: a plain loop does that.
+    // Under the C locale Qt's comparison folds the case of each character,
+    // which for ASCII, as names in the scripts' usual C locale mostly are, is
+    // lower-casing it: a plain loop does that.
     const QCollator& collator = nameCollator();
-    const bool byKeys = collator.locale().language() != QLocale::C;
-    const bool asciiWithoutKeys =
-        !byKeys && std::all_of(names.begin(), names.end(), [](const QString& name) { return isAscii(name); });
-    std::vector<QCollatorSortKey> keys;
-    if (byKeys) {
-        keys.reserve(std::size_t(names.size()));
-        for (const QString& name : names)
-            keys.push_back(collator.sortKey(name));
-    }
+    const bool asciiUnderC = collator.locale().language() == QLocale::C
+                          && std::all_of(names.begin(), names.end(), [](const QString& name) { return isAscii(name); });
     const auto compareAt = [&](qsizetype a, qsizetype b) {
-        if (byKeys)
-            return keys[std::size_t(a)].compare(keys[std::size_t(b)]);
-        return asciiWithoutKeys ? compareAsciiIgnoringCase(names[a], names[b]) : collator.compare(names[a], names[b]);
+        return asciiUnderC ? compareAsciiIgnoringCase(names[a], names[b]) : collator.compare(names[a], names[b]);
     };
     NameOrder order;
     order.positions.resize(std::size_t(names.size()));

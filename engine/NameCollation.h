@@ -14,8 +14,7 @@ int compareNames(const QString& a, const QString& b);
 // The names in that order, as their positions in the list; names in the same
 // place of the order keep the order they came in. startsRun says, for each
 // position in the order, whether its name differs from the one before it in
-// the order (the first one always does). One collation key per name does the
-// sorting, so a long list costs far less than comparing names pairwise.
+// the order (the first one always does).
 struct NameOrder {
     std::vector<qsizetype> positions;
     std::vector<bool> startsRun;

@@ -71,7 +71,7 @@ FolderFiles Session::folderFiles(const QString& databaseName)
     const DatabaseListing& folder = listing(databaseName);
     std::vector<const DirectoryEntry*> lockFiles;
     for (const DirectoryEntry& entry : folder.directory().entries()) {
-        if (entry.withName(isEngineLockFileName))
+        if (isEngineLockFileName(entry.name()))
             lockFiles.push_back(&entry);
     }
     return {sortedNames(folder.otherFiles()), sortedNames(lockFiles)};

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/AsciiText.h"
 #include "engine/format/FileHead.h"
+#include "NameArena.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -11,16 +13,19 @@
 #include <optional>
 #include <vector>
 
+class SystemDirectory;
+
 // One entry of a directory: its name as the system spelled it, in bytes
-// kept by the directory (the file-name encoding on Unix, UTF-8 elsewhere).
-// The file is opened by those bytes, so a name that does not decode still
-// names its own file; its decoded name serves display and comparison.
+// (the file-name encoding on Unix; with Qt's portable file access, the UTF-8
+// of the name as Qt gives it). The file is opened by that very name, so a
+// name that does not decode still names its own file; its decoded name
+// serves display and comparison.
 class DirectoryEntry {
 public:
-    // ascii says whether the bytes are ASCII, which is itself in every
-    // file-name encoding: most names are.
-    DirectoryEntry(const char* nativeName, std::uint32_t size, bool ascii)
-        : nativeName_(nativeName), size_(size), ascii_(ascii)
+    // The bytes are kept elsewhere, followed by a NUL byte, for the entry's
+    // life (NameArena.h).
+    explicit DirectoryEntry(QByteArrayView keptName)
+        : nativeName_(keptName.data()), size_(std::uint32_t(keptName.size())), ascii_(isAscii(keptName))
     {
     }
 
@@ -31,25 +36,10 @@ public:
     // (FileNameText.h), so that names of distinct files stay distinct.
     QString name() const;
 
-    // Calls use with a view of the decoded name, and returns what it
-    // returns. A short ASCII name, the usual kind, is spelled out on the
-    // stack rather than the heap; the view lasts for the call only.
-    template <typename Use>
-    decltype(auto) withName(Use&& use) const
-    {
-        constexpr std::uint32_t kShortName = 256;
-        if (!ascii_ || size_ > kShortName)
-            return use(QStringView(name()));
-        char16_t spelled[kShortName];
-        for (std::uint32_t i = 0; i < size_; ++i)
-            spelled[i] = char16_t(uchar(nativeName_[i]));
-        return use(QStringView(spelled, qsizetype(size_)));
-    }
-
 private:
     const char* nativeName_;
     std::uint32_t size_;
-    bool ascii_;
+    bool ascii_; // ASCII is itself in every file-name encoding, and most names are
 };
 
 // A file of a database directory held open for reading, read at any offset
@@ -112,13 +102,11 @@ public:
     OpenedFile open(const DirectoryEntry& file) const;
 
 private:
-    // Keeps a name's bytes, followed by a NUL byte, where they stay put for
-    // the directory's life.
-    const char* keepName(QByteArrayView nativeName);
+    // Where the entry is in entries().
+    std::size_t placeOf(const DirectoryEntry& file) const;
 
     QString path_;
+    NameArena names_; // the entries' names
     std::vector<DirectoryEntry> entries_;
-    std::vector<std::unique_ptr<char[]>> nameBlocks_; // the entries' names, side by side
-    std::size_t nameBlockUsed_ = 0;
-    void* handle_ = nullptr; // the open directory stream, where the system has one
+    std::unique_ptr<SystemDirectory> system_; // the system's side (SystemDirectory.h)
 };

@@ -10,24 +10,26 @@
 
 namespace {
 
-// Below this, waking the helpers costs more than they save.
-constexpr std::size_t kItemsWorthHelpers = 64;
+// Below this, waking the workers costs more than they save.
+constexpr std::size_t kItemsWorthWorkers = 64;
 constexpr unsigned kMostThreads = 8;
 
 // Threads that stay for the life of the program, so that what a thread
 // keeps for itself (collators, code-page decoders) is made once, not once
 // per piece of work. One piece of work at a time: a caller that finds them
-// busy (another thread, or a helper itself) does its work alone.
-class Helpers {
+// busy (another thread, or a worker itself) does its work alone.
+// QtConcurrent::blockingMap on a pool of as many threads does the same, but
+// the reading of a large database took 11 % longer with it (bench/README.md).
+class WorkerThreads {
 public:
-    static Helpers& instance()
+    static WorkerThreads& instance()
     {
-        static Helpers helpers;
-        return helpers;
+        static WorkerThreads threads;
+        return threads;
     }
 
-    // Runs job on every helper and on the calling thread, and returns once
-    // all have returned; false, having run nothing, when the helpers are busy
+    // Runs job on every worker and on the calling thread, and returns once
+    // all have returned; false, having run nothing, when the workers are busy
     // or there are none.
     bool runEverywhere(const std::function<void()>& job)
     {
@@ -54,7 +56,7 @@ public:
     }
 
 private:
-    Helpers()
+    WorkerThreads()
     {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned count = std::min(cores, kMostThreads) - 1;
@@ -62,7 +64,7 @@ private:
             threads_.emplace_back([this] { serve(); });
     }
 
-    ~Helpers()
+    ~WorkerThreads()
     {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -91,7 +93,7 @@ private:
         }
     }
 
-    std::atomic<bool> busy_{false}; // set by the caller whose work the helpers do
+    std::atomic<bool> busy_{false}; // set by the caller whose work the workers do
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
@@ -111,6 +113,6 @@ void forEachOnAllCores(std::size_t count, const std::function<void(std::size_t)>
         for (std::size_t i = next++; i < count; i = next++)
             work(i);
     };
-    if (count < kItemsWorthHelpers || !Helpers::instance().runEverywhere(takeItems))
+    if (count < kItemsWorthWorkers || !WorkerThreads::instance().runEverywhere(takeItems))
         takeItems();
 }

@@ -5,7 +5,6 @@
 #include "engine/NameCollation.h"
 
 #include <QHash>
-#include <algorithm>
 
 namespace {
 
@@ -14,11 +13,6 @@ namespace {
 bool isInAnyCase(QStringView text, QLatin1String word)
 {
     return text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
-}
-
-bool isTableFileName(QStringView name)
-{
-    return isInAnyCase(extensionView(name), QLatin1String("db"));
 }
 
 // A name that compares as QString::compare(Qt::CaseInsensitive) does, and
@@ -63,13 +57,21 @@ QHash<Key, std::size_t> firstPlaces(std::size_t count, const KeyAt& keyAt)
     return places;
 }
 
-// The part of a name before its last dot, as the system spells it: a dot is
-// the same byte in every file-name encoding.
+// The parts of a name before and after its last dot, as the system spells
+// it: a dot, like every ASCII character, is the same byte in every file-name
+// encoding, and none is part of another character.
 QByteArrayView nativeBaseName(const DirectoryEntry& entry)
 {
     const QByteArrayView name = entry.nativeName();
     const qsizetype dot = name.lastIndexOf('.');
     return dot < 0 ? name : name.first(dot);
+}
+
+bool isTableFile(const DirectoryEntry& entry)
+{
+    const QByteArrayView name = entry.nativeName();
+    const qsizetype dot = nativeBaseName(entry).size();
+    return dot < name.size() && name.sliced(dot + 1).compare("db", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -87,7 +89,7 @@ TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
     std::vector<const DirectoryEntry*> others;
     others.reserve(entries.size());
     for (const DirectoryEntry& entry : entries) {
-        if (entry.withName(isTableFileName)) {
+        if (isTableFile(entry)) {
             tableEntries.push_back(&entry);
             tableNames << entry.name();
         } else {
@@ -110,35 +112,16 @@ TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
             byBaseInAnyCase = firstPlaces<CaseBlindName>(
                 tables_.size(), [&](std::size_t i) { return CaseBlindName{baseNameView(tables_[i].name)}; });
         }
-        return file.withName([&](QStringView fileName) -> const std::size_t* {
-            const auto it = byBaseInAnyCase.constFind(CaseBlindName{baseNameView(fileName)});
-            return it == byBaseInAnyCase.cend() ? nullptr : &*it;
-        });
+        const auto it = byBaseInAnyCase.constFind(CaseBlindName{baseNameView(file.name())});
+        return it == byBaseInAnyCase.cend() ? nullptr : &*it;
     };
 
-    // Each table's companions side by side, in the order of the listing.
-    constexpr std::size_t kNoOwner = std::size_t(-1);
-    std::vector<std::size_t> owners(others.size(), kNoOwner);
-    std::vector<std::size_t> companionCounts(tables_.size());
-    for (std::size_t i = 0; i < others.size(); ++i) {
-        if (const auto exact = byExactBase.constFind(nativeBaseName(*others[i])); exact != byExactBase.cend())
-            owners[i] = *exact;
-        else if (const std::size_t* owner = ownerInAnotherCase(*others[i]))
-            owners[i] = *owner;
+    for (const DirectoryEntry* file : others) {
+        if (const auto exact = byExactBase.constFind(nativeBaseName(*file)); exact != byExactBase.cend())
+            tables_[*exact].companions.push_back(file);
+        else if (const std::size_t* owner = ownerInAnotherCase(*file))
+            tables_[*owner].companions.push_back(file);
         else
-            continue;
-        ++companionCounts[owners[i]];
+            otherFiles_.push_back(file);
     }
-    std::vector<std::size_t> nextPlace(tables_.size());
-    for (std::size_t i = 1; i < tables_.size(); ++i)
-        nextPlace[i] = nextPlace[i - 1] + companionCounts[i - 1];
-    companions_.resize(others.size() - std::size_t(std::count(owners.begin(), owners.end(), kNoOwner)));
-    for (std::size_t i = 0; i < others.size(); ++i) {
-        if (owners[i] != kNoOwner)
-            companions_[nextPlace[owners[i]]++] = others[i];
-        else
-            otherFiles_.push_back(others[i]);
-    }
-    for (std::size_t i = 0; i < tables_.size(); ++i)
-        tables_[i].companions = std::span(companions_).subspan(nextPlace[i] - companionCounts[i], companionCounts[i]);
 }

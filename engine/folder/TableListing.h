@@ -2,7 +2,6 @@
 
 #include "DatabaseDirectory.h"
 
-#include <span>
 #include <vector>
 
 // One table of a directory: its .db file and the files beside it that share
@@ -11,7 +10,7 @@
 struct TableFiles {
     const DirectoryEntry* table = nullptr;
     QString name; // the table's, decoded
-    std::span<const DirectoryEntry* const> companions;
+    std::vector<const DirectoryEntry*> companions; // in the order of the listing
 };
 
 // The tables of a directory ("*.db" in any letter case), in the
@@ -21,12 +20,6 @@ struct TableFiles {
 class TableListing {
 public:
     explicit TableListing(const std::vector<DirectoryEntry>& entries);
-    // The tables' lists of companions point into the listing: it moves, but
-    // is never copied.
-    TableListing(TableListing&&) = default;
-    TableListing& operator=(TableListing&&) = default;
-    TableListing(const TableListing&) = delete;
-    TableListing& operator=(const TableListing&) = delete;
 
     const std::vector<TableFiles>& tables() const { return tables_; }
     // The entries that belong to no table, in no order.
@@ -34,7 +27,6 @@ public:
 
 private:
     std::vector<TableFiles> tables_;
-    std::vector<const DirectoryEntry*> companions_; // every table's, table after table
     std::vector<const DirectoryEntry*> otherFiles_;
 };
 

@@ -120,15 +120,18 @@ TEST(ClearMessages, OddNamesOfDatabasesAndOutputsAreSaidAsWhatTheyAre)
         const char* directory; // where it runs, below work; empty: work itself
         int exitCode;
         QString message; // all of standard error, or its start where it ends in "..."
+        bool posixOnly = false; // the portable file access cannot tell a pipe from other files
     } cases[] = {
         {{"--table=FILM", "."}, "db", 0, ""},
         {{"--check", "--table=FILM", ".."}, "db/..", 2, "FILM: no such table in ..\n"},
         {{"Empty"}, "", 1, "The alias \"Empty\" in " + config + "/Tessarune/Tessarune.conf names no folder: its value is empty..."},
         {{"Nul"}, "", 1, "The alias \"Nul\" in " + config + "/Tessarune/Tessarune.conf names no folder: its value is cut short by a NUL character..."},
-        {{"--table=x", "Films"}, "", 1, "x.DB: it is a named pipe, not a file\n"},
+        {{"--table=x", "Films"}, "", 1, "x.DB: it is a named pipe, not a file\n", true},
         {{"-o", work.filePath("none/out.txt"), "Films"}, "", 1, "tessarune-dump: cannot write " + work.filePath("none/out.txt") + ": No such file or directory\n"},
     };
     for (const auto& test : cases) {
+        if (test.posixOnly && kPortableFileAccess)
+            continue;
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
@@ -148,6 +151,8 @@ TEST(ClearMessages, OddNamesOfDatabasesAndOutputsAreSaidAsWhatTheyAre)
     // The pipe in a --check is a finding that says what it is.
     const DumpRun check = runDumpWith({"--check", db}, config);
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_TRUE(check.text().contains("x.DB: unreadable-table: it is a named pipe, not a file")) << check.text().toStdString();
+    const char* pipe = kPortableFileAccess ? "x.DB: unreadable-table: it is not a regular file (a pipe, a device or a socket)"
+                                           : "x.DB: unreadable-table: it is a named pipe, not a file";
+    EXPECT_TRUE(check.text().contains(pipe)) << check.text().toStdString();
     EXPECT_FALSE(check.text().contains("bytes long")) << check.text().toStdString();
 }

@@ -29,9 +29,15 @@ rlimit& savedDescriptorLimit()
 
 // The undefined-behaviour sanitizer, where it is built in, checks the type
 // of an object through a pipe the first time it meets that type: it meets
-// the engine's exceptions here, while there are descriptors for its pipe.
-void meetTheEnginesExceptions()
+// the engine's exceptions and its file access here, while there are
+// descriptors for its pipe.
+void meetTheEnginesTypes()
 {
+    {
+        const TestDatabase database({makeTable(QStringLiteral("M.DB"), {{"A", Type::Alpha, 1}})});
+        Session session;
+        EXPECT_EQ(readTable(session, database.path(), QStringLiteral("M.DB")).fields.size(), 1u);
+    }
     try {
         throw FormatError("a fault");
     } catch (const FormatError& error) {
@@ -48,7 +54,7 @@ void meetTheEnginesExceptions()
 // open fails for want of a descriptor.
 void exhaustDescriptors()
 {
-    meetTheEnginesExceptions();
+    meetTheEnginesTypes();
     const int lowestFree = ::dup(STDIN_FILENO);
     ::close(lowestFree);
     ::getrlimit(RLIMIT_NOFILE, &savedDescriptorLimit());
@@ -113,7 +119,11 @@ struct FaultCase {
     const char* expected; // the message, with %1 for the path at fault
     QString (*pathAtFault)(const QString& scratch);
     bool superuserExempt = false; // the superuser reads files whatever their permissions
+    // Why Qt's portable file access cannot tell this fault apart, if it cannot.
+    const char* posixOnly = nullptr;
 };
+
+constexpr const char* kTooLongIsMissing = "to Qt a path too long is one that does not exist";
 
 const FaultCase kFaultCases[] = {
     {"settings file that is a named pipe",
@@ -130,7 +140,7 @@ const FaultCase kFaultCases[] = {
      "Cannot read the settings file %1: it is a directory.", settingsPathIn},
     {"settings path longer than the system allows",
      [](const QString& scratch, const auto&) { return settingsFault(pathBeyondTheLimit(scratch)); },
-     "Cannot read the settings file %1: file name too long.", pathBeyondTheLimit},
+     "Cannot read the settings file %1: file name too long.", pathBeyondTheLimit, false, kTooLongIsMissing},
     {"settings file read with no descriptor left",
      [](const QString& scratch, const auto& exhaust) {
          QFile file(settingsPathIn(scratch));
@@ -163,14 +173,16 @@ const FaultCase kFaultCases[] = {
      "Cannot read the settings file %1: permission denied.", settingsPathIn, true},
     {"database folder path longer than the system allows",
      [](const QString& scratch, const auto&) { return listingFault(pathBeyondTheLimit(scratch)); },
-     "Cannot open the database directory \"%1\": file name too long.", pathBeyondTheLimit},
+     "Cannot open the database directory \"%1\": file name too long.", pathBeyondTheLimit, false,
+     kTooLongIsMissing},
     {"database folder opened with no descriptor left",
      [](const QString& scratch, const auto& exhaust) {
          const QString folder = tableFolderIn(scratch);
          exhaust();
          return listingFault(folder);
      },
-     "Cannot open the database directory \"%1\": too many open files.", scratchItself},
+     "Cannot open the database directory \"%1\": too many open files.", scratchItself, false,
+     "Qt's listing of a directory says nothing when it fails"},
     {"database folder that does not exist",
      [](const QString& scratch, const auto&) { return listingFault(scratch + QStringLiteral("/gone")); },
      "Cannot open the database directory \"%1\": it does not exist.",
@@ -204,6 +216,10 @@ TEST(FileSystemFaults, EachMessageNamesTheRealCause)
     for (const FaultCase& fault : kFaultCases) {
         if (fault.superuserExempt && ::geteuid() == 0)
             continue;
+        if (fault.posixOnly && kPortableFileAccess) {
+            std::printf("skipped with the portable file access (%s): %s\n", fault.what, fault.posixOnly);
+            continue;
+        }
         EXPECT_EXIT(
             {
                 int verdict = 1;

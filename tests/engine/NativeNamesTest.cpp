@@ -89,9 +89,20 @@ TableContents cafeTable()
     return table;
 }
 
+// Qt reads names and paths as UTF-8 and replaces the bytes that are not: its
+// portable file access cannot open such a file (DatabaseDirectory_qt.cpp).
+class NativeNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kPortableFileAccess)
+            GTEST_SKIP() << "the portable file access opens no name that is not UTF-8";
+    }
+};
+
 } // namespace
 
-TEST(NativeNames, ATableNamedInAnotherEncodingOpensWithItsCompanions)
+TEST_F(NativeNames, ATableNamedInAnotherEncodingOpensWithItsCompanions)
 {
     TestDatabase plain({cafeTable(), makeTable(QStringLiteral("Plain.DB"), {{"A", Type::Alpha, 1}})});
     QTemporaryDir config;
@@ -120,7 +131,7 @@ TEST(NativeNames, ATableNamedInAnotherEncodingOpensWithItsCompanions)
     EXPECT_EQ(run.text(), expected);
 }
 
-TEST(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
+TEST_F(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
 {
     QTemporaryDir base, config;
     const QString folder = base.path() + QStringLiteral("/Daten");
@@ -152,7 +163,7 @@ TEST(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
                                .arg(escapeControlCharacters(base.path() + QStringLiteral("/Nirgends") + kE9)));
 }
 
-TEST(NativeNames, ASavedStructureNamedInAnotherEncodingIsCompared)
+TEST_F(NativeNames, ASavedStructureNamedInAnotherEncodingIsCompared)
 {
     TestDatabase db({cafeTable()});
     QTemporaryDir saved, config;
@@ -169,7 +180,7 @@ TEST(NativeNames, ASavedStructureNamedInAnotherEncodingIsCompared)
     EXPECT_EQ(diff.err, QString());
 }
 
-TEST(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
+TEST_F(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
 {
     QTemporaryDir base, config;
     const QString folder = base.path() + QStringLiteral("/Daten");
@@ -190,7 +201,7 @@ TEST(NativeNames, AnAliasDirectoryNamedInAnotherEncodingOpens)
     EXPECT_EQ(session.tableNames(QStringLiteral("Daten")), QStringList({"Orders.DB"}));
 }
 
-TEST(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
+TEST_F(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
 {
     // caf + 0xE8 and caf + 0xE9: Latin-1 names, each a table of its own.
     TestDatabase db({makeTable(QStringLiteral("cafA.DB"), {{"Grave", Type::Alpha, 8}}),

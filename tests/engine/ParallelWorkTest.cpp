@@ -1,5 +1,5 @@
 // Work spread over the cores: every item is done once, whoever does it, and
-// a call made while the helpers are busy still finishes.
+// a call made while the worker threads are busy still finishes.
 #include "engine/folder/ParallelWork.h"
 
 #include <atomic>

@@ -194,8 +194,9 @@ TEST(Settings, ASystemFileServesEveryUserButItsPasswordsAreNotUsed)
     EXPECT_EQ(loadSettingsFrom({userFile, systemFile}).passwordKeys, keysOf({"5678"}));
 
 #ifdef Q_OS_UNIX
-    // One that belongs to another user than root could say anything.
-    if (::geteuid() == 0) {
+    // One that belongs to another user than root could say anything. Qt's
+    // portable file access cannot tell who owns a file (SettingsFile_qt.cpp).
+    if (::geteuid() == 0 && !kPortableFileAccess) {
         constexpr uid_t kNobody = 65534;
         ASSERT_EQ(::chown(QFile::encodeName(systemFile).constData(), kNobody, kNobody), 0);
         try {

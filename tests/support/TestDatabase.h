@@ -8,6 +8,11 @@
 
 #include <QTemporaryDir>
 
+// Whether the engine reads files through Qt's portable classes (a build with
+// TESSARUNE_PORTABLE_FILES), which cannot do all that the POSIX calls do:
+// tests of what only those can do are skipped there.
+constexpr bool kPortableFileAccess = TESSARUNE_PORTABLE_FILES;
+
 // A database directory of fixture tables that lives as long as the object.
 class TestDatabase {
 public:

@@ -21,6 +21,8 @@ QString isolated(const QString& shown)
 
 TEST_F(LookAlikeNames, EachTableIsListedVisiblyAndShowsItsOwnFields)
 {
+    if (kPortableFileAccess)
+        GTEST_SKIP() << "the portable file access opens no name that is not UTF-8";
     open(lookAlikeTables(), lookAlikeNativeNames());
     const struct {
         QString table; // the name as the engine lists it
