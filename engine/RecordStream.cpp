@@ -12,6 +12,8 @@
 
 #include <optional>
 
+using namespace folder;
+
 namespace {
 
 using namespace format;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace folder;
+
 namespace {
 
 // "." and ".." are folders too, as every program takes them.

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <memory>
 
+namespace folder {
 class DatabaseListing;
+}
 
 // What a database folder holds beyond its tables, by file name, in the order
 // of names.
@@ -39,7 +41,7 @@ public:
     QString directoryOf(const QString& databaseName) const;
 
     // The database's directory and tables, listed on first use.
-    const DatabaseListing& listing(const QString& databaseName);
+    const folder::DatabaseListing& listing(const QString& databaseName);
 
     // What the database's folder holds beyond its tables, as listed.
     FolderFiles folderFiles(const QString& databaseName);
@@ -50,5 +52,5 @@ public:
 private:
     Settings settings_;
     PasswordKeyring keyring_;
-    std::unique_ptr<DatabaseListing> listing_;
+    std::unique_ptr<folder::DatabaseListing> listing_;
 };

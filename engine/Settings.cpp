@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+using namespace settings;
+
 namespace {
 
 const QString kRelativePath = QStringLiteral("Tessarune/Tessarune.conf");

@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <ranges>
+
+using namespace folder;
 
 namespace {
 
@@ -175,7 +176,8 @@ std::uint16_t CodePageOverrides::forTable(const QString& tableName) const
     const QString base = baseNameOf(tableName);
     // Given more than once for a table, the last one counts, as for all tables.
     for (const bool exact : {true, false}) {
-        for (const auto& [name, codePage] : std::ranges::reverse_view(byTable)) {
+        for (auto given = byTable.rbegin(); given != byTable.rend(); ++given) {
+            const auto& [name, codePage] = *given;
             const bool matches = exact ? name == tableName || name == base
                                        : sameName(name, tableName) || sameName(name, base);
             if (matches)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace folder {
+
 namespace {
 
 constexpr const char* kIsDirectory = "it is a directory, not a table file";
@@ -160,3 +162,5 @@ std::optional<std::uint64_t> DatabaseDirectory::fileLength(const DirectoryEntry&
 {
     return system_->fileLength(placeOf(file));
 }
+
+} // namespace folder

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace folder {
+
 class SystemDirectory;
 
 // One entry of a directory: its name as the system spelled it, in bytes
@@ -110,3 +112,5 @@ private:
     std::vector<DirectoryEntry> entries_;
     std::unique_ptr<SystemDirectory> system_; // the system's side (SystemDirectory.h)
 };
+
+} // namespace folder

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace folder {
+
 namespace {
 
 [[noreturn]] void raiseFailure(int error)
@@ -158,3 +160,5 @@ std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, NameAr
     }
     return directory;
 }
+
+} // namespace folder

@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+namespace folder {
+
 namespace {
 
 [[noreturn]] void raiseFailure(const QFile& file)
@@ -115,3 +117,5 @@ std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, NameAr
         entries.emplace_back(names.keep(name.toUtf8()));
     return std::make_unique<QtDirectory>(path, std::move(listed));
 }
+
+} // namespace folder

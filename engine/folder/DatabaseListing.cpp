@@ -1,5 +1,7 @@
 #include "DatabaseListing.h"
 
+namespace folder {
+
 DatabaseListing::DatabaseListing(const QString& directoryPath)
     : directory_(std::make_unique<DatabaseDirectory>(directoryPath)),
       tableListing_(directory_->entries())
@@ -16,3 +18,5 @@ const TableFiles* DatabaseListing::find(const QString& tableName) const
     const auto it = byName_.constFind(tableName);
     return it == byName_.cend() ? nullptr : &tableListing_.tables()[*it];
 }
+
+} // namespace folder

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <memory>
 
+namespace folder {
+
 // A database directory as listed once: kept open while its tables are read,
 // with every table's files found in that one listing.
 class DatabaseListing {
@@ -24,3 +26,5 @@ private:
     TableListing tableListing_;
     QHash<QString, std::size_t> byName_;
 };
+
+} // namespace folder

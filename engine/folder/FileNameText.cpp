@@ -1,5 +1,7 @@
 #include "FileNameText.h"
 
+namespace folder {
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -70,3 +72,5 @@ QString fileNameText(QByteArrayView nativeName)
     text += QString::fromUtf8(nativeName.sliced(decodedFrom));
     return text;
 }
+
+} // namespace folder

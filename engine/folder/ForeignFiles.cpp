@@ -1,5 +1,7 @@
 #include "ForeignFiles.h"
 
+namespace folder {
+
 namespace {
 
 struct Signature {
@@ -28,3 +30,5 @@ std::optional<QString> foreignFileKind(const QByteArray& firstBytes)
     }
     return std::nullopt;
 }
+
+} // namespace folder

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace folder {
+
 namespace {
 
 // A name longer than this gets a block of its own.
@@ -22,3 +24,5 @@ QByteArrayView NameArena::keep(QByteArrayView bytes)
     used_ += size;
     return {kept, bytes.size()};
 }
+
+} // namespace folder

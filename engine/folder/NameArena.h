@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace folder {
+
 // Keeps many short byte strings (a directory's names) side by side in large
 // blocks, each followed by a NUL byte, where they stay put for the arena's
 // life. A heap block per name costs more memory and page faults, which are
@@ -22,3 +24,5 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t used_ = 0; // of the last block
 };
+
+} // namespace folder

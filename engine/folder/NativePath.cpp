@@ -24,7 +24,7 @@ RememberedPaths& rememberedPaths()
 
 QString pathFromNative(const QByteArray& nativePath)
 {
-    const QString path = fileNameText(nativePath);
+    const QString path = folder::fileNameText(nativePath);
     if (QFile::encodeName(path) != nativePath) {
         RememberedPaths& remembered = rememberedPaths();
         const QMutexLocker lock(&remembered.mutex);

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace folder {
+
 namespace {
 
 // Below this, waking the workers costs more than they save.
@@ -116,3 +118,5 @@ void forEachOnAllCores(std::size_t count, const std::function<void(std::size_t)>
     if (count < kItemsWorthWorkers || !WorkerThreads::instance().runEverywhere(takeItems))
         takeItems();
 }
+
+} // namespace folder

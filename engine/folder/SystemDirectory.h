@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace folder {
+
 class DirectoryEntry;
 class NameArena;
 
@@ -67,3 +69,5 @@ public:
 // Raises EngineError when it cannot be opened or listed.
 std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, NameArena& names,
                                                      std::vector<DirectoryEntry>& entries);
+
+} // namespace folder

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+namespace folder {
+
 namespace {
 
 // Whether text is word in any letter case. Names equal in any case are
@@ -125,3 +127,5 @@ TableListing::TableListing(const std::vector<DirectoryEntry>& entries)
             otherFiles_.push_back(file);
     }
 }
+
+} // namespace folder

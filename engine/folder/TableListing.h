@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace folder {
+
 // One table of a directory: its .db file and the files beside it that share
 // its base name (index files, validity checks, blobs, ...), as entries of
 // the directory's listing, which outlives them.
@@ -35,3 +37,5 @@ private:
 // PDOXUSRS.NET, or a table's own T.LCK (any letter case). Their presence
 // says another program may have the database open; they are never opened.
 bool isEngineLockFileName(QStringView fileName);
+
+} // namespace folder

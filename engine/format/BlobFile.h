@@ -16,7 +16,7 @@ public:
 class BlobFile {
 public:
     // key: the table's password key, 0 when its files are not scrambled.
-    BlobFile(OpenedFile file, std::uint32_t key) : file_(std::move(file)), key_(key) { }
+    BlobFile(folder::OpenedFile file, std::uint32_t key) : file_(std::move(file)), key_(key) { }
 
     // The stored value the locator points to, valid until the next read.
     // Raises OutsideBlobFile where any of it lies past the file's end,
@@ -27,7 +27,7 @@ private:
     // bytes: count bytes from offset (a multiple of 256), unscrambled.
     void readChunks(std::uint64_t offset, std::size_t count, QByteArray& bytes) const;
 
-    OpenedFile file_;
+    folder::OpenedFile file_;
     std::uint32_t key_;
     // The block read last, from its start: a sub-allocated block holds the
     // values of up to 64 records, mostly records that follow each other.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+namespace settings {
+
 namespace {
 
 // Through a volatile pointer, so that the compiler cannot drop the writes as
@@ -65,3 +67,5 @@ void SecretBuffer::resize(std::size_t size)
         reserve(std::max(size, 2 * capacity_));
     size_ = size;
 }
+
+} // namespace settings

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace settings {
+
 // Bytes that may hold a secret. They live in one allocation that is never
 // copied by the buffer itself except when it must grow, and every allocation
 // it lets go of is overwritten with zeros first, so no copy of the secret
@@ -34,3 +36,5 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
+
+} // namespace settings

@@ -2,6 +2,8 @@
 
 #include "engine/EngineError.h"
 
+namespace settings {
+
 void cannotReadSettings(const QString& path, const QString& reason)
 {
     throw EngineError(QStringLiteral("Cannot read the settings file %1: %2.").arg(path, reason), {path});
@@ -24,3 +26,5 @@ void requireSettingsSize(const QString& path, qint64 size)
         cannotReadSettings(path, QStringLiteral("it is more than %1 bytes long, too long for a settings file")
                                      .arg(kMaxSettingsSize));
 }
+
+} // namespace settings

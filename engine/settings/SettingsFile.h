@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace settings {
+
 // One settings file as read, and whether anyone but its owner can read it:
 // a file that does may not hold passwords.
 struct SettingsFileText {
@@ -20,3 +22,5 @@ struct SettingsFileText {
 // the cause when it is anything else, cannot be read, is implausibly large,
 // belongs to another user or can be changed by others.
 std::optional<SettingsFileText> readSettingsFile(const QString& path);
+
+} // namespace settings

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace settings {
+
 namespace {
 
 QString reasonOf(int error)
@@ -79,3 +81,5 @@ std::optional<SettingsFileText> readSettingsFile(const QString& path)
     }
     return text;
 }
+
+} // namespace settings

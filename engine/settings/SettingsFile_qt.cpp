@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace settings {
+
 std::optional<SettingsFileText> readSettingsFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -41,3 +43,5 @@ std::optional<SettingsFileText> readSettingsFile(const QString& path)
     requireSettingsSize(path, got);
     return text;
 }
+
+} // namespace settings

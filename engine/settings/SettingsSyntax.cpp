@@ -2,6 +2,8 @@
 
 #include "SecretBuffer.h"
 
+namespace settings {
+
 namespace {
 
 bool isBlank(char c)
@@ -112,3 +114,5 @@ void forEachListItem(const SettingsEntry& entry, const std::function<void(QByteA
         ++at; // the comma
     }
 }
+
+} // namespace settings

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace settings {
+
 // The syntax of a settings file (the README shows it to users):
 //  - a line is blank, a comment (";" or "#" as its first character other
 //    than a blank), a section "[Name]", or "KEY=VALUE"; anything else is an
@@ -45,3 +47,5 @@ bool sameSettingsName(QByteArrayView a, QByteArrayView b);
 // value is one empty item. An item is shown only for the length of its call:
 // a quoted one is unquoted into a buffer that is wiped afterwards.
 void forEachListItem(const SettingsEntry& entry, const std::function<void(QByteArrayView item)>& visit);
+
+} // namespace settings

@@ -212,10 +212,10 @@ TEST(ContaminatedFolder, ForeignSignaturesAreNarrow)
         {QByteArray(), nullptr},
     };
     for (const auto& [bytes, kind] : cases)
-        EXPECT_EQ(foreignFileKind(bytes), kind ? std::optional<QString>(QLatin1String(kind)) : std::nullopt)
+        EXPECT_EQ(folder::foreignFileKind(bytes), kind ? std::optional<QString>(QLatin1String(kind)) : std::nullopt)
             << bytes.left(16).toHex(' ').toStdString();
     for (const TableContents& table : {goodTable(), makeTable(QStringLiteral("U.DB"), {{"A", Type::Alpha, 1}})}) {
         for (const auto& [name, bytes] : tableFiles(table))
-            EXPECT_EQ(foreignFileKind(bytes), std::nullopt) << name.toStdString();
+            EXPECT_EQ(folder::foreignFileKind(bytes), std::nullopt) << name.toStdString();
     }
 }

@@ -12,7 +12,7 @@ TEST(NameArena, KeptNamesStayWholeAndInPlace)
     // Enough to fill several blocks, so that some names open a new one.
     for (int i = 0; i < 20000; ++i)
         names.push_back("T" + QByteArray::number(i) + "_Atividade.X02");
-    NameArena arena;
+    folder::NameArena arena;
     std::vector<QByteArrayView> kept;
     for (const QByteArray& name : names)
         kept.push_back(arena.keep(name));

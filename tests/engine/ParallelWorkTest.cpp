@@ -13,7 +13,7 @@ namespace {
 std::vector<int> timesDone(std::size_t count, const std::function<void(std::size_t)>& alsoDo = {})
 {
     std::vector<std::atomic<int>> done(count);
-    forEachOnAllCores(count, [&](std::size_t i) {
+    folder::forEachOnAllCores(count, [&](std::size_t i) {
         ++done[i];
         if (alsoDo)
             alsoDo(i);
