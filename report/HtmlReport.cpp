@@ -10,7 +10,6 @@
 #include "catalogue/NameRules.h"
 
 #include <QCryptographicHash>
-#include <QStringBuilder>
 
 namespace {
 
@@ -46,155 +45,158 @@ const char* const kFilterScript = R"(
 })();
 )";
 
-QString scriptHash()
+std::string scriptHash()
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(QByteArray(kFilterScript), QCryptographicHash::Sha256).toBase64());
+    return QCryptographicHash::hash(QByteArray(kFilterScript), QCryptographicHash::Sha256).toBase64().toStdString();
 }
 
-QString head(const DatabaseModel& model)
+void writeHead(Markup& html, const DatabaseModel& model)
 {
-    return QLatin1String("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                         "style-src 'unsafe-inline'; img-src data:; script-src 'sha256-")
-        % scriptHash() % QLatin1String("'\">\n<meta name=\"generator\" content=\"tessarune-dump\">\n<title>")
-        % markupText(model.name) % QLatin1String(": data dictionary</title>\n<style>") % QLatin1String(kStyle)
-        % QLatin1String("</style>\n</head>\n<body>\n");
+    html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+            "style-src 'unsafe-inline'; img-src data:; script-src 'sha256-"
+         << scriptHash() << "'\">\n<meta name=\"generator\" content=\"tessarune-dump\">\n<title>"
+         << asText(model.name) << ": data dictionary</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n";
 }
 
-QString introduction(const DatabaseModel& model)
+void writeIntroduction(Markup& html, const DatabaseModel& model)
 {
-    return QLatin1String("<h1>") % markupText(model.name) % QLatin1String("</h1>\n<p>Folder ")
-        % markupText(model.folder) % QStringLiteral(", %1 tables.</p>\n").arg(model.tables.size());
+    html << "<h1>" << asText(model.name) << "</h1>\n<p>Folder " << asText(model.folder) << ", "
+         << model.tables.size() << " tables.</p>\n";
 }
 
-QString contents(const DatabaseModel& model)
+void writeContents(Markup& html, const DatabaseModel& model)
 {
-    QString html = QStringLiteral("<nav id=\"contents\">\n<h2>Tables</h2>\n"
-                                  "<input id=\"filter\" type=\"search\" placeholder=\"Show tables whose names hold\" "
-                                  "aria-label=\"Filter the tables by name\" hidden>\n<ol class=\"contents\">\n");
+    html << "<nav id=\"contents\">\n<h2>Tables</h2>\n"
+            "<input id=\"filter\" type=\"search\" placeholder=\"Show tables whose names hold\" "
+            "aria-label=\"Filter the tables by name\" hidden>\n<ol class=\"contents\">\n";
     for (std::size_t i = 0; i < model.tables.size(); ++i) {
-        const QString& name = model.tables[i].TableName;
-        html += QLatin1String("<li data-table=\"") % markupText(lowerAscii(name)) % QLatin1String("\"><a href=\"#")
-            % tableAnchor(i) % QLatin1String("\">") % markupText(name) % QLatin1String("</a></li>\n");
+        html << "<li data-table=\"" << asText(lowerAscii(model.tables[i].TableName)) << "\">";
+        writeTableLink(html, model, i);
+        html << "</li>\n";
     }
-    return html + QLatin1String("</ol>\n</nav>\n");
+    html << "</ol>\n</nav>\n";
 }
 
-QString diagramSection(const DatabaseModel& model)
+void writeTableLinks(Markup& html, const DatabaseModel& model, const std::vector<std::size_t>& positions)
+{
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (i)
+            html << ", ";
+        writeTableLink(html, model, positions[i]);
+    }
+}
+
+void writeDiagram(Markup& html, const DatabaseModel& model)
 {
     const TableDiagram diagram = tableDiagram(model);
-    QString html = QStringLiteral("<section id=\"diagram\">\n<h2>Diagram</h2>\n");
+    html << "<section id=\"diagram\">\n<h2>Diagram</h2>\n";
     if (diagram.groups.empty()) {
-        html += QLatin1String("<p>No table is linked to another by referential integrity or a lookup.</p>\n");
+        html << "<p>No table is linked to another by referential integrity or a lookup.</p>\n";
     } else {
-        html += QLatin1String("<p>Solid arrows: referential integrity, from the detail to the master, with the "
-                              "rule's name, its update rule and its fields. Dashed arrows: lookups, from the "
-                              "field's table to the lookup table. Each group of linked tables is drawn on its "
-                              "own, the largest first; a box links to its table.</p>\n");
+        html << "<p>Solid arrows: referential integrity, from the detail to the master, with the "
+                "rule's name, its update rule and its fields. Dashed arrows: lookups, from the "
+                "field's table to the lookup table. Each group of linked tables is drawn on its "
+                "own, the largest first; a box links to its table.</p>\n";
         GraphvizLayout layout;
         for (std::size_t i = 0; i < diagram.groups.size(); ++i) {
             const DiagramGroup& group = diagram.groups[i];
-            html += QStringLiteral("<figure class=\"group\" id=\"group-%1\">\n<figcaption>Group %2: %3 tables, "
-                                   "%4 links</figcaption>\n")
-                        .arg(i)
-                        .arg(i + 1)
-                        .arg(group.tables.size())
-                        .arg(group.links.size())
-                % QString::fromUtf8(layout.svg(dotSource(diagram, i, 1))) % QLatin1String("</figure>\n");
+            const QByteArray svg = layout.svg(dotSource(diagram, i, 1));
+            html << "<figure class=\"group\" id=\"group-" << i << "\">\n<figcaption>Group " << i + 1 << ": "
+                 << group.tables.size() << " tables, " << group.links.size() << " links</figcaption>\n"
+                 << std::string_view(svg.constData(), std::size_t(svg.size())) << "</figure>\n";
         }
     }
     if (!diagram.unlinkedTables.empty()) {
-        html += QStringLiteral("<h3>Tables without links (%1)</h3>\n<p class=\"unlinked\">")
-                    .arg(diagram.unlinkedTables.size());
-        QStringList links;
-        for (const std::size_t position : diagram.unlinkedTables) {
-            links << QLatin1String("<a href=\"#") % tableAnchor(position) % QLatin1String("\">")
-                    % markupText(model.tables[position].TableName) % QLatin1String("</a>");
-        }
-        html += links.join(QLatin1String(", ")) % QLatin1String("</p>\n");
+        html << "<h3>Tables without links (" << diagram.unlinkedTables.size() << ")</h3>\n<p class=\"unlinked\">";
+        writeTableLinks(html, model, diagram.unlinkedTables);
+        html << "</p>\n";
     }
-    return html + QLatin1String("</section>\n");
+    html << "</section>\n";
 }
 
-QString fieldNamesSection(const DatabaseModel& model)
+void writeFieldNames(Markup& html, const DatabaseModel& model)
 {
-    QString html = QStringLiteral(
-        "<section id=\"field-names\">\n<h2>Field names across tables</h2>\n"
-        "<p>Each field name with the tables that use it, by definition; a name defined differently in "
-        "different tables is marked.</p>\n<table>\n<thead><tr><th>Field name</th><th>Definition</th>"
-        "<th>Tables</th></tr></thead>\n<tbody>\n");
+    html << "<section id=\"field-names\">\n<h2>Field names across tables</h2>\n"
+            "<p>Each field name with the tables that use it, by definition; a name defined differently in "
+            "different tables is marked.</p>\n<table>\n<thead><tr><th>Field name</th><th>Definition</th>"
+            "<th>Tables</th></tr></thead>\n<tbody>\n";
     for (const FieldNameUse& use : fieldNameUses(model)) {
-        const bool differs = use.definitions.size() > 1;
         for (std::size_t d = 0; d < use.definitions.size(); ++d) {
             const FieldDefinitionUse& definition = use.definitions[d];
-            html += QLatin1String("<tr>");
+            html << "<tr>";
             if (d == 0) {
-                html += QStringLiteral("<td rowspan=\"%1\">").arg(use.definitions.size()) % markupText(use.name)
-                    % (differs ? QLatin1String(" <span class=\"differs\">defined differently</span>")
-                               : QLatin1String(""))
-                    % QLatin1String("</td>");
+                html << "<td rowspan=\"" << use.definitions.size() << "\">" << asText(use.name)
+                     << (use.definitions.size() > 1 ? " <span class=\"differs\">defined differently</span>" : "")
+                     << "</td>";
             }
-            QStringList tables;
-            for (const std::size_t position : definition.tables) {
-                tables << QLatin1String("<a href=\"#") % tableAnchor(position) % QLatin1String("\">")
-                        % markupText(model.tables[position].TableName) % QLatin1String("</a>");
-            }
-            html += QLatin1String("<td>") % markupText(definition.definition) % QLatin1String("</td><td>")
-                % tables.join(QLatin1String(", ")) % QLatin1String("</td></tr>\n");
+            html << "<td>" << asText(definition.definition) << "</td><td>";
+            writeTableLinks(html, model, definition.tables);
+            html << "</td></tr>\n";
         }
     }
-    return html + QLatin1String("</tbody>\n</table>\n</section>\n");
+    html << "</tbody>\n</table>\n</section>\n";
 }
 
-QString findingsSection(const std::vector<Finding>& findings)
+void writeFindings(Markup& html, const std::vector<Finding>& findings)
 {
     if (findings.empty())
-        return {};
-    QString html = QStringLiteral("<section id=\"findings\">\n<h2>Findings of the check (%1)</h2>\n<table>\n"
-                                  "<thead><tr><th>Table or file</th><th>Rule</th><th>Detail</th></tr></thead>\n"
-                                  "<tbody>\n")
-                       .arg(findings.size());
+        return;
+    html << "<section id=\"findings\">\n<h2>Findings of the check (" << findings.size()
+         << ")</h2>\n<table>\n<thead><tr><th>Table or file</th><th>Rule</th><th>Detail</th></tr></thead>\n<tbody>\n";
     for (const Finding& finding : findings) {
-        html += QLatin1String("<tr><td>") % markupText(finding.subject) % QLatin1String("</td><td>")
-            % markupText(finding.rule) % QLatin1String("</td><td>") % markupText(finding.detail)
-            % QLatin1String("</td></tr>\n");
+        html << "<tr><td>" << asText(finding.subject) << "</td><td>" << asText(finding.rule) << "</td><td>"
+             << asText(finding.detail) << "</td></tr>\n";
     }
-    return html + QLatin1String("</tbody>\n</table>\n</section>\n");
+    html << "</tbody>\n</table>\n</section>\n";
 }
 
-QString notesSection(const DatabaseModel& model)
+void writeNotes(Markup& html, const DatabaseModel& model)
 {
     if (model.notes.isEmpty())
-        return {};
-    QString html = QStringLiteral("<section id=\"notes\">\n<h2>Files left out</h2>\n<ul>\n");
+        return;
+    html << "<section id=\"notes\">\n<h2>Files left out</h2>\n<ul>\n";
     for (const QString& note : model.notes)
-        html += QLatin1String("<li>") % markupText(note) % QLatin1String("</li>\n");
-    return html + QLatin1String("</ul>\n</section>\n");
+        html << "<li>" << asText(note) << "</li>\n";
+    html << "</ul>\n</section>\n";
+}
+
+// Hands what the buffer holds to the output, keeping the buffer's room.
+void flush(Markup& html, ReportOutput& out)
+{
+    out.write(QByteArrayView(html.bytes().data(), qsizetype(html.bytes().size())));
+    html.clear();
 }
 
 } // namespace
 
 HtmlReport::HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings)
-    : model_(model), findings_(findings), diagram_(diagramSection(model))
+    : model_(model), findings_(findings)
 {
+    Markup diagram;
+    writeDiagram(diagram, model);
+    diagram_ = diagram.bytes();
 }
 
 void HtmlReport::write(ReportOutput& out) const
 {
     const DatabaseModel& model = model_;
-    out.write(head(model));
-    out.write(introduction(model));
-    out.write(contents(model));
-    out.write(findingsSection(findings_));
-    out.write(diagram_);
-    out.write(QStringLiteral("<section id=\"tables\">\n<h2>Tables in detail</h2>\n"));
+    Markup html;
+    writeHead(html, model);
+    writeIntroduction(html, model);
+    writeContents(html, model);
+    writeFindings(html, findings_);
+    flush(html, out);
+    out.write(QByteArrayView(diagram_.data(), qsizetype(diagram_.size())));
+    html << "<section id=\"tables\">\n<h2>Tables in detail</h2>\n";
     const LinkedTables linkedTables(model);
-    for (std::size_t i = 0; i < model.tables.size(); ++i)
-        out.write(tableSection(linkedTables, model, i));
-    out.write(QStringLiteral("</section>\n"));
-    out.write(fieldNamesSection(model));
-    out.write(notesSection(model));
-    out.write(QString(QLatin1String("<script>") % QLatin1String(kFilterScript)
-                      % QLatin1String("</script>\n</body>\n</html>\n")));
+    for (std::size_t i = 0; i < model.tables.size(); ++i) {
+        writeTableSection(html, linkedTables, model, i);
+        flush(html, out);
+    }
+    html << "</section>\n";
+    writeFieldNames(html, model);
+    writeNotes(html, model);
+    html << "<script>" << kFilterScript << "</script>\n</body>\n</html>\n";
+    flush(html, out);
 }

@@ -2,6 +2,8 @@
 
 #include "CheckRules.h"
 
+#include <string>
+
 class ReportOutput;
 
 // The database as one self-contained HTML page, its data dictionary: the
@@ -22,5 +24,5 @@ public:
 private:
     const DatabaseModel& model_;
     const std::vector<Finding>& findings_;
-    QString diagram_;
+    std::string diagram_; // UTF-8 markup
 };
