@@ -10,6 +10,10 @@
 namespace {
 
 constexpr std::size_t kQuickLayoutTables = 40;
+// Beyond this many links in one group, labels on the arrows would take most
+// of the drawing's room and most of dot's time (each label is a node of its
+// own in the layout): the arrows carry their labels as tooltips instead.
+constexpr std::size_t kLabelledLinks = 500;
 
 QString joinedMarkup(const QStringList& names)
 {
@@ -46,6 +50,16 @@ QString tableBox(const DiagramTable& table, const QString& id)
         % QLatin1String("</TABLE>>];\n");
 }
 
+// Text for a tooltip: as tooltipText makes it.
+QString joinedTooltip(const QStringList& names)
+{
+    QStringList texts;
+    texts.reserve(names.size());
+    for (const QString& name : names)
+        texts << tooltipText(name);
+    return texts.join(QLatin1String(", "));
+}
+
 QString linkLabel(const DiagramLink& link)
 {
     QString label = markupText(link.name);
@@ -58,6 +72,26 @@ QString linkLabel(const DiagramLink& link)
     if (!link.toFields.isEmpty())
         label += QString::fromUtf8(" \u2192 ") % joinedMarkup(link.toFields);
     return label;
+}
+
+// The same words as linkLabel, on one line.
+QString linkTooltip(const DiagramLink& link)
+{
+    QString text = tooltipText(link.name);
+    if (link.kind == DiagramLink::Kind::Integrity && !link.rule.isEmpty())
+        text += QLatin1String(" (") % link.rule % QLatin1Char(')');
+    if (link.kind == DiagramLink::Kind::Lookup)
+        text = QLatin1String("lookup ") % text;
+    else
+        text += QLatin1String(": ") % joinedTooltip(link.fromFields);
+    if (!link.toFields.isEmpty())
+        text += QString::fromUtf8(" \u2192 ") % joinedTooltip(link.toFields);
+    return text;
+}
+
+bool labelled(const DiagramGroup& group)
+{
+    return group.links.size() <= kLabelledLinks;
 }
 
 void appendGroup(const DiagramGroup& group, std::size_t number, QString& dot)
@@ -73,7 +107,8 @@ void appendGroup(const DiagramGroup& group, std::size_t number, QString& dot)
             % QLatin1String("\" [id=\"") % prefix % QLatin1Char('l') % QString::number(i)
             % QLatin1String("\", class=\"") % QLatin1String(lookup ? "lookup" : "integrity")
             % QLatin1String("\", style=") % QLatin1String(lookup ? "dashed" : "solid")
-            % QLatin1String(", label=<") % linkLabel(link) % QLatin1String(">];\n");
+            % (labelled(group) ? QLatin1String(", label=<") % linkLabel(link) % QLatin1String(">];\n")
+                               : QLatin1String(", tooltip=\"") % linkTooltip(link) % QLatin1String("\"];\n"));
     }
 }
 
@@ -96,6 +131,11 @@ QString dotSource(const TableDiagram& diagram, std::size_t first, std::size_t co
     // seconds. Bounding their iterations costs a few more crossings.
     if (tables > kQuickLayoutTables)
         dot += QLatin1String("  graph [mclimit=0.01, nslimit=1, nslimit1=1];\n");
+    // The ranking of newrank leaves out a step of the older one that takes
+    // time growing with the square of the links.
+    if (std::any_of(diagram.groups.begin() + qsizetype(first), diagram.groups.begin() + qsizetype(last),
+                    [](const DiagramGroup& group) { return !labelled(group); }))
+        dot += QLatin1String("  graph [newrank=true];\n");
     for (std::size_t i = first; i < last; ++i)
         appendGroup(diagram.groups[i], i, dot);
     dot += QLatin1String("}\n");
