@@ -87,31 +87,47 @@ void writeTableLinks(Markup& html, const DatabaseModel& model, const std::vector
     }
 }
 
-void writeDiagram(Markup& html, const DatabaseModel& model)
+// The diagram's section up to its drawings.
+void writeDiagramOpening(Markup& html, const TableDiagram& diagram)
 {
-    const TableDiagram diagram = tableDiagram(model);
     html << "<section id=\"diagram\">\n<h2>Diagram</h2>\n";
     if (diagram.groups.empty()) {
         html << "<p>No table is linked to another by referential integrity or a lookup.</p>\n";
-    } else {
-        html << "<p>Solid arrows: referential integrity, from the detail to the master, with the "
-                "rule's name, its update rule and its fields. Dashed arrows: lookups, from the "
-                "field's table to the lookup table. Each group of linked tables is drawn on its "
-                "own, the largest first; a box links to its table.</p>\n";
-        GraphvizLayout layout;
-        for (std::size_t i = 0; i < diagram.groups.size(); ++i) {
-            const DiagramGroup& group = diagram.groups[i];
-            const QByteArray svg = layout.svg(dotSource(diagram, i, 1));
-            html << "<figure class=\"group\" id=\"group-" << i << "\">\n<figcaption>Group " << i + 1 << ": "
-                 << group.tables.size() << " tables, " << group.links.size() << " links</figcaption>\n"
-                 << std::string_view(svg.constData(), std::size_t(svg.size())) << "</figure>\n";
-        }
+        return;
     }
+    html << "<p>Solid arrows: referential integrity, from the detail to the master, with the "
+            "rule's name, its update rule and its fields. Dashed arrows: lookups, from the "
+            "field's table to the lookup table. Each group of linked tables is drawn on its "
+            "own, the largest first; a box links to its table.</p>\n";
+}
+
+void writeDrawings(Markup& html, const TableDiagram& diagram, const std::vector<QByteArray>& drawings)
+{
+    for (std::size_t i = 0; i < diagram.groups.size(); ++i) {
+        const DiagramGroup& group = diagram.groups[i];
+        html << "<figure class=\"group\" id=\"group-" << i << "\">\n<figcaption>Group " << i + 1 << ": "
+             << group.tables.size() << " tables, " << group.links.size() << " links</figcaption>\n"
+             << std::string_view(drawings[i].constData(), std::size_t(drawings[i].size())) << "</figure>\n";
+    }
+}
+
+// The diagram's section after its drawings.
+void writeDiagramClosing(Markup& html, const DatabaseModel& model, const TableDiagram& diagram)
+{
     if (!diagram.unlinkedTables.empty()) {
         html << "<h3>Tables without links (" << diagram.unlinkedTables.size() << ")</h3>\n<p class=\"unlinked\">";
         writeTableLinks(html, model, diagram.unlinkedTables);
         html << "</p>\n";
     }
+    html << "</section>\n";
+}
+
+void writeTables(Markup& html, const DatabaseModel& model)
+{
+    html << "<section id=\"tables\">\n<h2>Tables in detail</h2>\n";
+    const LinkedTables linkedTables(model);
+    for (std::size_t i = 0; i < model.tables.size(); ++i)
+        writeTableSection(html, linkedTables, model, i);
     html << "</section>\n";
 }
 
@@ -161,42 +177,34 @@ void writeNotes(Markup& html, const DatabaseModel& model)
     html << "</ul>\n</section>\n";
 }
 
-// Hands what the buffer holds to the output, keeping the buffer's room.
-void flush(Markup& html, ReportOutput& out)
-{
-    out.write(QByteArrayView(html.bytes().data(), qsizetype(html.bytes().size())));
-    html.clear();
-}
-
 } // namespace
 
 HtmlReport::HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings)
-    : model_(model), findings_(findings)
 {
-    Markup diagram;
-    writeDiagram(diagram, model);
-    diagram_ = diagram.bytes();
+    const TableDiagram diagram = tableDiagram(model);
+    std::vector<QByteArray> sources;
+    for (std::size_t i = 0; i < diagram.groups.size(); ++i)
+        sources.push_back(dotSource(diagram, i, 1).toUtf8());
+    Markup opening, closing;
+    const std::vector<QByteArray> drawings = svgDrawings(sources, [&] {
+        writeHead(opening, model);
+        writeIntroduction(opening, model);
+        writeContents(opening, model);
+        writeFindings(opening, findings);
+        writeDiagramOpening(opening, diagram);
+        writeDiagramClosing(closing, model, diagram);
+        writeTables(closing, model);
+        writeFieldNames(closing, model);
+        writeNotes(closing, model);
+        closing << "<script>" << kFilterScript << "</script>\n</body>\n</html>\n";
+    });
+    Markup drawn;
+    writeDrawings(drawn, diagram, drawings);
+    parts_ = {opening.take(), drawn.take(), closing.take()};
 }
 
 void HtmlReport::write(ReportOutput& out) const
 {
-    const DatabaseModel& model = model_;
-    Markup html;
-    writeHead(html, model);
-    writeIntroduction(html, model);
-    writeContents(html, model);
-    writeFindings(html, findings_);
-    flush(html, out);
-    out.write(QByteArrayView(diagram_.data(), qsizetype(diagram_.size())));
-    html << "<section id=\"tables\">\n<h2>Tables in detail</h2>\n";
-    const LinkedTables linkedTables(model);
-    for (std::size_t i = 0; i < model.tables.size(); ++i) {
-        writeTableSection(html, linkedTables, model, i);
-        flush(html, out);
-    }
-    html << "</section>\n";
-    writeFieldNames(html, model);
-    writeNotes(html, model);
-    html << "<script>" << kFilterScript << "</script>\n</body>\n</html>\n";
-    flush(html, out);
+    for (const std::string& part : parts_)
+        out.write(QByteArrayView(part.data(), qsizetype(part.size())));
 }

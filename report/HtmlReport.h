@@ -3,6 +3,7 @@
 #include "CheckRules.h"
 
 #include <string>
+#include <vector>
 
 class ReportOutput;
 
@@ -15,14 +16,13 @@ class ReportOutput;
 // by name. Names are always text, never markup.
 class HtmlReport {
 public:
-    // Lays the diagram out, the one part that can fail (std::runtime_error),
-    // so that a failure comes before anything is written.
+    // Makes the whole page, the diagram laid out meanwhile: laying it out is
+    // the one part that can fail (std::runtime_error), and a failure comes
+    // before anything is written.
     HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings);
 
     void write(ReportOutput& out) const;
 
 private:
-    const DatabaseModel& model_;
-    const std::vector<Finding>& findings_;
-    std::string diagram_; // UTF-8 markup
+    std::vector<std::string> parts_; // UTF-8 markup, in the page's order
 };
