@@ -1,128 +1,25 @@
 #include "GraphvizLayout.h"
 
-#include <graphviz/gvc.h>
-#include <graphviz/gvplugin.h>
-#include <graphviz/gvplugin_textlayout.h>
+#include "GraphvizDrawing.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 
 namespace {
-
-// What Graphviz says while it works on one source, kept rather than printed:
-// its last error is the reason of a failure.
-std::string& messages()
-{
-    static std::string said;
-    return said;
-}
-
-int keepMessage(char* message)
-{
-    messages() += message;
-    return 0;
-}
-
-std::string failure(const char* what)
-{
-    // Each message comes in pieces: its level, ": ", then the text.
-    std::string_view said = messages();
-    const std::size_t error = said.rfind("Error: ");
-    if (error != std::string_view::npos)
-        said.remove_prefix(error + 7);
-    while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back())))
-        said.remove_suffix(1);
-    return std::string("the diagram cannot be ") + what + (said.empty() ? "" : ": " + std::string(said));
-}
-
-// How Graphviz's pango plugin measures text: the measure of every label it
-// lays out. Nothing where the plugin is not where Graphviz keeps it.
-gvtextlayout_engine_t* pangoTextLayout()
-{
-    static gvtextlayout_engine_t* const engine = []() -> gvtextlayout_engine_t* {
-        void* plugin = dlopen(TESSARUNE_GRAPHVIZ_PANGO_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-        if (!plugin)
-            return nullptr;
-        const auto* library = static_cast<const gvplugin_library_t*>(dlsym(plugin, "gvplugin_pango_LTX_library"));
-        for (const gvplugin_api_t* api = library ? library->apis : nullptr; api && api->types; ++api) {
-            if (api->api != API_textlayout)
-                continue;
-            for (const gvplugin_installed_t* type = api->types; type->type; ++type) {
-                if (std::strcmp(type->type, "textlayout") == 0)
-                    return static_cast<gvtextlayout_engine_t*>(type->engine);
-            }
-        }
-        return nullptr;
-    }();
-    return engine;
-}
-
-struct TextMeasure {
-    pointf size;
-    double yoffsetLayout;
-    double yoffsetCenterline;
-    boolean measured;
-};
-
-// Diagrams repeat their texts (key fields, rules and their fields), and
-// pango takes tens of thousands of instructions to measure one: each text
-// in each font is measured once.
-boolean measureOnce(textspan_t* span, char** fontpath)
-{
-    static std::unordered_map<std::string, TextMeasure> measures;
-    const textfont_t& font = *span->font;
-    std::string key = font.name ? font.name : "";
-    key += '\0';
-    key.append(reinterpret_cast<const char*>(&font.size), sizeof font.size);
-    key += char(font.flags);
-    key += span->str;
-    if (const auto known = measures.find(key); known != measures.end()) {
-        const TextMeasure& measure = known->second;
-        span->size = measure.size;
-        span->yoffset_layout = measure.yoffsetLayout;
-        span->yoffset_centerline = measure.yoffsetCenterline;
-        span->layout = nullptr; // only drawing through pango itself needs it
-        span->free_layout = nullptr;
-        return measure.measured;
-    }
-    const boolean measured = pangoTextLayout()->textlayout(span, fontpath);
-    measures.emplace(std::move(key),
-                     TextMeasure{span->size, span->yoffset_layout, span->yoffset_centerline, measured});
-    return measured;
-}
-
-gvtextlayout_engine_t measureOnceEngine = {measureOnce};
-// Ahead of pango's own in Graphviz's choice.
-gvplugin_installed_t measureOnceTypes[] = {{0, "textlayout", 100, &measureOnceEngine, nullptr},
-                                           {0, nullptr, 0, nullptr, nullptr}};
-gvplugin_api_t measureOnceApis[] = {{API_textlayout, measureOnceTypes}, {api_t(0), nullptr}};
-char measureOncePackage[] = "tessarune";
-gvplugin_library_t measureOnceLibrary = {measureOncePackage, measureOnceApis};
-const lt_symlist_t kBuiltins[] = {{"gvplugin_tessarune_LTX_library", &measureOnceLibrary}, {nullptr, nullptr}};
-
-GVC_t* newContext()
-{
-    // The other plugins are found as Graphviz finds them.
-    return pangoTextLayout() ? gvContextPlugins(kBuiltins, 1) : gvContext();
-}
 
 // What a drawing process sends back for each source: its position, whether
 // it was drawn, the length of what follows, then the drawing or the reason.
@@ -142,48 +39,40 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-bool sendRecord(int fd, std::uint32_t position, bool drawn, std::string_view body)
+bool sendRecord(int fd, std::uint32_t position, const GraphvizDrawing::Outcome& outcome)
 {
     char head[kRecordHead];
-    const std::uint64_t length = body.size();
+    const std::uint64_t length = outcome.text.size();
     std::memcpy(head, &position, sizeof position);
-    head[sizeof position] = char(drawn);
+    head[sizeof position] = char(outcome.drawn);
     std::memcpy(head + sizeof position + 1, &length, sizeof length);
-    return writeAll(fd, head, sizeof head) && writeAll(fd, body.data(), body.size());
+    return writeAll(fd, head, sizeof head) && writeAll(fd, outcome.text.data(), outcome.text.size());
 }
 
-// Lays one source out and sends its drawing or why there is none.
-bool drawAndSend(GVC_t* context, const QByteArray& source, std::uint32_t position, int fd)
+// Every record received whole, by the position of its source.
+void readRecords(std::string_view records, std::vector<std::optional<GraphvizDrawing::Outcome>>& outcomes)
 {
-    messages().clear();
-    const std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph(agmemread(source.constData()), agclose);
-    if (!graph)
-        return sendRecord(fd, position, false, failure("read"));
-    if (gvLayout(context, graph.get(), "dot") != 0)
-        return sendRecord(fd, position, false, failure("laid out"));
-    char* data = nullptr;
-    unsigned int length = 0;
-    const int rendered = gvRenderData(context, graph.get(), "svg", &data, &length);
-    gvFreeLayout(context, graph.get());
-    const std::unique_ptr<char, void (*)(char*)> svg(data, gvFreeRenderData);
-    if (rendered != 0 || !data)
-        return sendRecord(fd, position, false, failure("drawn"));
-    std::string_view drawing(data, length);
-    drawing.remove_prefix(std::min(drawing.find("<svg"), drawing.size()));
-    return sendRecord(fd, position, true, drawing);
+    while (records.size() >= kRecordHead) {
+        std::uint32_t position = 0;
+        std::uint64_t length = 0;
+        std::memcpy(&position, records.data(), sizeof position);
+        const bool drawn = records[sizeof position];
+        std::memcpy(&length, records.data() + sizeof position + 1, sizeof length);
+        if (records.size() - kRecordHead < length || position >= outcomes.size())
+            return;
+        outcomes[position] = {drawn, std::string(records.substr(kRecordHead, length))};
+        records.remove_prefix(kRecordHead + length);
+    }
 }
 
 // The life of a drawing process: nothing of it returns into the caller's code.
-[[noreturn]] void drawInChild(int fd, const std::vector<QByteArray>& sources, const std::vector<std::uint32_t>& positions)
+[[noreturn]] void drawAndExit(int fd, const std::vector<QByteArray>& sources, const std::vector<std::uint32_t>& share)
 {
     int status = 0;
     try {
-        GVC_t* context = newContext();
-        agseterrf(keepMessage);
-        for (const std::uint32_t position : positions) {
-            const bool sent = context ? drawAndSend(context, sources[position], position, fd)
-                                      : sendRecord(fd, position, false, "Graphviz cannot be started");
-            if (!sent) {
+        GraphvizDrawing graphviz;
+        for (const std::uint32_t position : share) {
+            if (!sendRecord(fd, position, graphviz.draw(sources[position]))) {
                 status = 1;
                 break;
             }
@@ -196,13 +85,13 @@ bool drawAndSend(GVC_t* context, const QByteArray& source, std::uint32_t positio
 
 struct Drawer {
     pid_t pid = -1;
-    int fd = -1;
+    int fd = -1; // what it sends, until it closes its end
     std::string received;
     int status = 0;
 };
 
-// Stops and waits for the drawing processes still running when the drawings
-// are given up.
+// Every drawing process, and when the drawings are given up (an exception),
+// stops and waits for those still running.
 struct Drawers {
     std::vector<Drawer> drawers;
     ~Drawers()
@@ -224,15 +113,15 @@ struct Drawers {
     throw std::runtime_error(std::string("the diagram cannot be laid out: ") + what + ": " + std::strerror(errno));
 }
 
-void start(Drawer& drawer, const std::vector<QByteArray>& sources, const std::vector<std::uint32_t>& positions)
+void start(Drawer& drawer, const std::vector<QByteArray>& sources, const std::vector<std::uint32_t>& share)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
-        failWithErrno("no pipe for Graphviz");
+        failWithErrno("no pipe to Graphviz");
     drawer.pid = ::fork();
     if (drawer.pid == 0) {
         ::close(ends[0]);
-        drawInChild(ends[1], sources, positions);
+        drawAndExit(ends[1], sources, share);
     }
     ::close(ends[1]);
     if (drawer.pid < 0) {
@@ -242,11 +131,12 @@ void start(Drawer& drawer, const std::vector<QByteArray>& sources, const std::ve
     drawer.fd = ends[0];
 }
 
-// Reads what every drawing process sends until each has closed its end.
+// Reads what every drawing process sends until each has closed its end, then
+// waits for each to end.
 void receive(std::vector<Drawer>& drawers)
 {
     std::vector<pollfd> open;
-    char buffer[1 << 16];
+    std::vector<char> buffer(1 << 16);
     for (;;) {
         open.clear();
         for (const Drawer& drawer : drawers) {
@@ -254,7 +144,7 @@ void receive(std::vector<Drawer>& drawers)
                 open.push_back({drawer.fd, POLLIN, 0});
         }
         if (open.empty())
-            return;
+            break;
         if (::poll(open.data(), nfds_t(open.size()), -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -263,24 +153,31 @@ void receive(std::vector<Drawer>& drawers)
         for (const pollfd& ready : open) {
             if (!ready.revents)
                 continue;
-            Drawer& drawer = *std::find_if(drawers.begin(), drawers.end(), [&](const Drawer& d) { return d.fd == ready.fd; });
-            const ssize_t got = ::read(drawer.fd, buffer, sizeof buffer);
+            Drawer& drawer =
+                *std::find_if(drawers.begin(), drawers.end(), [&](const Drawer& d) { return d.fd == ready.fd; });
+            const ssize_t got = ::read(drawer.fd, buffer.data(), buffer.size());
             if (got < 0 && errno == EINTR)
                 continue;
-            if (got <= 0) {
+            if (got > 0) {
+                drawer.received.append(buffer.data(), std::size_t(got));
+            } else {
                 ::close(drawer.fd);
                 drawer.fd = -1;
-            } else {
-                drawer.received.append(buffer, std::size_t(got));
             }
         }
+    }
+    for (Drawer& drawer : drawers) {
+        while (::waitpid(drawer.pid, &drawer.status, 0) < 0 && errno == EINTR) {
+        }
+        drawer.pid = -1;
     }
 }
 
 std::string stoppedReason(int status)
 {
     if (WIFSIGNALED(status))
-        return "Graphviz was stopped by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+        return "Graphviz was stopped by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status))
+            + ")";
     return "Graphviz stopped with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status);
 }
 
@@ -288,18 +185,27 @@ std::string stoppedReason(int status)
 
 std::vector<QByteArray> svgDrawings(const std::vector<QByteArray>& sources, const std::function<void()>& meanwhile)
 {
-    // The largest sources first, each to the process with the least to lay out.
+    // The largest group bounds the time: as many processes as it takes for
+    // none to have more to lay out than it, within the cores; the largest
+    // sources first, each to the process with the least to lay out.
     std::vector<std::uint32_t> bySize(sources.size());
     std::iota(bySize.begin(), bySize.end(), std::uint32_t(0));
     std::stable_sort(bySize.begin(), bySize.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return sources[a].size() > sources[b].size(); });
-    const std::size_t count = std::min<std::size_t>(sources.size(), std::max(1u, std::thread::hardware_concurrency()));
+    qsizetype total = 0;
+    for (const QByteArray& source : sources)
+        total += source.size();
+    const qsizetype largest = sources.empty() ? 1 : std::max<qsizetype>(1, sources[bySize.front()].size());
+    const std::size_t count = std::min({sources.size(), std::size_t(std::max(1u, std::thread::hardware_concurrency())),
+                                        std::size_t((total + largest - 1) / largest)});
     std::vector<std::vector<std::uint32_t>> shares(count);
     std::vector<qsizetype> load(count, 0);
+    std::vector<std::size_t> drawerOf(sources.size());
     for (const std::uint32_t position : bySize) {
         const std::size_t least = std::size_t(std::min_element(load.begin(), load.end()) - load.begin());
         shares[least].push_back(position);
         load[least] += sources[position].size();
+        drawerOf[position] = least;
     }
 
     Drawers running;
@@ -308,47 +214,19 @@ std::vector<QByteArray> svgDrawings(const std::vector<QByteArray>& sources, cons
         start(running.drawers[i], sources, shares[i]);
     meanwhile();
     receive(running.drawers);
-    for (Drawer& drawer : running.drawers) {
-        while (::waitpid(drawer.pid, &drawer.status, 0) < 0 && errno == EINTR) {
-        }
-        drawer.pid = -1;
-    }
 
-    std::vector<std::optional<QByteArray>> drawings(sources.size());
-    std::vector<std::string> reasons(sources.size());
-    for (const Drawer& drawer : running.drawers) {
-        std::string_view records = drawer.received;
-        while (records.size() >= kRecordHead) {
-            std::uint32_t position = 0;
-            std::uint64_t length = 0;
-            std::memcpy(&position, records.data(), sizeof position);
-            const bool drawn = records[sizeof position];
-            std::memcpy(&length, records.data() + sizeof position + 1, sizeof length);
-            if (records.size() - kRecordHead < length || position >= sources.size())
-                break;
-            const std::string_view body = records.substr(kRecordHead, length);
-            if (drawn)
-                drawings[position] = QByteArray(body.data(), qsizetype(body.size()));
-            else
-                reasons[position] = body;
-            records.remove_prefix(kRecordHead + length);
-        }
-    }
-    std::vector<QByteArray> result;
-    result.reserve(sources.size());
+    std::vector<std::optional<GraphvizDrawing::Outcome>> outcomes(sources.size());
+    for (const Drawer& drawer : running.drawers)
+        readRecords(drawer.received, outcomes);
+    std::vector<QByteArray> drawings;
+    drawings.reserve(sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (drawings[i]) {
-            result.push_back(std::move(*drawings[i]));
-            continue;
-        }
-        if (reasons[i].empty()) {
-            const auto share = std::find_if(shares.begin(), shares.end(), [&](const std::vector<std::uint32_t>& s) {
-                return std::find(s.begin(), s.end(), std::uint32_t(i)) != s.end();
-            });
-            throw std::runtime_error("the diagram cannot be laid out: "
-                                     + stoppedReason(running.drawers[std::size_t(share - shares.begin())].status));
-        }
-        throw std::runtime_error(reasons[i]);
+        // A source without its record is one its process stopped on.
+        if (!outcomes[i])
+            throw std::runtime_error("the diagram cannot be laid out: " + stoppedReason(running.drawers[drawerOf[i]].status));
+        if (!outcomes[i]->drawn)
+            throw std::runtime_error(outcomes[i]->text);
+        drawings.push_back(QByteArray(outcomes[i]->text.data(), qsizetype(outcomes[i]->text.size())));
     }
-    return result;
+    return drawings;
 }
