@@ -30,8 +30,7 @@ std::vector<FieldNameUse> fieldNameUses(const DatabaseModel& model)
     for (std::size_t t = 0; t < model.tables.size(); ++t) {
         const TFieldDefs& fields = model.tables[t].FieldDefs();
         for (std::size_t f = 0; f < fields.size(); ++f) {
-            const auto known = spellingNamed.constFind(fields[f].Name);
-            qsizetype spelling = known == spellingNamed.constEnd() ? spellings.size() : *known;
+            const qsizetype spelling = spellingNamed.value(fields[f].Name, spellings.size());
             if (spelling == spellings.size()) {
                 spellingNamed.insert(fields[f].Name, spelling);
                 spellings << fields[f].Name;
