@@ -8,6 +8,7 @@
 #include "ReportOutput.h"
 
 #include "catalogue/NameRules.h"
+#include "engine/ParallelWork.h"
 
 #include <QCryptographicHash>
 
@@ -98,17 +99,40 @@ void writeDiagramOpening(Markup& html, const TableDiagram& diagram)
     html << "<p>Solid arrows: referential integrity, from the detail to the master, with the "
             "rule's name, its update rule and its fields. Dashed arrows: lookups, from the "
             "field's table to the lookup table. Each group of linked tables is drawn on its "
-            "own, the largest first; a box links to its table.</p>\n";
+            "own, the largest first; a box links to its table. A group of more than "
+         << kPartTables
+         << " tables is drawn in parts: each arrow in the part of the table it starts from, and the "
+            "table it reaches drawn there again when it belongs to another part. In a group of more than "
+         << kLabelledLinks << " links the arrows carry their labels as tooltips.</p>\n";
 }
 
-void writeDrawings(Markup& html, const TableDiagram& diagram, const std::vector<QByteArray>& drawings)
+// The Graphviz source of each drawing: each part of each group, in order.
+std::vector<QByteArray> drawingSources(const TableDiagram& diagram)
 {
-    for (std::size_t i = 0; i < diagram.groups.size(); ++i) {
-        const DiagramGroup& group = diagram.groups[i];
-        html << "<figure class=\"group\" id=\"group-" << i << "\">\n<figcaption>Group " << i + 1 << ": "
-             << group.tables.size() << " tables, " << group.links.size() << " links</figcaption>\n"
-             << std::string_view(drawings[i].constData(), std::size_t(drawings[i].size())) << "</figure>\n";
+    std::vector<QByteArray> sources;
+    for (std::size_t group = 0; group < diagram.groups.size(); ++group) {
+        for (std::size_t part = 0; part < diagram.groups[group].parts.size(); ++part)
+            sources.push_back(dotSource(diagram, group, part).toUtf8());
     }
+    return sources;
+}
+
+// A drawing's figure up to its SVG.
+void writeFigureStart(Markup& html, const DiagramGroup& group, std::size_t number, std::size_t p)
+{
+    html << "<figure class=\"group\" id=\"group-" << number;
+    if (group.parts.size() > 1)
+        html << "-part-" << p;
+    html << "\">\n<figcaption>Group " << number + 1;
+    if (group.parts.size() > 1) {
+        const DiagramPart& part = group.parts[p];
+        html << ", part " << p + 1 << " of " << group.parts.size() << ": " << part.ownTables << " of its "
+             << group.tables.size() << " tables and " << part.links.size() << " of its " << group.links.size()
+             << " links; tables of other parts drawn again: " << part.tables.size() - part.ownTables;
+    } else {
+        html << ": " << group.tables.size() << " tables, " << group.links.size() << " links";
+    }
+    html << "</figcaption>\n";
 }
 
 // The diagram's section after its drawings.
@@ -122,22 +146,44 @@ void writeDiagramClosing(Markup& html, const DatabaseModel& model, const TableDi
     html << "</section>\n";
 }
 
-void writeTables(Markup& html, const DatabaseModel& model)
+// Hands what the buffer holds to the output once it holds enough for a
+// write of its own, keeping the buffer's room.
+void flush(Markup& html, ReportOutput& out, std::size_t atLeast = 0)
+{
+    if (html.bytes().size() < atLeast)
+        return;
+    out.write(QByteArrayView(html.bytes().data(), qsizetype(html.bytes().size())));
+    html.clear();
+}
+
+constexpr std::size_t kFlushBytes = 1 << 16;
+
+// The sections are made on all cores, a batch of tables at a time, and
+// written in the tables' order.
+void writeTables(Markup& html, ReportOutput& out, const DatabaseModel& model)
 {
     html << "<section id=\"tables\">\n<h2>Tables in detail</h2>\n";
+    flush(html, out);
     const LinkedTables linkedTables(model);
-    for (std::size_t i = 0; i < model.tables.size(); ++i)
-        writeTableSection(html, linkedTables, model, i);
+    linkedTables.find(QString()); // built on its first lookup: here, before threads share it
+    constexpr std::size_t kBatch = 1024;
+    std::vector<Markup> sections(std::min(kBatch, model.tables.size()));
+    for (std::size_t first = 0; first < model.tables.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, model.tables.size() - first);
+        forEachOnAllCores(count, [&](std::size_t i) { writeTableSection(sections[i], linkedTables, model, first + i); });
+        for (std::size_t i = 0; i < count; ++i)
+            flush(sections[i], out);
+    }
     html << "</section>\n";
 }
 
-void writeFieldNames(Markup& html, const DatabaseModel& model)
+void writeFieldNames(Markup& html, ReportOutput& out, const DatabaseModel& model, const std::vector<FieldNameUse>& uses)
 {
     html << "<section id=\"field-names\">\n<h2>Field names across tables</h2>\n"
             "<p>Each field name with the tables that use it, by definition; a name defined differently in "
             "different tables is marked.</p>\n<table>\n<thead><tr><th>Field name</th><th>Definition</th>"
             "<th>Tables</th></tr></thead>\n<tbody>\n";
-    for (const FieldNameUse& use : fieldNameUses(model)) {
+    for (const FieldNameUse& use : uses) {
         for (std::size_t d = 0; d < use.definitions.size(); ++d) {
             const FieldDefinitionUse& definition = use.definitions[d];
             html << "<tr>";
@@ -150,6 +196,7 @@ void writeFieldNames(Markup& html, const DatabaseModel& model)
             writeTableLinks(html, model, definition.tables);
             html << "</td></tr>\n";
         }
+        flush(html, out, kFlushBytes);
     }
     html << "</tbody>\n</table>\n</section>\n";
 }
@@ -180,31 +227,35 @@ void writeNotes(Markup& html, const DatabaseModel& model)
 } // namespace
 
 HtmlReport::HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings)
+    : model_(model), diagram_(tableDiagram(model))
 {
-    const TableDiagram diagram = tableDiagram(model);
-    std::vector<QByteArray> sources;
-    for (std::size_t i = 0; i < diagram.groups.size(); ++i)
-        sources.push_back(dotSource(diagram, i, 1).toUtf8());
-    Markup opening, closing;
-    const std::vector<QByteArray> drawings = svgDrawings(sources, [&] {
-        writeHead(opening, model);
-        writeIntroduction(opening, model);
-        writeContents(opening, model);
-        writeFindings(opening, findings);
-        writeDiagramOpening(opening, diagram);
-        writeDiagramClosing(closing, model, diagram);
-        writeTables(closing, model);
-        writeFieldNames(closing, model);
-        writeNotes(closing, model);
-        closing << "<script>" << kFilterScript << "</script>\n</body>\n</html>\n";
+    drawings_ = svgDrawings(drawingSources(diagram_), [&] {
+        writeHead(opening_, model);
+        writeIntroduction(opening_, model);
+        writeContents(opening_, model);
+        writeFindings(opening_, findings);
+        writeDiagramOpening(opening_, diagram_);
+        fieldNames_ = fieldNameUses(model);
     });
-    Markup drawn;
-    writeDrawings(drawn, diagram, drawings);
-    parts_ = {opening.take(), drawn.take(), closing.take()};
 }
 
 void HtmlReport::write(ReportOutput& out) const
 {
-    for (const std::string& part : parts_)
-        out.write(QByteArrayView(part.data(), qsizetype(part.size())));
+    out.write(QByteArrayView(opening_.bytes().data(), qsizetype(opening_.bytes().size())));
+    Markup html;
+    auto drawing = drawings_.begin();
+    for (std::size_t group = 0; group < diagram_.groups.size(); ++group) {
+        for (std::size_t part = 0; part < diagram_.groups[group].parts.size(); ++part, ++drawing) {
+            writeFigureStart(html, diagram_.groups[group], group, part);
+            flush(html, out);
+            out.write(*drawing);
+            html << "</figure>\n";
+        }
+    }
+    writeDiagramClosing(html, model_, diagram_);
+    writeTables(html, out, model_);
+    writeFieldNames(html, out, model_, fieldNames_);
+    writeNotes(html, model_);
+    html << "<script>" << kFilterScript << "</script>\n</body>\n</html>\n";
+    flush(html, out);
 }

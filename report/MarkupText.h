@@ -7,7 +7,6 @@
 #include <concepts>
 #include <string>
 #include <string_view>
-#include <utility>
 
 // A name as the text of HTML, SVG or a Graphviz HTML-like label, never as
 // markup: control characters in the visible form of every report
@@ -52,8 +51,9 @@ public:
         return *this;
     }
 
-    // The markup made, leaving the buffer empty.
-    std::string take() { return std::exchange(bytes_, {}); }
+    const std::string& bytes() const { return bytes_; }
+    // Empties the buffer, keeping its room for what comes next.
+    void clear() { bytes_.clear(); }
 
 private:
     std::string bytes_;

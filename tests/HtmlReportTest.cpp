@@ -248,6 +248,34 @@ TEST(HtmlReport, AGroupOfManyLinksDrawsEachWithItsLabelAsATooltip)
     EXPECT_EQ(tooltips, expected);
 }
 
+TEST(HtmlReport, AGroupOfManyTablesIsDrawnInPartsWithEachLinkOnce)
+{
+    // 160 tables that look STATES up: one group of 161 tables, in two parts.
+    std::vector<Table> tables{makeTable(QStringLiteral("STATES.DB"), {{"Code", Type::Alpha, 2}}, 1)};
+    for (int i = 0; i < 160; ++i) {
+        Table looking = makeTable(QStringLiteral("T%1.DB").arg(i, 3, 10, QLatin1Char('0')), {{"State", Type::Alpha, 2}});
+        looking.validity = {{.field = 0, .required = false, .lookupTable = "STATES.DB"}};
+        looking.writeValidity = true;
+        tables.push_back(looking);
+    }
+    const TestDatabase database(tables);
+    const QTemporaryDir work;
+    const WrittenPage page = writePage(database.path(), work, QStringLiteral("parts.html"));
+    ASSERT_EQ(page.run.exitCode, 0) << page.run.err.toStdString();
+    const QByteArray bytes = fileBytes(page.file);
+    EXPECT_EQ(svgEdgeClasses(bytes).count(QStringLiteral("edge lookup")), 160);
+    EXPECT_EQ(bytes.count("<figure class=\"group\" id=\"group-0-part-"), 2);
+    // Every table has its box; STATES, which both parts reach, one in each.
+    QMap<QString, int> boxes;
+    for (const HtmlToken& token : htmlTokens(bytes)) {
+        if (token.kind == HtmlToken::Kind::Start && token.attributes.contains(QStringLiteral("xlink:href")))
+            ++boxes[token.attributes.value(QStringLiteral("xlink:href"))];
+    }
+    EXPECT_EQ(boxes.size(), 161);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), 2), 1);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), 1), 160);
+}
+
 TEST(HtmlReport, TheFirstScreenIsNotBlank)
 {
     const TestDatabase database(shop(kPlainNames));
