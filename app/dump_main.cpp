@@ -230,8 +230,7 @@ DatabaseModel readForCheck(const DumpArguments& arguments)
 int dumpHtml(const DumpArguments& arguments)
 {
     const DatabaseModel model = readForCheck(arguments);
-    const std::vector<Finding> findings = checkDatabase(model, arguments.tables.isEmpty());
-    const HtmlReport report(model, findings);
+    const HtmlReport report(model, [&] { return checkDatabase(model, arguments.tables.isEmpty()); });
     const auto out = openOutput(arguments.outputFile);
     report.write(*out);
     for (const QString& note : exportNotes(model))

@@ -146,13 +146,18 @@ void writeDiagramClosing(Markup& html, const DatabaseModel& model, const TableDi
     html << "</section>\n";
 }
 
+void writeOut(const Markup& html, ReportOutput& out)
+{
+    out.write(QByteArrayView(html.bytes().data(), qsizetype(html.bytes().size())));
+}
+
 // Hands what the buffer holds to the output once it holds enough for a
 // write of its own, keeping the buffer's room.
 void flush(Markup& html, ReportOutput& out, std::size_t atLeast = 0)
 {
     if (html.bytes().size() < atLeast)
         return;
-    out.write(QByteArrayView(html.bytes().data(), qsizetype(html.bytes().size())));
+    writeOut(html, out);
     html.clear();
 }
 
@@ -226,14 +231,14 @@ void writeNotes(Markup& html, const DatabaseModel& model)
 
 } // namespace
 
-HtmlReport::HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings)
+HtmlReport::HtmlReport(const DatabaseModel& model, const std::function<std::vector<Finding>()>& check)
     : model_(model), diagram_(tableDiagram(model))
 {
     drawings_ = svgDrawings(drawingSources(diagram_), [&] {
         writeHead(opening_, model);
         writeIntroduction(opening_, model);
         writeContents(opening_, model);
-        writeFindings(opening_, findings);
+        writeFindings(opening_, check());
         writeDiagramOpening(opening_, diagram_);
         fieldNames_ = fieldNameUses(model);
     });
@@ -241,7 +246,7 @@ HtmlReport::HtmlReport(const DatabaseModel& model, const std::vector<Finding>& f
 
 void HtmlReport::write(ReportOutput& out) const
 {
-    out.write(QByteArrayView(opening_.bytes().data(), qsizetype(opening_.bytes().size())));
+    writeOut(opening_, out);
     Markup html;
     auto drawing = drawings_.begin();
     for (std::size_t group = 0; group < diagram_.groups.size(); ++group) {

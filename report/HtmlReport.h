@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <vector>
 
 class ReportOutput;
@@ -20,11 +21,11 @@ class ReportOutput;
 // which only filters the tables by name. Names are always text, never markup.
 class HtmlReport {
 public:
-    // Lays the diagram out, and meanwhile makes what comes before it: laying
-    // it out is the one part that can fail (std::runtime_error), and a
-    // failure comes before anything is written. The model must outlive the
-    // report.
-    HtmlReport(const DatabaseModel& model, const std::vector<Finding>& findings);
+    // Lays the diagram out, and meanwhile finds what check finds and makes
+    // what precedes the drawings: laying the diagram out is the one part that
+    // can fail (std::runtime_error), and a failure comes before anything is
+    // written. The model must outlive the report.
+    HtmlReport(const DatabaseModel& model, const std::function<std::vector<Finding>()>& check);
 
     void write(ReportOutput& out) const;
 
