@@ -6,16 +6,35 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
-QString definitionText(const TTable& table, std::size_t field)
-{
-    const TFieldDef& definition = table.FieldDefs()[field];
-    return paradoxTypeLetter(table.physicalFields[field].type) % QLatin1String(" (")
-        % fieldTypeIdentifier(definition.DataType) % QLatin1String("), size ") % QString::number(definition.Size)
-        % (definition.Required ? QLatin1String(", required") : QLatin1String(""));
-}
+// The definitions of a database's fields as texts, each made once: a
+// hundred thousand fields have a few dozen definitions.
+class DefinitionTexts {
+public:
+    const QString& of(const TTable& table, std::size_t field)
+    {
+        const TFieldDef& definition = table.FieldDefs()[field];
+        const std::uint8_t type = table.physicalFields[field].type;
+        const std::uint64_t key = std::uint64_t(std::uint32_t(definition.Size)) << 24
+            | std::uint64_t(definition.DataType) << 16 | std::uint64_t(type) << 8 | std::uint64_t(definition.Required);
+        auto known = texts_.find(key);
+        if (known == texts_.end()) {
+            known = texts_.emplace(key, paradoxTypeLetter(type) % QLatin1String(" (")
+                                            % fieldTypeIdentifier(definition.DataType) % QLatin1String("), size ")
+                                            % QString::number(definition.Size)
+                                            % (definition.Required ? QLatin1String(", required") : QLatin1String("")))
+                        .first;
+        }
+        return known->second;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, QString> texts_;
+};
 
 } // namespace
 
@@ -42,11 +61,12 @@ std::vector<FieldNameUse> fieldNameUses(const DatabaseModel& model)
     const NameOrder order = orderOfNames(spellings);
     std::vector<FieldNameUse> uses;
     std::vector<Place> places; // of one name, all its spellings together
+    DefinitionTexts texts;
     const auto addUse = [&] {
         std::sort(places.begin(), places.end());
         std::vector<FieldDefinitionUse>& definitions = uses.back().definitions;
         for (const auto& [table, field] : places) {
-            const QString definition = definitionText(model.tables[table], field);
+            const QString& definition = texts.of(model.tables[table], field);
             auto known = std::find_if(definitions.begin(), definitions.end(),
                                       [&](const FieldDefinitionUse& use) { return use.definition == definition; });
             if (known == definitions.end())
