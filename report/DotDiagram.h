@@ -7,7 +7,7 @@ class ReportOutput;
 // Beyond this many links in one group, labels on the arrows would take most
 // of the drawing's room and most of dot's time (each label is a node of its
 // own in the layout): the arrows carry their labels as tooltips instead.
-constexpr std::size_t kLabelledLinks = 500;
+constexpr std::size_t kLabelledLinks = 100;
 
 // One drawing of the diagram as Graphviz source: that part of that group,
 // left to right, each table a box of its name and key fields that links to
