@@ -15,9 +15,9 @@ namespace {
 // hundred thousand fields have a few dozen definitions.
 class DefinitionTexts {
 public:
-    const QString& of(const TTable& table, std::size_t field)
+    const QString& of(const Table& table, std::size_t field)
     {
-        const TFieldDef& definition = table.FieldDefs()[field];
+        const TFieldDef& definition = table.fields[field];
         const std::uint8_t type = table.physicalFields[field].type;
         const std::uint64_t key = std::uint64_t(std::uint32_t(definition.Size)) << 24
             | std::uint64_t(definition.DataType) << 16 | std::uint64_t(type) << 8 | std::uint64_t(definition.Required);
@@ -47,7 +47,7 @@ std::vector<FieldNameUse> fieldNameUses(const DatabaseModel& model)
     std::vector<std::vector<Place>> placesOf;
     QHash<QString, qsizetype> spellingNamed;
     for (std::size_t t = 0; t < model.tables.size(); ++t) {
-        const TFieldDefs& fields = model.tables[t].FieldDefs();
+        const TFieldDefs& fields = model.tables[t].fields;
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const qsizetype spelling = spellingNamed.value(fields[f].Name, spellings.size());
             if (spelling == spellings.size()) {

@@ -8,7 +8,7 @@
 #include "ReportOutput.h"
 
 #include "catalogue/NameRules.h"
-#include "engine/ParallelWork.h"
+#include "engine/folder/ParallelWork.h"
 
 #include <QCryptographicHash>
 
@@ -72,7 +72,7 @@ void writeContents(Markup& html, const DatabaseModel& model)
             "<input id=\"filter\" type=\"search\" placeholder=\"Show tables whose names hold\" "
             "aria-label=\"Filter the tables by name\" hidden>\n<ol class=\"contents\">\n";
     for (std::size_t i = 0; i < model.tables.size(); ++i) {
-        html << "<li data-table=\"" << asText(lowerAscii(model.tables[i].TableName)) << "\">";
+        html << "<li data-table=\"" << asText(lowerAscii(model.tables[i].name)) << "\">";
         writeTableLink(html, model, i);
         html << "</li>\n";
     }

@@ -115,7 +115,7 @@ struct LinkedFields {
 
 Markup& operator<<(Markup& html, LinkedFields fields)
 {
-    if (const TTable* other = fields.tables.find(fields.storedTable))
+    if (const Table* other = fields.tables.find(fields.storedTable))
         return html << Names{fieldNamesAt(*other, fields.positions)};
     return html << "positions " << Positions{fields.positions};
 }
@@ -149,7 +149,7 @@ void writeProperties(Markup& html, const TableProperties& properties)
          << properties.blockSize << " bytes</dd>\n</dl>\n";
 }
 
-void writeFiles(Markup& html, const TTable& table)
+void writeFiles(Markup& html, const Table& table)
 {
     const auto writeInStep = [&](const QString& file) {
         for (const IndexFile& index : table.indexFiles) {
@@ -161,7 +161,7 @@ void writeFiles(Markup& html, const TTable& table)
     const CompanionFiles& files = table.companions;
     html << "<h4>Files";
     writeGridHead(html, {"Role", "File", "In step"});
-    html << "<tr><td>table</td><td>" << asText(table.TableName) << "</td><td></td></tr>\n";
+    html << "<tr><td>table</td><td>" << asText(table.name) << "</td><td></td></tr>\n";
     if (!files.primaryIndex.isEmpty()) {
         html << "<tr><td>primary index</td><td>" << asText(files.primaryIndex) << "</td><td>";
         writeInStep(files.primaryIndex);
@@ -194,13 +194,13 @@ void writeLookup(Markup& html, const LinkedTables& tables, const DatabaseModel& 
         html << ", with help";
 }
 
-void writeFields(Markup& html, const LinkedTables& tables, const DatabaseModel& model, const TTable& table)
+void writeFields(Markup& html, const LinkedTables& tables, const DatabaseModel& model, const Table& table)
 {
     html << "<h4>Fields";
     writeGridHead(html, {"#", "Name", "Type", "Size", "Required", "Minimum", "Maximum", "Default", "Picture", "Lookup"});
-    const bool checked = table.validity.fields.size() == table.FieldDefs().size();
-    for (std::size_t i = 0; i < table.FieldDefs().size(); ++i) {
-        const TFieldDef& field = table.FieldDefs()[i];
+    const bool checked = table.validity.fields.size() == table.fields.size();
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+        const TFieldDef& field = table.fields[i];
         html << "<tr><td>" << field.FieldNo << "</td><td>" << asText(field.Name) << "</td><td>"
              << asText(paradoxTypeLetter(table.physicalFields[i].type)) << " ("
              << asText(fieldTypeIdentifier(field.DataType)) << ")</td><td>" << field.Size << "</td><td>"
@@ -222,16 +222,16 @@ void writeFields(Markup& html, const LinkedTables& tables, const DatabaseModel& 
     html << kGridEnd;
 }
 
-void writeIndexes(Markup& html, const TTable& table)
+void writeIndexes(Markup& html, const Table& table)
 {
-    if (table.IndexDefs().empty()) {
+    if (table.indexes.empty()) {
         html << "<h4>Indexes</h4>\n<p>None.</p>\n";
         return;
     }
     html << "<h4>Indexes";
     writeGridHead(html, {"Name", "Fields", "Options", "File", "In step"});
-    for (std::size_t i = 0; i < table.IndexDefs().size(); ++i) {
-        const TIndexDef& index = table.IndexDefs()[i];
+    for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+        const TIndexDef& index = table.indexes[i];
         const IndexFile& file = table.indexFiles[i];
         html << "<tr><td>" << asText(indexListName(index)) << "</td><td>" << Names{SplitIndexFields(index.Fields)}
              << "</td><td>";
@@ -247,7 +247,7 @@ void writeIndexes(Markup& html, const TTable& table)
     html << kGridEnd;
 }
 
-void writeIntegrity(Markup& html, const LinkedTables& tables, const DatabaseModel& model, const TTable& table)
+void writeIntegrity(Markup& html, const LinkedTables& tables, const DatabaseModel& model, const Table& table)
 {
     const ValidityChecks& validity = table.validity;
     if (!validity.masters.empty()) {
@@ -304,13 +304,13 @@ void writeTableLink(Markup& html, const DatabaseModel& model, std::size_t positi
 {
     html << "<a href=\"#";
     writeTableAnchor(html, position);
-    html << "\">" << asText(model.tables[position].TableName) << "</a>";
+    html << "\">" << asText(model.tables[position].name) << "</a>";
 }
 
 void writeTableReference(Markup& html, const LinkedTables& tables, const DatabaseModel& model,
                          const QString& storedName)
 {
-    const TTable* table = tables.find(storedName);
+    const Table* table = tables.find(storedName);
     if (!table) {
         html << asText(storedName);
         return;
@@ -322,10 +322,10 @@ void writeTableReference(Markup& html, const LinkedTables& tables, const Databas
 
 void writeTableSection(Markup& html, const LinkedTables& tables, const DatabaseModel& model, std::size_t position)
 {
-    const TTable& table = model.tables[position];
+    const Table& table = model.tables[position];
     html << "<section class=\"table\" id=\"";
     writeTableAnchor(html, position);
-    html << "\" data-table=\"" << asText(lowerAscii(table.TableName)) << "\">\n<h3>" << asText(table.TableName)
+    html << "\" data-table=\"" << asText(lowerAscii(table.name)) << "\">\n<h3>" << asText(table.name)
          << "</h3>\n";
     writeProperties(html, table.properties);
     writeFiles(html, table);

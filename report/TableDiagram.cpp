@@ -13,9 +13,9 @@
 
 namespace {
 
-QStringList primaryKeyFields(const TTable& table)
+QStringList primaryKeyFields(const Table& table)
 {
-    for (const TIndexDef& index : table.IndexDefs()) {
+    for (const TIndexDef& index : table.indexes) {
         if (isPrimaryIndex(index))
             return SplitIndexFields(index.Fields);
     }
@@ -99,13 +99,13 @@ public:
     explicit DiagramBuilder(const DatabaseModel& model) : model_(model), linked_(model)
     {
         for (std::size_t i = 0; i < model.tables.size(); ++i)
-            tables_.push_back({model.tables[i].TableName, i, primaryKeyFields(model.tables[i])});
+            tables_.push_back({model.tables[i].name, i, primaryKeyFields(model.tables[i])});
     }
 
     // The box of a table a link names.
     std::size_t tableNamed(const QString& storedName)
     {
-        if (const TTable* table = linked_.find(storedName))
+        if (const Table* table = linked_.find(storedName))
             return std::size_t(table - model_.tables.data());
         const QString key = missingTableKey(storedName);
         const auto known = missing_.constFind(key);
@@ -118,10 +118,10 @@ public:
 
     void addLinksOf(std::size_t position)
     {
-        const TTable& table = model_.tables[position];
+        const Table& table = model_.tables[position];
         for (const MasterLink& link : table.validity.masters) {
             const std::size_t master = tableNamed(link.masterTable);
-            const TTable* masterTable = tables_[master].modelTable ? &model_.tables[*tables_[master].modelTable] : nullptr;
+            const Table* masterTable = tables_[master].modelTable ? &model_.tables[*tables_[master].modelTable] : nullptr;
             links_.push_back({DiagramLink::Kind::Integrity, position, master, link.name, updateRuleName(link.update),
                               fieldNamesAt(table, link.detailFields),
                               masterTable ? fieldNamesAt(*masterTable, link.masterFields) : QStringList()});
@@ -135,16 +135,16 @@ public:
             links_.push_back({DiagramLink::Kind::Integrity, tableNamed(link.detailTable), position, link.name,
                               QString(), positions, fieldNamesAt(table, table.validity.masterKey)});
         }
-        for (std::size_t i = 0; i < table.validity.fields.size() && i < table.FieldDefs().size(); ++i) {
+        for (std::size_t i = 0; i < table.validity.fields.size() && i < table.fields.size(); ++i) {
             const auto& lookup = table.validity.fields[i].lookup;
             if (!lookup)
                 continue;
             const std::size_t target = tableNamed(lookup->table);
             const auto& targetTable = tables_[target].modelTable;
             QStringList firstField;
-            if (targetTable && !model_.tables[*targetTable].FieldDefs().empty())
-                firstField << model_.tables[*targetTable].FieldDefs().front().Name;
-            const QString& field = table.FieldDefs()[i].Name;
+            if (targetTable && !model_.tables[*targetTable].fields.empty())
+                firstField << model_.tables[*targetTable].fields.front().Name;
+            const QString& field = table.fields[i].Name;
             links_.push_back({DiagramLink::Kind::Lookup, position, target, field, QString(), {field}, firstField});
         }
     }

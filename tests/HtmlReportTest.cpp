@@ -1,14 +1,14 @@
 // The data dictionary as a browser shows it: Debian's headless Chromium opens
 // the page with the network cut off; the diagram is Graphviz's own drawing.
-#include "Corpus.h"
-#include "DumpProcess.h"
-#include "HeadlessBrowser.h"
-#include "HtmlTokens.h"
-#include "TestDatabase.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/HeadlessBrowser.h"
+#include "tests/support/HtmlTokens.h"
+#include "tests/support/TestDatabase.h"
 
 #include "catalogue/DatabaseModel.h"
 #include "catalogue/TableLinks.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "report/Escaping.h"
 #include "tests/writer/RecordEncoding.h"
 
@@ -44,18 +44,18 @@ const ShopNames kHostileNames{QStringLiteral("CUSTOMER<img src=x onerror=alert(1
 // state up; the customer also records a rule of an archive the folder does
 // not hold; the notes are linked to nothing. "Name" is defined differently
 // in two tables.
-std::vector<Table> shop(const ShopNames& names)
+std::vector<TableContents> shop(const ShopNames& names)
 {
-    Table customer = makeTable(names.customer, {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 30}, {"State", Type::Alpha, 2}}, 1);
+    TableContents customer = makeTable(names.customer, {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 30}, {"State", Type::Alpha, 2}}, 1);
     customer.details = {{names.rule, names.orders.toUtf8(), {2}, "CustId"}, {"fk_archive", "ARCHIVE.DB", {1}, {}}};
     customer.writeValidity = true;
-    Table orders = makeTable(names.orders, {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"State", Type::Alpha, 2}}, 1);
+    TableContents orders = makeTable(names.orders, {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"State", Type::Alpha, 2}}, 1);
     orders.indexes = {{"", {2}}};
     orders.masters = {{names.rule, names.customer.toUtf8(), {2}, {1}, "CustId", true}};
     orders.validity = {{.field = 2, .required = false, .lookupTable = names.states.toUtf8()}};
     orders.writeValidity = true;
-    Table states = makeTable(names.states, {{"Code", Type::Alpha, 2}, {"Name", Type::Alpha, 20}}, 1);
-    Table notes = makeTable(names.notes, {{"Text", Type::Alpha, 40}, {names.noteField, Type::Alpha, 10}});
+    TableContents states = makeTable(names.states, {{"Code", Type::Alpha, 2}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents notes = makeTable(names.notes, {{"Text", Type::Alpha, 40}, {names.noteField, Type::Alpha, 10}});
     notes.indexes = {{names.noteIndex, {2}}};
     return {customer, orders, states, notes};
 }
@@ -219,11 +219,11 @@ TEST(HtmlReport, AGroupOfManyLinksDrawsEachWithItsLabelAsATooltip)
 {
     // Two tables whose 255 fields each look STATES up: 510 lookups in one
     // group, beside the shop's small group.
-    std::vector<Table> tables = shop(kPlainNames);
+    std::vector<TableContents> tables = shop(kPlainNames);
     tables.push_back(makeTable(QStringLiteral("STATES.DB"), {{"Code", Type::Alpha, 2}}, 1));
     QStringList expected;
     for (const char* name : {"LOOKSA.DB", "LOOKSB.DB"}) {
-        Table looking = makeTable(QString::fromLatin1(name), {});
+        TableContents looking = makeTable(QString::fromLatin1(name), {});
         for (int i = 0; i < 255; ++i) {
             const QByteArray field = i == 0 ? QByteArray("F<b>&\"'") : "F" + QByteArray::number(i);
             looking.fields.push_back({field, Type::Alpha, 2});
@@ -251,9 +251,9 @@ TEST(HtmlReport, AGroupOfManyLinksDrawsEachWithItsLabelAsATooltip)
 TEST(HtmlReport, AGroupOfManyTablesIsDrawnInPartsWithEachLinkOnce)
 {
     // 160 tables that look STATES up: one group of 161 tables, in two parts.
-    std::vector<Table> tables{makeTable(QStringLiteral("STATES.DB"), {{"Code", Type::Alpha, 2}}, 1)};
+    std::vector<TableContents> tables{makeTable(QStringLiteral("STATES.DB"), {{"Code", Type::Alpha, 2}}, 1)};
     for (int i = 0; i < 160; ++i) {
-        Table looking = makeTable(QStringLiteral("T%1.DB").arg(i, 3, 10, QLatin1Char('0')), {{"State", Type::Alpha, 2}});
+        TableContents looking = makeTable(QStringLiteral("T%1.DB").arg(i, 3, 10, QLatin1Char('0')), {{"State", Type::Alpha, 2}});
         looking.validity = {{.field = 0, .required = false, .lookupTable = "STATES.DB"}};
         looking.writeValidity = true;
         tables.push_back(looking);
@@ -337,7 +337,7 @@ TEST(HtmlReport, HostileNamesStayTextAndLeaveTheStructureAsItIs)
 
 TEST(HtmlReport, WholeNumbersShowInFull)
 {
-    Table numbers = makeTable(QStringLiteral("NUMBERS.DB"), {{"Count", Type::Long, 4}, {"Share", Type::Number, 8}});
+    TableContents numbers = makeTable(QStringLiteral("NUMBERS.DB"), {{"Count", Type::Long, 4}, {"Share", Type::Number, 8}});
     numbers.validity = {{.field = 0, .required = false, .minimum = encodeLong(100000), .maximum = encodeLong(1000000)},
                         {.field = 1, .required = false, .minimum = encodeNumber(200000), .maximum = encodeNumber(0.25)}};
     numbers.writeValidity = true;
@@ -394,11 +394,11 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
         const WrittenPage page = writePage(database, work, folder + QStringLiteral(".html"));
         pages << page.file;
         // The tables as the page reads them: every one that can be read, none password-protected.
-        TSession session;
+        Session session;
         ReadOptions options;
         options.onFailure = OnTableFailure::GoOn;
         options.table.judgePrimaryIndex = true;
-        options.table.indexFaults = paradox::IndexFaults::Collect;
+        options.table.indexFaults = IndexFaults::Collect;
         models.push_back(readDatabase(session, database, options));
         // A table left out (here: protected, with no password held) is said with exit status 1.
         EXPECT_EQ(page.run.exitCode, models.back().failures.empty() ? 0 : 1)
@@ -412,8 +412,8 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
         const DatabaseModel& model = models[std::size_t(i)];
         QStringList names;
         int integrity = 0, lookups = 0;
-        for (const TTable& table : model.tables) {
-            names << escapeControlCharacters(table.TableName);
+        for (const Table& table : model.tables) {
+            names << escapeControlCharacters(table.name);
             integrity += int(table.validity.masters.size());
             for (const DetailLink& link : table.validity.details)
                 integrity += findLinkedTable(model, link.detailTable) == nullptr;
