@@ -4,7 +4,7 @@
 #include "FileNames.h"
 #include "NameCollation.h"
 #include "engine/folder/ForeignFiles.h"
-#include "engine/folder/ParallelWork.h"
+#include "engine/ParallelWork.h"
 #include "Session.h"
 #include "engine/folder/DatabaseListing.h"
 #include "engine/format/TableDecoder.h"

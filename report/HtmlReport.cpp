@@ -8,9 +8,9 @@
 #include "ReportOutput.h"
 
 #include "catalogue/NameRules.h"
+#include "engine/ParallelWork.h"
 
 #include <QCryptographicHash>
-#include <QStringBuilder>
 
 namespace {
 
@@ -46,161 +46,234 @@ const char* const kFilterScript = R"(
 })();
 )";
 
-QString scriptHash()
+std::string scriptHash()
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(QByteArray(kFilterScript), QCryptographicHash::Sha256).toBase64());
+    return QCryptographicHash::hash(QByteArray(kFilterScript), QCryptographicHash::Sha256).toBase64().toStdString();
 }
 
-QString head(const DatabaseModel& model)
+void writeHead(Markup& html, const DatabaseModel& model)
 {
-    return QLatin1String("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                         "style-src 'unsafe-inline'; img-src data:; script-src 'sha256-")
-        % scriptHash() % QLatin1String("'\">\n<meta name=\"generator\" content=\"tessarune-dump\">\n<title>")
-        % markupText(model.name) % QLatin1String(": data dictionary</title>\n<style>") % QLatin1String(kStyle)
-        % QLatin1String("</style>\n</head>\n<body>\n");
+    html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+            "style-src 'unsafe-inline'; img-src data:; script-src 'sha256-"
+         << scriptHash() << "'\">\n<meta name=\"generator\" content=\"tessarune-dump\">\n<title>"
+         << asText(model.name) << ": data dictionary</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n";
 }
 
-QString introduction(const DatabaseModel& model)
+void writeIntroduction(Markup& html, const DatabaseModel& model)
 {
-    return QLatin1String("<h1>") % markupText(model.name) % QLatin1String("</h1>\n<p>Folder ")
-        % markupText(model.folder) % QStringLiteral(", %1 tables.</p>\n").arg(model.tables.size());
+    html << "<h1>" << asText(model.name) << "</h1>\n<p>Folder " << asText(model.folder) << ", "
+         << model.tables.size() << " tables.</p>\n";
 }
 
-QString contents(const DatabaseModel& model)
+void writeContents(Markup& html, const DatabaseModel& model)
 {
-    QString html = QStringLiteral("<nav id=\"contents\">\n<h2>Tables</h2>\n"
-                                  "<input id=\"filter\" type=\"search\" placeholder=\"Show tables whose names hold\" "
-                                  "aria-label=\"Filter the tables by name\" hidden>\n<ol class=\"contents\">\n");
+    html << "<nav id=\"contents\">\n<h2>Tables</h2>\n"
+            "<input id=\"filter\" type=\"search\" placeholder=\"Show tables whose names hold\" "
+            "aria-label=\"Filter the tables by name\" hidden>\n<ol class=\"contents\">\n";
     for (std::size_t i = 0; i < model.tables.size(); ++i) {
-        const QString& name = model.tables[i].name;
-        html += QLatin1String("<li data-table=\"") % markupText(lowerAscii(name)) % QLatin1String("\"><a href=\"#")
-            % tableAnchor(i) % QLatin1String("\">") % markupText(name) % QLatin1String("</a></li>\n");
+        html << "<li data-table=\"" << asText(lowerAscii(model.tables[i].name)) << "\">";
+        writeTableLink(html, model, i);
+        html << "</li>\n";
     }
-    return html + QLatin1String("</ol>\n</nav>\n");
+    html << "</ol>\n</nav>\n";
 }
 
-QString diagramSection(const DatabaseModel& model)
+void writeTableLinks(Markup& html, const DatabaseModel& model, const std::vector<std::size_t>& positions)
 {
-    const TableDiagram diagram = tableDiagram(model);
-    QString html = QStringLiteral("<section id=\"diagram\">\n<h2>Diagram</h2>\n");
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (i)
+            html << ", ";
+        writeTableLink(html, model, positions[i]);
+    }
+}
+
+// The diagram's section up to its drawings.
+void writeDiagramOpening(Markup& html, const TableDiagram& diagram)
+{
+    html << "<section id=\"diagram\">\n<h2>Diagram</h2>\n";
     if (diagram.groups.empty()) {
-        html += QLatin1String("<p>No table is linked to another by referential integrity or a lookup.</p>\n");
-    } else {
-        html += QLatin1String("<p>Solid arrows: referential integrity, from the detail to the master, with the "
-                              "rule's name, its update rule and its fields. Dashed arrows: lookups, from the "
-                              "field's table to the lookup table. Each group of linked tables is drawn on its "
-                              "own, the largest first; a box links to its table.</p>\n");
-        GraphvizLayout layout;
-        for (std::size_t i = 0; i < diagram.groups.size(); ++i) {
-            const DiagramGroup& group = diagram.groups[i];
-            html += QStringLiteral("<figure class=\"group\" id=\"group-%1\">\n<figcaption>Group %2: %3 tables, "
-                                   "%4 links</figcaption>\n")
-                        .arg(i)
-                        .arg(i + 1)
-                        .arg(group.tables.size())
-                        .arg(group.links.size())
-                % QString::fromUtf8(layout.svg(dotSource(diagram, i, 1))) % QLatin1String("</figure>\n");
-        }
+        html << "<p>No table is linked to another by referential integrity or a lookup.</p>\n";
+        return;
     }
-    if (!diagram.unlinkedTables.empty()) {
-        html += QStringLiteral("<h3>Tables without links (%1)</h3>\n<p class=\"unlinked\">")
-                    .arg(diagram.unlinkedTables.size());
-        QStringList links;
-        for (const std::size_t position : diagram.unlinkedTables) {
-            links << QLatin1String("<a href=\"#") % tableAnchor(position) % QLatin1String("\">")
-                    % markupText(model.tables[position].name) % QLatin1String("</a>");
-        }
-        html += links.join(QLatin1String(", ")) % QLatin1String("</p>\n");
-    }
-    return html + QLatin1String("</section>\n");
+    html << "<p>Solid arrows: referential integrity, from the detail to the master, with the "
+            "rule's name, its update rule and its fields. Dashed arrows: lookups, from the "
+            "field's table to the lookup table. Each group of linked tables is drawn on its "
+            "own, the largest first; a box links to its table. A group of more than "
+         << kPartTables
+         << " tables is drawn in parts: each arrow in the part of the table it starts from, and the "
+            "table it reaches drawn there again when it belongs to another part. In a group of more than "
+         << kLabelledLinks << " links the arrows carry their labels as tooltips.</p>\n";
 }
 
-QString fieldNamesSection(const DatabaseModel& model)
+// The Graphviz source of each drawing: each part of each group, in order.
+std::vector<QByteArray> drawingSources(const TableDiagram& diagram)
 {
-    QString html = QStringLiteral(
-        "<section id=\"field-names\">\n<h2>Field names across tables</h2>\n"
-        "<p>Each field name with the tables that use it, by definition; a name defined differently in "
-        "different tables is marked.</p>\n<table>\n<thead><tr><th>Field name</th><th>Definition</th>"
-        "<th>Tables</th></tr></thead>\n<tbody>\n");
-    for (const FieldNameUse& use : fieldNameUses(model)) {
-        const bool differs = use.definitions.size() > 1;
+    std::vector<QByteArray> sources;
+    for (std::size_t group = 0; group < diagram.groups.size(); ++group) {
+        for (std::size_t part = 0; part < diagram.groups[group].parts.size(); ++part)
+            sources.push_back(dotSource(diagram, group, part).toUtf8());
+    }
+    return sources;
+}
+
+// A drawing's figure up to its SVG.
+void writeFigureStart(Markup& html, const DiagramGroup& group, std::size_t number, std::size_t p)
+{
+    html << "<figure class=\"group\" id=\"group-" << number;
+    if (group.parts.size() > 1)
+        html << "-part-" << p;
+    html << "\">\n<figcaption>Group " << number + 1;
+    if (group.parts.size() > 1) {
+        const DiagramPart& part = group.parts[p];
+        html << ", part " << p + 1 << " of " << group.parts.size() << ": " << part.ownTables << " of its "
+             << group.tables.size() << " tables and " << part.links.size() << " of its " << group.links.size()
+             << " links; tables of other parts drawn again: " << part.tables.size() - part.ownTables;
+    } else {
+        html << ": " << group.tables.size() << " tables, " << group.links.size() << " links";
+    }
+    html << "</figcaption>\n";
+}
+
+// The diagram's section after its drawings.
+void writeDiagramClosing(Markup& html, const DatabaseModel& model, const TableDiagram& diagram)
+{
+    if (!diagram.unlinkedTables.empty()) {
+        html << "<h3>Tables without links (" << diagram.unlinkedTables.size() << ")</h3>\n<p class=\"unlinked\">";
+        writeTableLinks(html, model, diagram.unlinkedTables);
+        html << "</p>\n";
+    }
+    html << "</section>\n";
+}
+
+void writeOut(const Markup& html, ReportOutput& out)
+{
+    out.write(QByteArrayView(html.bytes().data(), qsizetype(html.bytes().size())));
+}
+
+// Hands what the buffer holds to the output once it holds enough for a
+// write of its own, keeping the buffer's room.
+void flush(Markup& html, ReportOutput& out, std::size_t atLeast = 0)
+{
+    if (html.bytes().size() < atLeast)
+        return;
+    writeOut(html, out);
+    html.clear();
+}
+
+constexpr std::size_t kFlushBytes = 1 << 16;
+
+// The sections are made on all cores, a batch of tables at a time, and
+// written in the tables' order.
+void writeTables(Markup& html, ReportOutput& out, const DatabaseModel& model)
+{
+    html << "<section id=\"tables\">\n<h2>Tables in detail</h2>\n";
+    flush(html, out);
+    const LinkedTables linkedTables(model);
+    linkedTables.find(QString()); // built on its first lookup: here, before threads share it
+    constexpr std::size_t kBatch = 1024;
+    std::vector<Markup> sections(std::min(kBatch, model.tables.size()));
+    for (std::size_t first = 0; first < model.tables.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, model.tables.size() - first);
+        forEachOnAllCores(count, [&](std::size_t i) { writeTableSection(sections[i], linkedTables, model, first + i); });
+        for (std::size_t i = 0; i < count; ++i)
+            flush(sections[i], out);
+    }
+    html << "</section>\n";
+}
+
+void writeFieldNames(Markup& html, ReportOutput& out, const DatabaseModel& model, const std::vector<FieldNameUse>& uses)
+{
+    html << "<section id=\"field-names\">\n<h2>Field names across tables</h2>\n"
+            "<p>Each field name with the tables that use it, by definition; a name defined differently in "
+            "different tables is marked.</p>\n<table>\n<thead><tr><th>Field name</th><th>Definition</th>"
+            "<th>Tables</th></tr></thead>\n<tbody>\n";
+    for (const FieldNameUse& use : uses) {
         for (std::size_t d = 0; d < use.definitions.size(); ++d) {
             const FieldDefinitionUse& definition = use.definitions[d];
-            html += QLatin1String("<tr>");
+            html << "<tr>";
             if (d == 0) {
-                html += QStringLiteral("<td rowspan=\"%1\">").arg(use.definitions.size()) % markupText(use.name)
-                    % (differs ? QLatin1String(" <span class=\"differs\">defined differently</span>")
-                               : QLatin1String(""))
-                    % QLatin1String("</td>");
+                html << "<td rowspan=\"" << use.definitions.size() << "\">" << asText(use.name)
+                     << (use.definitions.size() > 1 ? " <span class=\"differs\">defined differently</span>" : "")
+                     << "</td>";
             }
-            QStringList tables;
-            for (const std::size_t position : definition.tables) {
-                tables << QLatin1String("<a href=\"#") % tableAnchor(position) % QLatin1String("\">")
-                        % markupText(model.tables[position].name) % QLatin1String("</a>");
-            }
-            html += QLatin1String("<td>") % markupText(definition.definition) % QLatin1String("</td><td>")
-                % tables.join(QLatin1String(", ")) % QLatin1String("</td></tr>\n");
+            html << "<td>" << asText(definition.definition) << "</td><td>";
+            writeTableLinks(html, model, definition.tables);
+            html << "</td></tr>\n";
         }
+        flush(html, out, kFlushBytes);
     }
-    return html + QLatin1String("</tbody>\n</table>\n</section>\n");
+    html << "</tbody>\n</table>\n</section>\n";
 }
 
-QString findingsSection(const std::vector<Finding>& findings)
+void writeFindings(Markup& html, const std::vector<Finding>& findings)
 {
     if (findings.empty())
-        return {};
-    QString html = QStringLiteral("<section id=\"findings\">\n<h2>Findings of the check (%1)</h2>\n<table>\n"
-                                  "<thead><tr><th>Table or file</th><th>Rule</th><th>Detail</th></tr></thead>\n"
-                                  "<tbody>\n")
-                       .arg(findings.size());
+        return;
+    html << "<section id=\"findings\">\n<h2>Findings of the check (" << findings.size()
+         << ")</h2>\n<table>\n<thead><tr><th>Table or file</th><th>Rule</th><th>Detail</th></tr></thead>\n<tbody>\n";
     for (const Finding& finding : findings) {
-        html += QLatin1String("<tr><td>") % markupText(finding.subject) % QLatin1String("</td><td>")
-            % markupText(finding.rule) % QLatin1String("</td><td>") % markupText(finding.detail)
-            % QLatin1String("</td></tr>\n");
+        html << "<tr><td>" << asText(finding.subject) << "</td><td>" << asText(finding.rule) << "</td><td>"
+             << asText(finding.detail) << "</td></tr>\n";
     }
-    return html + QLatin1String("</tbody>\n</table>\n</section>\n");
+    html << "</tbody>\n</table>\n</section>\n";
 }
 
-QString notesSection(const DatabaseModel& model)
+void writeNotes(Markup& html, const DatabaseModel& model)
 {
     const QStringList notes = notesOf(model.leftOut) + model.savedNotes;
     if (notes.isEmpty())
-        return {};
-    QString html = QStringLiteral("<section id=\"notes\">\n<h2>Files left out</h2>\n<ul>\n");
+        return;
+    html << "<section id=\"notes\">\n<h2>Files left out</h2>\n<ul>\n";
     for (const QString& note : notes)
-        html += QLatin1String("<li>") % markupText(note) % QLatin1String("</li>\n");
-    return html + QLatin1String("</ul>\n</section>\n");
+        html << "<li>" << asText(note) << "</li>\n";
+    html << "</ul>\n</section>\n";
 }
 
 } // namespace
+
+HtmlPage::HtmlPage(const DatabaseModel& model, const std::function<std::vector<Finding>()>& check)
+    : model_(model), diagram_(tableDiagram(model))
+{
+    drawings_ = svgDrawings(drawingSources(diagram_), [&] {
+        writeHead(opening_, model);
+        writeIntroduction(opening_, model);
+        writeContents(opening_, model);
+        writeFindings(opening_, check());
+        writeDiagramOpening(opening_, diagram_);
+        fieldNames_ = fieldNameUses(model);
+    });
+}
+
+void HtmlPage::write(ReportOutput& out) const
+{
+    writeOut(opening_, out);
+    Markup html;
+    auto drawing = drawings_.begin();
+    for (std::size_t group = 0; group < diagram_.groups.size(); ++group) {
+        for (std::size_t part = 0; part < diagram_.groups[group].parts.size(); ++part, ++drawing) {
+            writeFigureStart(html, diagram_.groups[group], group, part);
+            flush(html, out);
+            out.write(*drawing);
+            html << "</figure>\n";
+        }
+    }
+    writeDiagramClosing(html, model_, diagram_);
+    writeTables(html, out, model_);
+    writeFieldNames(html, out, model_, fieldNames_);
+    writeNotes(html, model_);
+    html << "<script>" << kFilterScript << "</script>\n</body>\n</html>\n";
+    flush(html, out);
+}
 
 HtmlReport::HtmlReport(bool wholeFolder, ReportOutput& out) : out_(out), wholeFolder_(wholeFolder) {}
 
 void HtmlReport::begin(const DatabaseModel& model)
 {
-    model_ = &model;
-    const QString diagram = diagramSection(model);
-    out_.write(head(model));
-    out_.write(introduction(model));
-    out_.write(contents(model));
-    out_.write(findingsSection(checkDatabase(model, wholeFolder_)));
-    out_.write(diagram);
-    out_.write(QStringLiteral("<section id=\"tables\">\n<h2>Tables in detail</h2>\n"));
-    linkedTables_.emplace(model);
-}
-
-void HtmlReport::table(const Table&)
-{
-    out_.write(tableSection(*linkedTables_, *model_, position_++));
+    page_.emplace(model, [&] { return checkDatabase(model, wholeFolder_); });
 }
 
 void HtmlReport::finish()
 {
-    out_.write(QStringLiteral("</section>\n"));
-    out_.write(fieldNamesSection(*model_));
-    out_.write(notesSection(*model_));
-    out_.write(QString(QLatin1String("<script>") % QLatin1String(kFilterScript)
-                       % QLatin1String("</script>\n</body>\n</html>\n")));
+    page_->write(out_);
 }

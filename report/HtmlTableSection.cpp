@@ -1,256 +1,338 @@
 #include "HtmlTableSection.h"
 
-#include "JsonReport.h"
-#include "MarkupText.h"
+#include "JsonValues.h"
 
+#include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QStringBuilder>
+#include <cmath>
+#include <initializer_list>
 
 namespace {
 
-QString valueText(const QJsonValue& value)
+// The pieces of a section, each written as the JSON document states the same
+// fact: yes or no for true and false, lists joined by ", ", nothing for null.
+
+struct YesNo {
+    bool value;
+};
+
+Markup& operator<<(Markup& html, YesNo answer)
 {
-    switch (value.type()) {
-    case QJsonValue::String: return markupText(value.toString());
-    case QJsonValue::Double: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
-    case QJsonValue::Array: {
-        QStringList texts;
-        for (const QJsonValue& item : value.toArray())
-            texts << valueText(item);
-        return texts.join(QLatin1String(", "));
-    }
-    case QJsonValue::Object: {
-        const QJsonObject object = value.toObject();
-        if (object.contains(QLatin1String("hex")))
-            return QLatin1String("bytes ") % valueText(object.value(QLatin1String("hex")));
-        return QLatin1String("stored bytes ") % valueText(object.value(QLatin1String("undecoded")))
-            % QLatin1String(" (no value of the field's type)");
-    }
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: break;
-    }
-    return {};
+    return html << (answer.value ? "yes" : "no");
 }
 
-QString inStepText(const QJsonValue& inStep)
+// Whether an index file is in step with its table.
+struct InStep {
+    const std::optional<bool>& inStep;
+};
+
+Markup& operator<<(Markup& html, InStep file)
 {
-    return inStep.isBool() ? valueText(inStep) : QStringLiteral("cannot tell");
+    return file.inStep ? html << YesNo{*file.inStep} : html << "cannot tell";
 }
 
-QString row(const QStringList& cells, const char* tag = "td")
-{
-    QString html = QStringLiteral("<tr>");
-    for (const QString& cell : cells)
-        html += QLatin1Char('<') % QLatin1String(tag) % QLatin1Char('>') % cell % QLatin1String("</")
-            % QLatin1String(tag) % QLatin1Char('>');
-    return html + QLatin1String("</tr>\n");
-}
+struct Names {
+    const QStringList& names;
+};
 
-QString grid(const QString& caption, const QStringList& headings, const QString& rows)
+Markup& operator<<(Markup& html, Names list)
 {
-    return QLatin1String("<h4>") % caption % QLatin1String("</h4>\n<table>\n<thead>") % row(headings, "th")
-        % QLatin1String("</thead>\n<tbody>\n") % rows % QLatin1String("</tbody>\n</table>\n");
-}
-
-QString propertiesList(const QJsonObject& table)
-{
-    const QJsonValue codePage = table.value(QLatin1String("codePage"));
-    const QString codePageText = codePage.isNull()
-        ? QStringLiteral("none stored (read as %1)").arg(valueText(table.value(QLatin1String("effectiveCodePage"))))
-        : valueText(codePage);
-    QString html = QStringLiteral("<dl class=\"properties\">\n");
-    const auto item = [&](const char* term, const QString& description) {
-        html += QLatin1String("<dt>") % QLatin1String(term) % QLatin1String("</dt><dd>") % description
-            % QLatin1String("</dd>\n");
-    };
-    item("Format level", valueText(table.value(QLatin1String("formatLevel"))));
-    item("Code page", codePageText);
-    item("Language driver", valueText(table.value(QLatin1String("languageDriver"))));
-    item("Records", valueText(table.value(QLatin1String("recordCount"))));
-    item("Keyed", valueText(table.value(QLatin1String("keyed"))));
-    item("Password protected", valueText(table.value(QLatin1String("passwordProtected"))));
-    const QJsonValue next = table.value(QLatin1String("nextAutoIncrement"));
-    if (!next.isNull())
-        item("Next autoincrement value", valueText(next));
-    item("Record size", valueText(table.value(QLatin1String("recordSize"))) + QLatin1String(" bytes"));
-    item("Block size", valueText(table.value(QLatin1String("blockSize"))) + QLatin1String(" bytes"));
-    return html + QLatin1String("</dl>\n");
-}
-
-QString filesGrid(const QJsonObject& table)
-{
-    const QJsonObject files = table.value(QLatin1String("files")).toObject();
-    const QJsonArray indexes = table.value(QLatin1String("indexes")).toArray();
-    const auto indexInStep = [&](const QJsonValue& file) {
-        for (const QJsonValue& index : indexes) {
-            if (index[QLatin1String("file")] == file)
-                return inStepText(index[QLatin1String("inStep")]);
-        }
-        return QStringLiteral("cannot tell");
-    };
-    QString rows = row({QStringLiteral("table"), valueText(files[QLatin1String("table")]), QString()});
-    const QJsonValue primary = files[QLatin1String("primaryIndex")];
-    if (!primary.isNull())
-        rows += row({QStringLiteral("primary index"), valueText(primary), indexInStep(primary)});
-    const QJsonObject validity = table.value(QLatin1String("validity")).toObject();
-    if (!validity[QLatin1String("file")].isNull()) {
-        const QString status = validity[QLatin1String("status")].toString();
-        rows += row({QStringLiteral("validity checks"), valueText(validity[QLatin1String("file")]),
-                     status == QLatin1String("out-of-date") ? QStringLiteral("no")
-                         : status == QLatin1String("damaged") ? QStringLiteral("cannot tell")
-                                                               : QStringLiteral("yes")});
-    }
-    const QJsonValue blob = files[QLatin1String("blob")];
-    if (!blob.isNull())
-        rows += row({QStringLiteral("memos and blobs"), valueText(blob), QString()});
-    for (const QJsonValue& secondary : files[QLatin1String("secondaryIndexes")].toArray())
-        rows += row({QStringLiteral("secondary index"), valueText(secondary), indexInStep(secondary)});
-    return grid(QStringLiteral("Files"), {QStringLiteral("Role"), QStringLiteral("File"), QStringLiteral("In step")},
-                rows);
-}
-
-QString lookupText(const LinkedTables& tables, const DatabaseModel& model, const QJsonObject& checks)
-{
-    if (!checks.contains(QLatin1String("lookup")))
-        return {};
-    const QJsonObject lookup = checks[QLatin1String("lookup")].toObject();
-    QString text = tableReference(tables, model, lookup[QLatin1String("table")].toString());
-    if (lookup[QLatin1String("fillAllFields")].toBool())
-        text += QLatin1String(", fills all fields");
-    if (lookup[QLatin1String("help")].toBool())
-        text += QLatin1String(", with help");
-    return text;
-}
-
-QString fieldsGrid(const LinkedTables& tables, const DatabaseModel& model, const QJsonObject& table)
-{
-    QString rows;
-    for (const QJsonValue& value : table.value(QLatin1String("fields")).toArray()) {
-        const QJsonObject field = value.toObject();
-        const QJsonObject checks = field[QLatin1String("checks")].toObject();
-        rows += row({valueText(field[QLatin1String("position")]), valueText(field[QLatin1String("name")]),
-                     valueText(field[QLatin1String("type")]) % QLatin1String(" (")
-                         % valueText(field[QLatin1String("dataType")]) % QLatin1Char(')'),
-                     valueText(field[QLatin1String("size")]), valueText(field[QLatin1String("required")]),
-                     valueText(checks[QLatin1String("minimum")]), valueText(checks[QLatin1String("maximum")]),
-                     valueText(checks[QLatin1String("default")]), valueText(checks[QLatin1String("picture")]),
-                     lookupText(tables, model, checks)});
-    }
-    return grid(QStringLiteral("Fields"),
-                {QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Size"),
-                 QStringLiteral("Required"), QStringLiteral("Minimum"), QStringLiteral("Maximum"),
-                 QStringLiteral("Default"), QStringLiteral("Picture"), QStringLiteral("Lookup")},
-                rows);
-}
-
-QString indexesGrid(const QJsonObject& table)
-{
-    const QJsonArray indexes = table.value(QLatin1String("indexes")).toArray();
-    if (indexes.isEmpty())
-        return QStringLiteral("<h4>Indexes</h4>\n<p>None.</p>\n");
-    QString rows;
-    for (const QJsonValue& index : indexes) {
-        rows += row({valueText(index[QLatin1String("name")]), valueText(index[QLatin1String("fields")]),
-                     valueText(index[QLatin1String("options")]), valueText(index[QLatin1String("file")]),
-                     inStepText(index[QLatin1String("inStep")])});
-    }
-    return grid(QStringLiteral("Indexes"),
-                {QStringLiteral("Name"), QStringLiteral("Fields"), QStringLiteral("Options"), QStringLiteral("File"),
-                 QStringLiteral("In step")},
-                rows);
-}
-
-QString integrityGrids(const LinkedTables& tables, const DatabaseModel& model, const QJsonObject& table)
-{
-    const QJsonObject integrity = table.value(QLatin1String("referentialIntegrity")).toObject();
-    const QJsonArray references = integrity[QLatin1String("references")].toArray();
-    const QJsonArray referencedBy = integrity[QLatin1String("referencedBy")].toArray();
-    if (references.isEmpty() && referencedBy.isEmpty())
-        return {};
-    QString html;
-    if (!references.isEmpty()) {
-        QString rows;
-        for (const QJsonValue& link : references) {
-            rows += row({valueText(link[QLatin1String("name")]), valueText(link[QLatin1String("fields")]),
-                         tableReference(tables, model, link[QLatin1String("masterTable")].toString()),
-                         link[QLatin1String("masterFields")].isNull()
-                             ? QLatin1String("positions ") % valueText(link[QLatin1String("masterFieldPositions")])
-                             : valueText(link[QLatin1String("masterFields")]),
-                         valueText(link[QLatin1String("index")]), valueText(link[QLatin1String("onUpdate")]),
-                         valueText(link[QLatin1String("onDelete")])});
-        }
-        html += grid(QStringLiteral("Referential integrity: masters of this table"),
-                     {QStringLiteral("Rule"), QStringLiteral("Fields"), QStringLiteral("Master"),
-                      QStringLiteral("Master fields"), QStringLiteral("Index"), QStringLiteral("On update"),
-                      QStringLiteral("On delete")},
-                     rows);
-    }
-    if (!referencedBy.isEmpty()) {
-        QString rows;
-        for (const QJsonValue& link : referencedBy) {
-            rows += row({valueText(link[QLatin1String("name")]),
-                         tableReference(tables, model, link[QLatin1String("detailTable")].toString()),
-                         link[QLatin1String("detailFields")].isNull()
-                             ? QLatin1String("positions ") % valueText(link[QLatin1String("detailFieldPositions")])
-                             : valueText(link[QLatin1String("detailFields")]),
-                         valueText(link[QLatin1String("index")])});
-        }
-        html += grid(QStringLiteral("Referential integrity: details of this table (key: %1)")
-                         .arg(valueText(integrity[QLatin1String("key")])),
-                     {QStringLiteral("Rule"), QStringLiteral("Detail"), QStringLiteral("Detail fields"),
-                      QStringLiteral("Index")},
-                     rows);
-    }
+    for (qsizetype i = 0; i < list.names.size(); ++i)
+        html << (i ? ", " : "") << asText(list.names[i]);
     return html;
 }
 
-QString validityParagraph(const QJsonObject& table)
+struct Positions {
+    const std::vector<int>& positions;
+};
+
+Markup& operator<<(Markup& html, Positions list)
 {
-    const QJsonObject validity = table.value(QLatin1String("validity")).toObject();
-    QString text = QLatin1String("<p class=\"validity\">Validity checks: ")
-        % valueText(validity[QLatin1String("status")]);
-    if (validity.contains(QLatin1String("problem")))
-        text += QLatin1String(" (") % valueText(validity[QLatin1String("problem")]) % QLatin1Char(')');
-    return text + QLatin1String("</p>\n");
+    for (std::size_t i = 0; i < list.positions.size(); ++i)
+        html << (i ? ", " : "") << list.positions[i];
+    return html;
 }
 
-QString notesList(const Table& table)
+// A number as the JSON document writes it: whole numbers in full, others in
+// their shortest form.
+Markup& writeNumber(Markup& html, double number)
 {
-    if (table.leftOut.empty())
-        return {};
-    QString html = QStringLiteral("<h4>Notes</h4>\n<ul>\n");
-    for (const QString& note : notesOf(table.leftOut))
-        html += QLatin1String("<li>") % markupText(note) % QLatin1String("</li>\n");
-    return html + QLatin1String("</ul>\n");
+    if (std::abs(number) < 9007199254740992.0 && number == std::trunc(number))
+        return html << std::int64_t(number);
+    return html << QByteArray::number(number, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+struct ValueVisitor {
+    Markup& html;
+    void operator()(const BlankValue&) const {}
+    void operator()(std::int64_t integer) const { html << integer; }
+    void operator()(double number) const { writeNumber(html, number); }
+    void operator()(const DecimalValue& decimal) const { writeNumber(html, decimal.digits.toDouble()); }
+    void operator()(bool logical) const { html << YesNo{logical}; }
+    void operator()(const QString& text) const { html << asText(text); }
+    void operator()(const QDate& date) const { html << asText(isoDate(date)); }
+    void operator()(const QTime& time) const { html << asText(time.toString(Qt::ISODateWithMs)); }
+    void operator()(const QDateTime& timestamp) const { html << asText(isoTimestamp(timestamp)); }
+    void operator()(const QByteArray& bytes) const { html << "bytes " << bytes.toHex().toStdString(); }
+    void operator()(const UndecodedValue& undecoded) const
+    {
+        html << "stored bytes " << undecoded.bytes.toHex().toStdString() << " (no value of the field's type)";
+    }
+};
+
+// A validity check's value, where the check is there.
+struct Value {
+    const std::optional<FieldValue>& value;
+};
+
+Markup& operator<<(Markup& html, Value check)
+{
+    if (check.value)
+        std::visit(ValueVisitor{html}, *check.value);
+    return html;
+}
+
+struct Reference {
+    const LinkedTables& tables;
+    const DatabaseModel& model;
+    const QString& storedName;
+};
+
+Markup& operator<<(Markup& html, Reference reference)
+{
+    writeTableReference(html, reference.tables, reference.model, reference.storedName);
+    return html;
+}
+
+// Fields of another table of the model by their names, where the model holds
+// it, else by their positions.
+struct LinkedFields {
+    const LinkedTables& tables;
+    const QString& storedTable;
+    const std::vector<int>& positions;
+};
+
+Markup& operator<<(Markup& html, LinkedFields fields)
+{
+    if (const Table* other = fields.tables.find(fields.storedTable))
+        return html << Names{fieldNamesAt(*other, fields.positions)};
+    return html << "positions " << Positions{fields.positions};
+}
+
+// A grid's caption, when it has no markup, and headings; then its rows, then kGridEnd.
+void writeGridHead(Markup& html, std::initializer_list<std::string_view> headings)
+{
+    html << "</h4>\n<table>\n<thead><tr>";
+    for (const std::string_view heading : headings)
+        html << "<th>" << heading << "</th>";
+    html << "</tr>\n</thead>\n<tbody>\n";
+}
+
+constexpr std::string_view kGridEnd = "</tbody>\n</table>\n";
+
+void writeProperties(Markup& html, const TableProperties& properties)
+{
+    html << "<dl class=\"properties\">\n<dt>Format level</dt><dd>" << asText(properties.formatLevel)
+         << "</dd>\n<dt>Code page</dt><dd>";
+    if (properties.codePage)
+        html << properties.codePage;
+    else
+        html << "none stored (read as " << properties.effectiveCodePage << ')';
+    html << "</dd>\n<dt>Language driver</dt><dd>" << asText(properties.languageDriver)
+         << "</dd>\n<dt>Records</dt><dd>" << properties.recordCount << "</dd>\n<dt>Keyed</dt><dd>"
+         << YesNo{properties.keyed} << "</dd>\n<dt>Password protected</dt><dd>" << YesNo{properties.passwordProtected}
+         << "</dd>\n";
+    if (properties.nextAutoIncrement)
+        html << "<dt>Next autoincrement value</dt><dd>" << *properties.nextAutoIncrement << "</dd>\n";
+    html << "<dt>Record size</dt><dd>" << properties.recordSize << " bytes</dd>\n<dt>Block size</dt><dd>"
+         << properties.blockSize << " bytes</dd>\n</dl>\n";
+}
+
+void writeFiles(Markup& html, const Table& table)
+{
+    const auto writeInStep = [&](const QString& file) {
+        for (const IndexFile& index : table.indexFiles) {
+            if (index.fileName == file)
+                return void(html << InStep{index.inStep});
+        }
+        html << "cannot tell";
+    };
+    const CompanionFiles& files = table.companions;
+    html << "<h4>Files";
+    writeGridHead(html, {"Role", "File", "In step"});
+    html << "<tr><td>table</td><td>" << asText(table.name) << "</td><td></td></tr>\n";
+    if (!files.primaryIndex.isEmpty()) {
+        html << "<tr><td>primary index</td><td>" << asText(files.primaryIndex) << "</td><td>";
+        writeInStep(files.primaryIndex);
+        html << "</td></tr>\n";
+    }
+    const ValidityChecks& validity = table.validity;
+    if (!validity.fileName.isEmpty()) {
+        html << "<tr><td>validity checks</td><td>" << asText(validity.fileName) << "</td><td>"
+             << (validity.status == ValidityStatus::OutOfDate ? "no"
+                 : validity.status == ValidityStatus::Damaged ? "cannot tell"
+                                                               : "yes")
+             << "</td></tr>\n";
+    }
+    if (!files.blob.isEmpty())
+        html << "<tr><td>memos and blobs</td><td>" << asText(files.blob) << "</td><td></td></tr>\n";
+    for (const QString& secondary : files.secondaryIndexes) {
+        html << "<tr><td>secondary index</td><td>" << asText(secondary) << "</td><td>";
+        writeInStep(secondary);
+        html << "</td></tr>\n";
+    }
+    html << kGridEnd;
+}
+
+void writeLookup(Markup& html, const LinkedTables& tables, const DatabaseModel& model, const TableLookup& lookup)
+{
+    html << Reference{tables, model, lookup.table};
+    if (lookup.fillAllFields)
+        html << ", fills all fields";
+    if (lookup.help)
+        html << ", with help";
+}
+
+void writeFields(Markup& html, const LinkedTables& tables, const DatabaseModel& model, const Table& table)
+{
+    html << "<h4>Fields";
+    writeGridHead(html, {"#", "Name", "Type", "Size", "Required", "Minimum", "Maximum", "Default", "Picture", "Lookup"});
+    const bool checked = table.validity.fields.size() == table.fields.size();
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+        const TFieldDef& field = table.fields[i];
+        html << "<tr><td>" << field.FieldNo << "</td><td>" << asText(field.Name) << "</td><td>"
+             << asText(paradoxTypeLetter(table.physicalFields[i].type)) << " ("
+             << asText(fieldTypeIdentifier(field.DataType)) << ")</td><td>" << field.Size << "</td><td>"
+             << YesNo{field.Required} << "</td><td>";
+        if (checked) {
+            const FieldChecks& checks = table.validity.fields[i];
+            html << Value{checks.minimum} << "</td><td>" << Value{checks.maximum} << "</td><td>"
+                 << Value{checks.defaultValue} << "</td><td>";
+            if (checks.picture)
+                html << asText(*checks.picture);
+            html << "</td><td>";
+            if (checks.lookup)
+                writeLookup(html, tables, model, *checks.lookup);
+        } else {
+            html << "</td><td></td><td></td><td></td><td>";
+        }
+        html << "</td></tr>\n";
+    }
+    html << kGridEnd;
+}
+
+void writeIndexes(Markup& html, const Table& table)
+{
+    if (table.indexes.empty()) {
+        html << "<h4>Indexes</h4>\n<p>None.</p>\n";
+        return;
+    }
+    html << "<h4>Indexes";
+    writeGridHead(html, {"Name", "Fields", "Options", "File", "In step"});
+    for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+        const TIndexDef& index = table.indexes[i];
+        const IndexFile& file = table.indexFiles[i];
+        html << "<tr><td>" << asText(indexListName(index)) << "</td><td>" << Names{SplitIndexFields(index.Fields)}
+             << "</td><td>";
+        const char* separator = "";
+        for (int value = 0; value < kIndexOptionCount; ++value) {
+            if (index.Options.contains(TIndexOption(value))) {
+                html << separator << asText(indexOptionIdentifier(TIndexOption(value)));
+                separator = ", ";
+            }
+        }
+        html << "</td><td>" << asText(file.fileName) << "</td><td>" << InStep{file.inStep} << "</td></tr>\n";
+    }
+    html << kGridEnd;
+}
+
+void writeIntegrity(Markup& html, const LinkedTables& tables, const DatabaseModel& model, const Table& table)
+{
+    const ValidityChecks& validity = table.validity;
+    if (!validity.masters.empty()) {
+        html << "<h4>Referential integrity: masters of this table";
+        writeGridHead(html, {"Rule", "Fields", "Master", "Master fields", "Index", "On update", "On delete"});
+        for (const MasterLink& link : validity.masters) {
+            html << "<tr><td>" << asText(link.name) << "</td><td>" << Names{fieldNamesAt(table, link.detailFields)}
+                 << "</td><td>" << Reference{tables, model, link.masterTable} << "</td><td>"
+                 << LinkedFields{tables, link.masterTable, link.masterFields} << "</td><td>" << asText(link.index)
+                 << "</td><td>" << asText(updateRuleName(link.update)) << "</td><td>"
+                 << asText(updateRuleName(UpdateRule::Prohibit)) << "</td></tr>\n";
+        }
+        html << kGridEnd;
+    }
+    if (!validity.details.empty()) {
+        html << "<h4>Referential integrity: details of this table (key: "
+             << Names{fieldNamesAt(table, validity.masterKey)} << ')';
+        writeGridHead(html, {"Rule", "Detail", "Detail fields", "Index"});
+        for (const DetailLink& link : validity.details) {
+            html << "<tr><td>" << asText(link.name) << "</td><td>" << Reference{tables, model, link.detailTable}
+                 << "</td><td>" << LinkedFields{tables, link.detailTable, link.detailFields} << "</td><td>"
+                 << asText(link.index) << "</td></tr>\n";
+        }
+        html << kGridEnd;
+    }
+}
+
+void writeValidity(Markup& html, const ValidityChecks& validity)
+{
+    html << "<p class=\"validity\">Validity checks: " << asText(validityStatusName(validity.status));
+    if (!validity.problem.isEmpty())
+        html << " (" << asText(validity.problem) << ')';
+    html << "</p>\n";
+}
+
+void writeNotes(Markup& html, const QStringList& notes)
+{
+    if (notes.isEmpty())
+        return;
+    html << "<h4>Notes</h4>\n<ul>\n";
+    for (const QString& note : notes)
+        html << "<li>" << asText(note) << "</li>\n";
+    html << "</ul>\n";
 }
 
 } // namespace
 
-QString tableAnchor(std::size_t position)
+void writeTableAnchor(Markup& html, std::size_t position)
 {
-    return QStringLiteral("table-%1").arg(position);
+    html << "table-" << position;
 }
 
-QString tableReference(const LinkedTables& tables, const DatabaseModel& model, const QString& storedName)
+void writeTableLink(Markup& html, const DatabaseModel& model, std::size_t position)
+{
+    html << "<a href=\"#";
+    writeTableAnchor(html, position);
+    html << "\">" << asText(model.tables[position].name) << "</a>";
+}
+
+void writeTableReference(Markup& html, const LinkedTables& tables, const DatabaseModel& model,
+                         const QString& storedName)
 {
     const Table* table = tables.find(storedName);
-    if (!table)
-        return markupText(storedName);
-    return QLatin1String("<a href=\"#") % tableAnchor(std::size_t(table - model.tables.data())) % QLatin1String("\">")
-        % markupText(storedName) % QLatin1String("</a>");
+    if (!table) {
+        html << asText(storedName);
+        return;
+    }
+    html << "<a href=\"#";
+    writeTableAnchor(html, std::size_t(table - model.tables.data()));
+    html << "\">" << asText(storedName) << "</a>";
 }
 
-QString tableSection(const LinkedTables& tables, const DatabaseModel& model, std::size_t position)
+void writeTableSection(Markup& html, const LinkedTables& tables, const DatabaseModel& model, std::size_t position)
 {
     const Table& table = model.tables[position];
-    const QJsonObject json = tableJson(table, tables);
-    const QString name = markupText(table.name);
-    return QLatin1String("<section class=\"table\" id=\"") % tableAnchor(position) % QLatin1String("\" data-table=\"")
-        % markupText(lowerAscii(table.name)) % QLatin1String("\">\n<h3>") % name % QLatin1String("</h3>\n")
-        % propertiesList(json) % filesGrid(json) % fieldsGrid(tables, model, json) % indexesGrid(json)
-        % integrityGrids(tables, model, json) % validityParagraph(json) % notesList(table) % QLatin1String("</section>\n");
+    html << "<section class=\"table\" id=\"";
+    writeTableAnchor(html, position);
+    html << "\" data-table=\"" << asText(lowerAscii(table.name)) << "\">\n<h3>" << asText(table.name)
+         << "</h3>\n";
+    writeProperties(html, table.properties);
+    writeFiles(html, table);
+    writeFields(html, tables, model, table);
+    writeIndexes(html, table);
+    writeIntegrity(html, tables, model, table);
+    writeValidity(html, table.validity);
+    writeNotes(html, notesOf(table.leftOut));
+    html << "</section>\n";
 }

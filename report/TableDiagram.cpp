@@ -32,6 +32,68 @@ QString missingTableKey(const QString& storedName)
     return key;
 }
 
+// The tables of a connected group in the order of a walk through its links
+// from its most linked table, so that tables linked to each other come
+// close together.
+std::vector<std::size_t> walkOrder(const DiagramGroup& group)
+{
+    std::vector<std::vector<std::size_t>> neighbours(group.tables.size());
+    for (const DiagramLink& link : group.links) {
+        neighbours[link.from].push_back(link.to);
+        neighbours[link.to].push_back(link.from);
+    }
+    const auto mostLinked = std::max_element(neighbours.begin(), neighbours.end(),
+                                             [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::vector<std::size_t> order{std::size_t(mostLinked - neighbours.begin())};
+    std::vector<bool> reached(group.tables.size(), false);
+    reached[order.front()] = true;
+    for (std::size_t next = 0; next < order.size(); ++next) {
+        for (const std::size_t neighbour : neighbours[order[next]]) {
+            if (!reached[neighbour]) {
+                reached[neighbour] = true;
+                order.push_back(neighbour);
+            }
+        }
+    }
+    return order;
+}
+
+// Gives a group its parts: one, or for more than kPartTables tables one for
+// every kPartTables begun, each of tables that follow one another in a walk.
+void divide(DiagramGroup& group)
+{
+    const std::size_t count = (group.tables.size() + kPartTables - 1) / kPartTables;
+    group.partOf.assign(group.tables.size(), 0);
+    if (count == 1) {
+        group.parts = {wholeGroup(group)};
+        return;
+    }
+    // Parts even in what dot has to lay out: a table, and the links drawn
+    // with it (those it starts).
+    std::vector<std::size_t> weight(group.tables.size(), 1);
+    for (const DiagramLink& link : group.links)
+        ++weight[link.from];
+    const std::size_t total = group.tables.size() + group.links.size();
+    std::size_t before = 0; // the weight of the tables before in the walk
+    for (const std::size_t table : walkOrder(group)) {
+        group.partOf[table] = std::min(count - 1, (before + weight[table] / 2) * count / total);
+        before += weight[table];
+    }
+    group.parts.assign(count, {});
+    for (std::size_t table = 0; table < group.tables.size(); ++table)
+        group.parts[group.partOf[table]].tables.push_back(table);
+    for (DiagramPart& part : group.parts)
+        part.ownTables = part.tables.size();
+    for (std::size_t i = 0; i < group.links.size(); ++i) {
+        const DiagramLink& link = group.links[i];
+        DiagramPart& part = group.parts[group.partOf[link.from]];
+        part.links.push_back(i);
+        const auto again = part.tables.begin() + qsizetype(part.ownTables);
+        if (group.partOf[link.to] != group.partOf[link.from] && std::find(again, part.tables.end(), link.to) == part.tables.end())
+            part.tables.push_back(link.to);
+    }
+}
+
 class DiagramBuilder {
 public:
     explicit DiagramBuilder(const DatabaseModel& model) : model_(model), linked_(model)
@@ -123,6 +185,8 @@ public:
         }
         std::stable_sort(diagram.groups.begin(), diagram.groups.end(),
                          [](const DiagramGroup& a, const DiagramGroup& b) { return a.tables.size() > b.tables.size(); });
+        for (DiagramGroup& group : diagram.groups)
+            divide(group);
         return diagram;
     }
 
@@ -135,6 +199,17 @@ private:
 };
 
 } // namespace
+
+DiagramPart wholeGroup(const DiagramGroup& group)
+{
+    DiagramPart whole;
+    whole.tables.resize(group.tables.size());
+    std::iota(whole.tables.begin(), whole.tables.end(), std::size_t(0));
+    whole.ownTables = group.tables.size();
+    whole.links.resize(group.links.size());
+    std::iota(whole.links.begin(), whole.links.end(), std::size_t(0));
+    return whole;
+}
 
 TableDiagram tableDiagram(const DatabaseModel& model)
 {

@@ -29,10 +29,31 @@ struct DiagramLink {
     QStringList toFields; // the master's fields, where known
 };
 
+// One drawing of a group: the whole group, or one part of a large one. Each
+// table belongs to one part; each link is drawn in the part of the table it
+// starts from, and the table it reaches, when it belongs to another part, is
+// drawn there again.
+struct DiagramPart {
+    std::vector<std::size_t> tables; // positions in the group's tables: its own, then those of other parts
+    std::size_t ownTables = 0;
+    std::vector<std::size_t> links; // positions in the group's links
+};
+
 struct DiagramGroup {
     std::vector<DiagramTable> tables;
     std::vector<DiagramLink> links;
+    std::vector<DiagramPart> parts; // one for a group of at most kPartTables tables
+    std::vector<std::size_t> partOf; // of each table, the part it belongs to
 };
+
+// A group as one part.
+DiagramPart wholeGroup(const DiagramGroup& group);
+
+// A group of more tables is drawn in parts, one for every kPartTables tables
+// begun, even in tables and links together: each a drawing to read on its
+// own, and laid out on its own (dot's time on one drawing bounds the
+// diagram's).
+constexpr std::size_t kPartTables = 150;
 
 struct TableDiagram {
     std::vector<DiagramGroup> groups; // the largest first

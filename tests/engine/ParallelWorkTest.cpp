@@ -1,6 +1,6 @@
 // Work spread over the cores: every item is done once, whoever does it, and
 // a call made while the worker threads are busy still finishes.
-#include "engine/folder/ParallelWork.h"
+#include "engine/ParallelWork.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 std::vector<int> timesDone(std::size_t count, const std::function<void(std::size_t)>& alsoDo = {})
 {
     std::vector<std::atomic<int>> done(count);
-    folder::forEachOnAllCores(count, [&](std::size_t i) {
+    forEachOnAllCores(count, [&](std::size_t i) {
         ++done[i];
         if (alsoDo)
             alsoDo(i);

@@ -10,6 +10,7 @@
 #include "catalogue/TableLinks.h"
 #include "engine/Session.h"
 #include "report/Escaping.h"
+#include "tests/writer/RecordEncoding.h"
 
 #include <QFile>
 #include <QImage>
@@ -100,6 +101,32 @@ QStringList svgEdgeClasses(const QByteArray& page)
     return classes;
 }
 
+// The tooltips of the edges of a page's drawings: what Graphviz writes as
+// the title of each edge's link.
+QStringList svgEdgeTooltips(const QByteArray& page)
+{
+    QStringList tooltips;
+    for (qsizetype start = page.indexOf("<svg"); start >= 0; start = page.indexOf("<svg", start + 1)) {
+        QXmlStreamReader svg(page.mid(start, page.indexOf("</svg>", start) + 6 - start));
+        int edgeDepth = 0; // inside an edge's group when above zero
+        while (!svg.atEnd()) {
+            const QXmlStreamReader::TokenType token = svg.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                if (edgeDepth > 0)
+                    ++edgeDepth;
+                else if (svg.name() == QLatin1String("g")
+                         && svg.attributes().value(QLatin1String("class")).startsWith(QLatin1String("edge")))
+                    edgeDepth = 1;
+                if (edgeDepth > 0 && svg.name() == QLatin1String("a"))
+                    tooltips << svg.attributes().value(QLatin1String("xlink:title")).toString();
+            } else if (token == QXmlStreamReader::EndElement && edgeDepth > 0) {
+                --edgeDepth;
+            }
+        }
+    }
+    return tooltips;
+}
+
 // The table sections' headings, in order.
 QStringList sectionHeadings(const std::vector<HtmlToken>& tokens)
 {
@@ -188,6 +215,67 @@ TEST(HtmlReport, TheDrawingsAreWellFormedSvgWithOneEdgePerRuleAndLookup)
     EXPECT_EQ(classes.size(), kShopIntegrityRules + kShopLookups);
 }
 
+TEST(HtmlReport, AGroupOfManyLinksDrawsEachWithItsLabelAsATooltip)
+{
+    // Two tables whose 255 fields each look STATES up: 510 lookups in one
+    // group, beside the shop's small group.
+    std::vector<TableContents> tables = shop(kPlainNames);
+    tables.push_back(makeTable(QStringLiteral("STATES.DB"), {{"Code", Type::Alpha, 2}}, 1));
+    QStringList expected;
+    for (const char* name : {"LOOKSA.DB", "LOOKSB.DB"}) {
+        TableContents looking = makeTable(QString::fromLatin1(name), {});
+        for (int i = 0; i < 255; ++i) {
+            const QByteArray field = i == 0 ? QByteArray("F<b>&\"'") : "F" + QByteArray::number(i);
+            looking.fields.push_back({field, Type::Alpha, 2});
+            looking.validity.push_back({.field = i, .required = false, .lookupTable = "STATES.DB"});
+            expected << QStringLiteral("lookup %1 \u2192 Code").arg(QString::fromLatin1(field));
+        }
+        looking.writeValidity = true;
+        tables.push_back(looking);
+    }
+    const TestDatabase database(tables);
+    const QTemporaryDir work;
+    const WrittenPage page = writePage(database.path(), work, QStringLiteral("many.html"));
+    ASSERT_EQ(page.run.exitCode, 0) << page.run.err.toStdString();
+    const QByteArray bytes = fileBytes(page.file);
+    const QStringList classes = svgEdgeClasses(bytes);
+    EXPECT_EQ(classes.count(QStringLiteral("edge lookup")), expected.size() + kShopLookups);
+    EXPECT_EQ(classes.count(QStringLiteral("edge integrity")), kShopIntegrityRules);
+    // The shop's arrows keep their labels drawn, with no tooltip.
+    QStringList tooltips = svgEdgeTooltips(bytes);
+    tooltips.sort();
+    expected.sort();
+    EXPECT_EQ(tooltips, expected);
+}
+
+TEST(HtmlReport, AGroupOfManyTablesIsDrawnInPartsWithEachLinkOnce)
+{
+    // 160 tables that look STATES up: one group of 161 tables, in two parts.
+    std::vector<TableContents> tables{makeTable(QStringLiteral("STATES.DB"), {{"Code", Type::Alpha, 2}}, 1)};
+    for (int i = 0; i < 160; ++i) {
+        TableContents looking = makeTable(QStringLiteral("T%1.DB").arg(i, 3, 10, QLatin1Char('0')), {{"State", Type::Alpha, 2}});
+        looking.validity = {{.field = 0, .required = false, .lookupTable = "STATES.DB"}};
+        looking.writeValidity = true;
+        tables.push_back(looking);
+    }
+    const TestDatabase database(tables);
+    const QTemporaryDir work;
+    const WrittenPage page = writePage(database.path(), work, QStringLiteral("parts.html"));
+    ASSERT_EQ(page.run.exitCode, 0) << page.run.err.toStdString();
+    const QByteArray bytes = fileBytes(page.file);
+    EXPECT_EQ(svgEdgeClasses(bytes).count(QStringLiteral("edge lookup")), 160);
+    EXPECT_EQ(bytes.count("<figure class=\"group\" id=\"group-0-part-"), 2);
+    // Every table has its box; STATES, which both parts reach, one in each.
+    QMap<QString, int> boxes;
+    for (const HtmlToken& token : htmlTokens(bytes)) {
+        if (token.kind == HtmlToken::Kind::Start && token.attributes.contains(QStringLiteral("xlink:href")))
+            ++boxes[token.attributes.value(QStringLiteral("xlink:href"))];
+    }
+    EXPECT_EQ(boxes.size(), 161);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), 2), 1);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), 1), 160);
+}
+
 TEST(HtmlReport, TheFirstScreenIsNotBlank)
 {
     const TestDatabase database(shop(kPlainNames));
@@ -245,6 +333,26 @@ TEST(HtmlReport, HostileNamesStayTextAndLeaveTheStructureAsItIs)
         EXPECT_TRUE(drawn.contains(escapeControlCharacters(name))) << name.toStdString();
         EXPECT_TRUE(tooltips.contains(escapeControlCharacters(name))) << tooltips.join(QLatin1Char('|')).toStdString();
     }
+}
+
+TEST(HtmlReport, WholeNumbersShowInFull)
+{
+    TableContents numbers = makeTable(QStringLiteral("NUMBERS.DB"), {{"Count", Type::Long, 4}, {"Share", Type::Number, 8}});
+    numbers.validity = {{.field = 0, .required = false, .minimum = encodeLong(100000), .maximum = encodeLong(1000000)},
+                        {.field = 1, .required = false, .minimum = encodeNumber(200000), .maximum = encodeNumber(0.25)}};
+    numbers.writeValidity = true;
+    const TestDatabase database({numbers});
+    const QTemporaryDir work;
+    const WrittenPage page = writePage(database.path(), work, QStringLiteral("numbers.html"));
+    ASSERT_EQ(page.run.exitCode, 0) << page.run.err.toStdString();
+    const QStringList cells = textsOf(htmlTokens(fileBytes(page.file)), QStringLiteral("td"));
+    const qsizetype count = cells.indexOf(QStringLiteral("Count"));
+    const qsizetype share = cells.indexOf(QStringLiteral("Share"));
+    ASSERT_GE(count, 0);
+    ASSERT_GE(share, 0);
+    // After the name: type, size, required, minimum, maximum.
+    EXPECT_EQ(cells.mid(count + 4, 2), QStringList({QStringLiteral("100000"), QStringLiteral("1000000")}));
+    EXPECT_EQ(cells.mid(share + 4, 2), QStringList({QStringLiteral("200000"), QStringLiteral("0.25")}));
 }
 
 TEST(DotReport, GraphvizDrawsHostileNamesAsTheirLabels)

@@ -8,8 +8,6 @@
 #include <thread>
 #include <vector>
 
-namespace folder {
-
 namespace {
 
 // Below this, waking the workers costs more than they save.
@@ -118,5 +116,3 @@ void forEachOnAllCores(std::size_t count, const std::function<void(std::size_t)>
     if (count < kItemsWorthWorkers || !WorkerThreads::instance().runEverywhere(takeItems))
         takeItems();
 }
-
-} // namespace folder
