@@ -97,7 +97,7 @@ DatabaseDirectory::~DatabaseDirectory() = default;
 
 QString DirectoryEntry::name() const
 {
-    if (ascii_)
+    if (plain_)
         return QString::fromLatin1(nativeName());
     return fileNameText(nativeName());
 }

@@ -27,7 +27,8 @@ public:
     // The bytes are kept elsewhere, followed by a NUL byte, for the entry's
     // life (NameArena.h).
     explicit DirectoryEntry(QByteArrayView keptName)
-        : nativeName_(keptName.data()), size_(std::uint32_t(keptName.size())), ascii_(isAscii(keptName))
+        : nativeName_(keptName.data()), size_(std::uint32_t(keptName.size())),
+          plain_(isAscii(keptName) && !keptName.contains('\\'))
     {
     }
 
@@ -41,7 +42,7 @@ public:
 private:
     const char* nativeName_;
     std::uint32_t size_;
-    bool ascii_; // ASCII is itself in every file-name encoding, and most names are
+    bool plain_; // ASCII without a backslash: itself in every file-name encoding, as most names are
 };
 
 // A file of a database directory held open for reading, read at any offset

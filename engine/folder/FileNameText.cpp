@@ -47,6 +47,18 @@ qsizetype utf8CharacterLength(QByteArrayView text)
     return length;
 }
 
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// A backslash that begins what reads as the spelling of a byte ("\xE8"): it
+// is spelled itself, so that no name can pass for a spelled one.
+bool readsAsSpelling(QByteArrayView text)
+{
+    return text.size() >= 4 && text[0] == '\\' && text[1] == 'x' && isHexDigit(text[2]) && isHexDigit(text[3]);
+}
+
 } // namespace
 
 QString fileNameText(QByteArrayView nativeName)
@@ -55,7 +67,7 @@ QString fileNameText(QByteArrayView nativeName)
     qsizetype decodedFrom = 0; // the start of the bytes not yet taken into text
     qsizetype at = 0;
     while (at < nativeName.size()) {
-        const qsizetype length = utf8CharacterLength(nativeName.sliced(at));
+        const qsizetype length = readsAsSpelling(nativeName.sliced(at)) ? 0 : utf8CharacterLength(nativeName.sliced(at));
         if (length > 0) {
             at += length;
             continue;

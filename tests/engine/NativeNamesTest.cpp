@@ -2,6 +2,7 @@
 // a zip archive): opened by their own bytes, shown with "\xHH" in place of
 // each byte that does not decode, so that no two names look alike.
 #include "tests/support/DumpProcess.h"
+#include "tests/support/SqliteDatabase.h"
 #include "tests/support/TestDatabase.h"
 
 #include "engine/Settings.h"
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -242,4 +244,38 @@ TEST_F(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
                                                      environment);
     EXPECT_EQ(window.exitCode, 0) << window.err.toStdString();
     EXPECT_EQ(window.out, QStringLiteral("Tessarune (%1)\n%2\n%3\n").arg(db.path(), graveName, acuteName));
+}
+
+TEST_F(NativeNames, ANameThatReadsAsASpelledOneCannotPassForIt)
+{
+    // "caf\xE8.DB" in so many characters beside caf + the byte 0xE8: two
+    // tables, each with its own fields, read and copied as two.
+    TestDatabase db({makeTable(QStringLiteral("caf\\xE8.DB"), {{"Spelled", Type::Alpha, 8}}),
+                     makeTable(QStringLiteral("cafA.DB"), {{"Grave", Type::Long, 4}})});
+    const NonUtf8Name grave(db.path(), QStringLiteral("cafA.DB"), "caf\xE8.DB");
+    const QString spelledName = QStringLiteral("caf\\x5CxE8.DB");
+    const QString graveName = QStringLiteral("caf\\xE8.DB");
+
+    Session session;
+    const QStringList names = session.tableNames(db.path());
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()), QSet<QString>({spelledName, graveName}));
+    EXPECT_EQ(readTable(session, db.path(), spelledName).fields.at(0).Name, QStringLiteral("Spelled"));
+    EXPECT_EQ(readTable(session, db.path(), graveName).fields.at(0).Name, QStringLiteral("Grave"));
+
+    QTemporaryDir config;
+    const QString copy = config.filePath(QStringLiteral("copy.sqlite"));
+    const DumpRun copied = runCopyWith({db.path(), copy}, config.path());
+    EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    SqliteDatabase sqlite;
+    ASSERT_TRUE(sqlite.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(copy)).isEmpty());
+    QString error;
+    const auto columns = sqlite.query(
+        QStringLiteral("SELECT m.name, p.name FROM copied.sqlite_master AS m, pragma_table_info(m.name, 'copied') AS p "
+                       "WHERE m.type = 'table' ORDER BY p.name"),
+        &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0][1].toString(), QStringLiteral("Grave"));
+    EXPECT_EQ(columns[1][1].toString(), QStringLiteral("Spelled"));
+    EXPECT_NE(columns[0][0].toString(), columns[1][0].toString());
 }
