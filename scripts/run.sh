@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-dependencies.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target tessarune sample-db
-exec ./build/tessarune "$PWD/build/sample-db"
+exec ./build/app/tessarune "$PWD/build/sample-db"
