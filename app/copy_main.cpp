@@ -7,6 +7,7 @@
 #include "copy/DatabaseCopy.h"
 #include "copy/PostgresTarget.h"
 #include "copy/SqliteTarget.h"
+#include "copy/TargetFile.h"
 #include "engine/EngineError.h"
 #include "engine/Settings.h"
 #include "engine/Session.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -90,12 +90,59 @@ QString problemText(const CopyProblem& problem)
     return {};
 }
 
-// Whether the SQLite file would lie in the database's folder or below it.
-bool insideFolder(const QString& target, const QString& folder)
+// The target as a message names it: a symbolic link with the file it leads to.
+QString targetSubject(const TargetFile& file)
 {
-    const QString base = QFileInfo(folder).canonicalFilePath();
-    const QString at = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
-    return !base.isEmpty() && (at == base || at.startsWith(base + QLatin1Char('/')));
+    return file.link ? QStringLiteral("%1 is a symbolic link to %2, which").arg(file.path, file.place) : file.path;
+}
+
+QString unfitText(const TargetFile& file)
+{
+    using Kind = TargetFile::Kind;
+    QString what;
+    switch (file.kind) {
+    case Kind::Directory:
+        what = QStringLiteral("is a directory");
+        break;
+    case Kind::Device:
+        what = QStringLiteral("is a device");
+        break;
+    case Kind::Fifo:
+        what = QStringLiteral("is a named pipe");
+        break;
+    case Kind::Socket:
+        what = QStringLiteral("is a socket");
+        break;
+    case Kind::OtherFile:
+        what = QStringLiteral("is a file that is no SQLite database");
+        break;
+    case Kind::Nowhere:
+        what = QStringLiteral("is not there");
+        break;
+    case Kind::Unreadable:
+        what = QStringLiteral("cannot be looked into (%1)").arg(file.detail);
+        break;
+    case Kind::Absent:
+    case Kind::Database:
+        break;
+    }
+    return QStringLiteral("%1 %2; --replace replaces an SQLite database only").arg(targetSubject(file), what);
+}
+
+// How the SQLite file would lie to the database's folder, which the copy
+// never writes to; empty where it lies outside.
+QString inFolderText(const TargetFile& file, const QString& folder)
+{
+    const QString base = resolvedPath(folder);
+    const QString within = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    QString where;
+    if (file.place == base)
+        where = QStringLiteral("is the database's folder");
+    else if (file.place.startsWith(within))
+        where = QStringLiteral("lies in the database's folder");
+    else
+        return {};
+    return QStringLiteral("%1 %2; the copy never writes there").arg(targetSubject(file), where);
 }
 
 class ProgressLine {
@@ -129,16 +176,18 @@ int copy(const CopyArguments& arguments)
 {
     const Settings settings = loadSettings();
     Session session(settings);
-    const bool postgres = isPostgresTarget(arguments.target);
-    if (!postgres && insideFolder(arguments.target, session.directoryOf(arguments.database))) {
-        printError(QStringLiteral("%1 lies in the database's folder, which is never written to").arg(arguments.target));
-        return kUsageError;
-    }
     std::unique_ptr<CopyTarget> target;
-    if (postgres)
+    if (isPostgresTarget(arguments.target)) {
         target = std::make_unique<PostgresTarget>(arguments.target, arguments.schema);
-    else
-        target = std::make_unique<SqliteTarget>(arguments.target, arguments.options.replace);
+    } else {
+        const TargetFile file = lookAtTarget(arguments.target);
+        const QString inFolder = inFolderText(file, session.directoryOf(arguments.database));
+        if (!inFolder.isEmpty()) {
+            printError(inFolder);
+            return kUsageError;
+        }
+        target = std::make_unique<SqliteTarget>(file, arguments.options.replace);
+    }
     ProgressLine progress;
     const CopySummary summary = copyDatabase(session, arguments.database, *target, arguments.options,
                                              [&](const CopyProgress& now) { progress.show(now); });
@@ -178,6 +227,9 @@ int main(int argc, char* argv[])
     } catch (const TargetOccupied& occupied) {
         printError(QStringLiteral("the target holds %1 already; --replace replaces what it holds")
                        .arg(occupied.names().join(QStringLiteral(", "))));
+        return kUsageError;
+    } catch (const TargetUnfit& unfit) {
+        printError(unfitText(unfit.file()));
         return kUsageError;
     } catch (const CopyError& error) {
         printError(error.detail());

@@ -372,10 +372,11 @@ TEST(Copy, RefusesTargetsItMustNotTouchAndReplacesOnlyWhenAsked)
     TestDatabase source({everyTypeTable(QStringLiteral("Types.DB"), 0x0C, {})});
     QTemporaryDir work;
     const QString existing = work.filePath(QStringLiteral("kept.sqlite"));
-    QFile file(existing);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not to be lost");
-    file.close();
+    SqliteDatabase maker;
+    ASSERT_EQ(maker.run(QStringLiteral("ATTACH DATABASE '%1' AS kept; CREATE TABLE kept.kept (text); "
+                                       "INSERT INTO kept.kept VALUES ('not to be lost'); DETACH DATABASE kept;")
+                            .arg(existing)),
+              QString());
     const QStringList sourceFiles = QDir(source.path()).entryList(QDir::Files);
     struct Case {
         const char* name;
@@ -399,9 +400,11 @@ TEST(Copy, RefusesTargetsItMustNotTouchAndReplacesOnlyWhenAsked)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
     }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("not to be lost"));
-    file.close();
+    SqliteDatabase kept;
+    ASSERT_TRUE(kept.run(QStringLiteral("ATTACH DATABASE '%1' AS kept").arg(existing)).isEmpty());
+    EXPECT_EQ(sqliteRows(kept, QStringLiteral("SELECT text FROM kept.kept")),
+              (std::vector<std::vector<Cell>>{{QStringLiteral("not to be lost")}}));
+    ASSERT_TRUE(kept.run(QStringLiteral("DETACH DATABASE kept")).isEmpty());
     EXPECT_EQ(QDir(source.path()).entryList(QDir::Files), sourceFiles);
     EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("n.sqlite"))));
     // Nothing but the target is left beside it.
