@@ -6,6 +6,7 @@
 
 #include "copy/DatabaseCopy.h"
 #include "copy/PostgresTarget.h"
+#include "copy/RemovedOnSignal.h"
 #include "copy/SqliteTarget.h"
 #include "copy/TargetFile.h"
 #include "engine/EngineError.h"
@@ -222,6 +223,7 @@ int main(int argc, char* argv[])
         return printed(QString::fromUtf8(kCopyUsage));
     if (arguments.version)
         return printed(QStringLiteral("tessarune-copy %1\n").arg(QLatin1String(TESSARUNE_VERSION)));
+    installSignalRemoval();
     try {
         return copy(arguments);
     } catch (const TargetOccupied& occupied) {

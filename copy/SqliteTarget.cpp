@@ -1,5 +1,6 @@
 #include "SqliteTarget.h"
 
+#include "RemovedOnSignal.h"
 #include "engine/NativePath.h"
 #include "report/sql/SqlLiterals.h"
 
@@ -36,9 +37,14 @@ SqliteTarget::SqliteTarget(const TargetFile& target, bool replace) : target_(tar
     // Beside the place it takes, so that taking it is a rename.
     QTemporaryFile building(target_.place + QStringLiteral(".XXXXXX.partial"));
     building.setAutoRemove(false);
-    if (!building.open())
-        throw CopyError(QStringLiteral("%1: %2").arg(target_.path, building.errorString()));
-    building_ = building.fileName();
+    {
+        // A signal that ends the program waits until the file it is to remove is named.
+        const SignalsHeld held;
+        if (!building.open())
+            throw CopyError(QStringLiteral("%1: %2").arg(target_.path, building.errorString()));
+        building_ = building.fileName();
+        removeOnSignal(nativePathOf(building_));
+    }
     building.close();
     if (sqlite3_open_v2(nativePathOf(building_).constData(), &database_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         fail(QStringLiteral("cannot open %1").arg(building_));
@@ -50,8 +56,10 @@ SqliteTarget::SqliteTarget(const TargetFile& target, bool replace) : target_(tar
 SqliteTarget::~SqliteTarget()
 {
     closeDatabase();
-    if (!building_.isEmpty())
+    if (!building_.isEmpty()) {
         std::remove(nativePathOf(building_).constData());
+        keepOnSignal();
+    }
 }
 
 void SqliteTarget::closeDatabase()
@@ -199,5 +207,6 @@ void SqliteTarget::finish()
     if (std::rename(nativePathOf(building_).constData(), nativePathOf(target_.place).constData()) != 0)
         throw CopyError(QStringLiteral("%1: cannot take its name: %2")
                             .arg(target_.path, QString::fromLocal8Bit(std::strerror(errno))));
+    keepOnSignal();
     building_.clear();
 }

@@ -1,18 +1,26 @@
 // tessarune-copy into an SQLite file: what lies at the target's path decides
 // whether it is replaced (an SQLite database, and only where that is asked
-// for) or refused and said for what it is.
+// for) or refused and said for what it is, when the copy begins and again
+// when it ends; a copy that a signal ends leaves no file of its own behind.
 #include "tests/support/DumpProcess.h"
 #include "tests/support/RecordFixtures.h"
 #include "tests/support/SqliteDatabase.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/writer/RecordEncoding.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fixture;
@@ -157,4 +165,182 @@ TEST(SqliteTarget, ReplacesAnSqliteDatabaseOrAnEmptyFileWhereAskedAlsoThroughALi
     EXPECT_EQ(rowCount(linked, "Types"), 3);
     EXPECT_EQ(rowCount(linked, "kept"), -1);
     EXPECT_EQ(partialFiles(work.path()), QStringList());
+}
+
+namespace {
+
+// A database whose copy takes long enough to be caught in the middle: one
+// table of many rows under many names.
+void writeManyRows(TestDatabase& database)
+{
+    constexpr int kRows = 40000;
+    constexpr int kTables = 25;
+    TableContents table = makeTable(QString(), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 40}});
+    table.blockSizeKiB = 32;
+    table.records.reserve(kRows);
+    for (int row = 0; row < kRows; ++row)
+        table.records.push_back({encodeLong(row + 1), encodeAlpha("row number " + QByteArray::number(row), 40)});
+    for (int copy = 0; copy < kTables; ++copy) {
+        table.fileName = QStringLiteral("Rows%1.DB").arg(copy);
+        database.add(table);
+    }
+}
+
+// tessarune-copy running while the test watches its work, with the status
+// it ends with as the system gives it (a signal's end is no exit code).
+class RunningCopy {
+public:
+    RunningCopy(const QStringList& arguments, const QString& work) : errors_(work + QStringLiteral("/copy.err"))
+    {
+        std::vector<QByteArray> texts{QByteArrayLiteral(TESSARUNE_COPY_PATH)};
+        for (const QString& argument : arguments)
+            texts.push_back(QFile::encodeName(argument));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work);
+        std::vector<QByteArray> settings;
+        for (const QString& setting : environment.toStringList())
+            settings.push_back(setting.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (QByteArray& setting : settings)
+            envp.push_back(setting.data());
+        envp.push_back(nullptr);
+        // The copy gets the signals' default actions, whatever the test was given (nohup).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&defaults, signal);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, QFile::encodeName(errors_).constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        started_ = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+
+    ~RunningCopy()
+    {
+        if (started_ && !ended_) {
+            ::kill(pid_, SIGKILL);
+            end(0);
+        }
+    }
+
+    RunningCopy(const RunningCopy&) = delete;
+    RunningCopy& operator=(const RunningCopy&) = delete;
+
+    bool started() const { return started_; }
+
+    // Waits until the file the copy builds in the folder holds its first
+    // tables: true; false where the copy ended before.
+    bool waitForRowsIn(const QString& folder)
+    {
+        constexpr qint64 kSomeTables = 1 << 20;
+        while (!end(WNOHANG)) {
+            for (const QString& name : partialFiles(folder)) {
+                if (QFileInfo(folder + QLatin1Char('/') + name).size() >= kSomeTables)
+                    return true;
+            }
+            ::usleep(1000);
+        }
+        return false;
+    }
+
+    void send(int signal) const { ::kill(pid_, signal); }
+
+    // The status it ended with (waitpid's).
+    int status()
+    {
+        while (!end(0)) {
+        }
+        return status_;
+    }
+
+    QString errors() const
+    {
+        QFile file(errors_);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    bool end(int options)
+    {
+        if (ended_)
+            return true;
+        const pid_t got = ::waitpid(pid_, &status_, options);
+        ended_ = got == pid_ || (got < 0 && errno != EINTR);
+        return ended_;
+    }
+
+    QString errors_;
+    pid_t pid_ = 0;
+    bool started_ = false;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+} // namespace
+
+TEST(SqliteTarget, ACopyEndedBySignalOrRefusedAtItsEndLeavesNoFileOfItsOwn)
+{
+    TestDatabase source;
+    writeManyRows(source);
+    const struct {
+        const char* name;
+        int signal; // 0: none; a directory comes to lie at the target instead
+        bool replace; // an SQLite database lies there, to be replaced
+    } cases[] = {
+        {"Ctrl-C", SIGINT, false},
+        {"kill over a database to replace", SIGTERM, true},
+        {"a closed terminal", SIGHUP, false},
+        {"a directory at the target", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QString target = work.filePath(QStringLiteral("copy.sqlite"));
+        QStringList arguments{source.path(), target};
+        if (c.replace) {
+            writeKeptDatabase(target);
+            arguments.prepend(QStringLiteral("--replace"));
+        }
+        RunningCopy copy(arguments, work.path());
+        ASSERT_TRUE(copy.started());
+        ASSERT_TRUE(copy.waitForRowsIn(work.path())) << "the copy ended before it was caught copying: "
+                                                     << copy.errors().toStdString();
+        if (c.signal != 0)
+            copy.send(c.signal);
+        else
+            ASSERT_TRUE(QDir().mkdir(target));
+        const int status = copy.status();
+        if (c.signal != 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+            EXPECT_EQ(copy.errors(), QString());
+            // What lay there before stays; where nothing did, nothing does.
+            if (c.replace) {
+                EXPECT_EQ(rowCount(target, "kept"), 1);
+            } else {
+                EXPECT_EQ(whatLiesAt(target), QStringLiteral("nothing"));
+            }
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+            EXPECT_EQ(copy.errors(), QStringLiteral("tessarune-copy: %1 is a directory; --replace replaces an "
+                                                    "SQLite database only\n")
+                                         .arg(target));
+            EXPECT_EQ(whatLiesAt(target), QStringLiteral("a directory of "));
+        }
+        EXPECT_EQ(partialFiles(work.path()), QStringList());
+    }
 }
