@@ -27,14 +27,27 @@ constexpr int kUsageError = 2;
 // A terminal's progress line is redrawn at most this often.
 constexpr qint64 kProgressMilliseconds = 200;
 
-void printError(const QString& message)
+// A message, ended by what a database said where it said something: its
+// first line ends the message's line, its further lines go under it.
+void printError(const QString& message, const QString& said = {})
 {
-    printEscaped(QStringLiteral("tessarune-copy: ") + message);
+    QStringList lines = said.split(u'\n');
+    const QString first = lines.takeFirst();
+    printEscaped(QStringLiteral("tessarune-copy: ") + message + first, lines);
 }
 
 int printed(const QString& text)
 {
     return printText(QStringLiteral("tessarune-copy"), text);
+}
+
+// What the target database said of a problem, which ends its sentence;
+// empty where the copy words the problem itself.
+QString databaseWords(const CopyProblem& problem)
+{
+    const bool said = problem.kind == CopyProblem::Kind::TargetRefused
+        || problem.kind == CopyProblem::Kind::AfterRowsRefused;
+    return said ? problem.detail : QString();
 }
 
 QString problemText(const CopyProblem& problem)
@@ -46,7 +59,7 @@ QString problemText(const CopyProblem& problem)
     case Kind::RowsUnreadable:
         return QStringLiteral("%1: no rows copied: %2").arg(problem.tableName, problem.detail);
     case Kind::TargetRefused:
-        return QStringLiteral("%1: no rows copied: the target refused them: %2").arg(problem.tableName, problem.detail);
+        return QStringLiteral("%1: no rows copied: the target refused them: ").arg(problem.tableName);
     case Kind::CountDiffers:
         return QStringLiteral("%1: the target holds %2 rows, but %3 were read")
             .arg(problem.tableName)
@@ -82,7 +95,7 @@ QString problemText(const CopyProblem& problem)
             .arg(problem.tableName)
             .arg(problem.count);
     case Kind::AfterRowsRefused:
-        return QStringLiteral("keys, indexes and foreign keys not created: %1").arg(problem.detail);
+        return QStringLiteral("keys, indexes and foreign keys not created: ");
     case Kind::IndexLeftOut:
         return leftOutIndexNote(problem.tableName, problem.index);
     case Kind::FileLeftOut:
@@ -195,7 +208,7 @@ int copy(const CopyArguments& arguments)
     progress.clear();
     bool failed = false;
     for (const CopyProblem& problem : summary.problems) {
-        printError(problemText(problem));
+        printError(problemText(problem), databaseWords(problem));
         failed = failed || problem.isFailure();
     }
     const int written = printed(QStringLiteral("%1 of %2 tables copied, %3 rows\n")
@@ -234,7 +247,7 @@ int main(int argc, char* argv[])
         printError(unfitText(unfit.file()));
         return kUsageError;
     } catch (const CopyError& error) {
-        printError(error.detail());
+        printError({}, error.detail());
     } catch (const EngineError& error) {
         printError(error.message());
     } catch (const std::exception& error) {
