@@ -25,9 +25,17 @@ void prepareStandardStreams()
 #endif
 }
 
-void printEscaped(const QString& message)
+void printEscaped(const QString& message, const QStringList& furtherLines)
 {
     std::fprintf(stderr, "%s\n", escapeControlCharacters(message).toUtf8().constData());
+    for (QString line : furtherLines) {
+        // libpq indents its hints with a tab, which the indentation takes the place of.
+        while (line.startsWith(u'\t'))
+            line.remove(0, 1);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        std::fprintf(stderr, "    %s\n", escapeControlCharacters(line).toUtf8().constData());
+    }
 }
 
 int printText(const QString& programName, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The standard streams as the command-line programs use them.
 
@@ -15,7 +16,10 @@ void prepareStandardStreams();
 // Prints a message on standard error, on a line of its own. The names in a
 // message may hold anything: it is escaped as the reports escape names, so
 // that it stays one line and sends the terminal nothing but text.
-void printEscaped(const QString& message);
+// Further lines (of what a database said) go each on a line of its own,
+// indented under the message and escaped as it is, so that none of them can
+// pass for a message of its own.
+void printEscaped(const QString& message, const QStringList& furtherLines = {});
 
 // Prints a text on standard output, as a report is written: 0 when it was
 // written whole; otherwise 1, with "PROGRAM: cannot write the output: why".

@@ -6,7 +6,9 @@
 
 #include "copy/DatabaseCopy.h"
 #include "copy/PostgresTarget.h"
+#include "copy/RemovedOnSignal.h"
 #include "copy/SqliteTarget.h"
+#include "copy/TargetFile.h"
 #include "engine/EngineError.h"
 #include "engine/Settings.h"
 #include "engine/Session.h"
@@ -14,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -26,14 +27,27 @@ constexpr int kUsageError = 2;
 // A terminal's progress line is redrawn at most this often.
 constexpr qint64 kProgressMilliseconds = 200;
 
-void printError(const QString& message)
+// A message, ended by what a database said where it said something: its
+// first line ends the message's line, its further lines go under it.
+void printError(const QString& message, const QString& said = {})
 {
-    printEscaped(QStringLiteral("tessarune-copy: ") + message);
+    QStringList lines = said.split(u'\n');
+    const QString first = lines.takeFirst();
+    printEscaped(QStringLiteral("tessarune-copy: ") + message + first, lines);
 }
 
 int printed(const QString& text)
 {
     return printText(QStringLiteral("tessarune-copy"), text);
+}
+
+// What the target database said of a problem, which ends its sentence;
+// empty where the copy words the problem itself.
+QString databaseWords(const CopyProblem& problem)
+{
+    const bool said = problem.kind == CopyProblem::Kind::TargetRefused
+        || problem.kind == CopyProblem::Kind::AfterRowsRefused;
+    return said ? problem.detail : QString();
 }
 
 QString problemText(const CopyProblem& problem)
@@ -45,7 +59,7 @@ QString problemText(const CopyProblem& problem)
     case Kind::RowsUnreadable:
         return QStringLiteral("%1: no rows copied: %2").arg(problem.tableName, problem.detail);
     case Kind::TargetRefused:
-        return QStringLiteral("%1: no rows copied: the target refused them: %2").arg(problem.tableName, problem.detail);
+        return QStringLiteral("%1: no rows copied: the target refused them: ").arg(problem.tableName);
     case Kind::CountDiffers:
         return QStringLiteral("%1: the target holds %2 rows, but %3 were read")
             .arg(problem.tableName)
@@ -81,7 +95,7 @@ QString problemText(const CopyProblem& problem)
             .arg(problem.tableName)
             .arg(problem.count);
     case Kind::AfterRowsRefused:
-        return QStringLiteral("keys, indexes and foreign keys not created: %1").arg(problem.detail);
+        return QStringLiteral("keys, indexes and foreign keys not created: ");
     case Kind::IndexLeftOut:
         return leftOutIndexNote(problem.tableName, problem.index);
     case Kind::FileLeftOut:
@@ -90,12 +104,59 @@ QString problemText(const CopyProblem& problem)
     return {};
 }
 
-// Whether the SQLite file would lie in the database's folder or below it.
-bool insideFolder(const QString& target, const QString& folder)
+// The target as a message names it: a symbolic link with the file it leads to.
+QString targetSubject(const TargetFile& file)
 {
-    const QString base = QFileInfo(folder).canonicalFilePath();
-    const QString at = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
-    return !base.isEmpty() && (at == base || at.startsWith(base + QLatin1Char('/')));
+    return file.link ? QStringLiteral("%1 is a symbolic link to %2, which").arg(file.path, file.place) : file.path;
+}
+
+QString unfitText(const TargetFile& file)
+{
+    using Kind = TargetFile::Kind;
+    QString what;
+    switch (file.kind) {
+    case Kind::Directory:
+        what = QStringLiteral("is a directory");
+        break;
+    case Kind::Device:
+        what = QStringLiteral("is a device");
+        break;
+    case Kind::Fifo:
+        what = QStringLiteral("is a named pipe");
+        break;
+    case Kind::Socket:
+        what = QStringLiteral("is a socket");
+        break;
+    case Kind::OtherFile:
+        what = QStringLiteral("is a file that is no SQLite database");
+        break;
+    case Kind::Nowhere:
+        what = QStringLiteral("is not there");
+        break;
+    case Kind::Unreadable:
+        what = QStringLiteral("cannot be looked into (%1)").arg(file.detail);
+        break;
+    case Kind::Absent:
+    case Kind::Database:
+        break;
+    }
+    return QStringLiteral("%1 %2; --replace replaces an SQLite database only").arg(targetSubject(file), what);
+}
+
+// How the SQLite file would lie to the database's folder, which the copy
+// never writes to; empty where it lies outside.
+QString inFolderText(const TargetFile& file, const QString& folder)
+{
+    const QString base = resolvedPath(folder);
+    const QString within = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    QString where;
+    if (file.place == base)
+        where = QStringLiteral("is the database's folder");
+    else if (file.place.startsWith(within))
+        where = QStringLiteral("lies in the database's folder");
+    else
+        return {};
+    return QStringLiteral("%1 %2; the copy never writes there").arg(targetSubject(file), where);
 }
 
 class ProgressLine {
@@ -129,23 +190,25 @@ int copy(const CopyArguments& arguments)
 {
     const Settings settings = loadSettings();
     Session session(settings);
-    const bool postgres = isPostgresTarget(arguments.target);
-    if (!postgres && insideFolder(arguments.target, session.directoryOf(arguments.database))) {
-        printError(QStringLiteral("%1 lies in the database's folder, which is never written to").arg(arguments.target));
-        return kUsageError;
-    }
     std::unique_ptr<CopyTarget> target;
-    if (postgres)
+    if (isPostgresTarget(arguments.target)) {
         target = std::make_unique<PostgresTarget>(arguments.target, arguments.schema);
-    else
-        target = std::make_unique<SqliteTarget>(arguments.target, arguments.options.replace);
+    } else {
+        const TargetFile file = lookAtTarget(arguments.target);
+        const QString inFolder = inFolderText(file, session.directoryOf(arguments.database));
+        if (!inFolder.isEmpty()) {
+            printError(inFolder);
+            return kUsageError;
+        }
+        target = std::make_unique<SqliteTarget>(file, arguments.options.replace);
+    }
     ProgressLine progress;
     const CopySummary summary = copyDatabase(session, arguments.database, *target, arguments.options,
                                              [&](const CopyProgress& now) { progress.show(now); });
     progress.clear();
     bool failed = false;
     for (const CopyProblem& problem : summary.problems) {
-        printError(problemText(problem));
+        printError(problemText(problem), databaseWords(problem));
         failed = failed || problem.isFailure();
     }
     const int written = printed(QStringLiteral("%1 of %2 tables copied, %3 rows\n")
@@ -173,14 +236,18 @@ int main(int argc, char* argv[])
         return printed(QString::fromUtf8(kCopyUsage));
     if (arguments.version)
         return printed(QStringLiteral("tessarune-copy %1\n").arg(QLatin1String(TESSARUNE_VERSION)));
+    installSignalRemoval();
     try {
         return copy(arguments);
     } catch (const TargetOccupied& occupied) {
         printError(QStringLiteral("the target holds %1 already; --replace replaces what it holds")
                        .arg(occupied.names().join(QStringLiteral(", "))));
         return kUsageError;
+    } catch (const TargetUnfit& unfit) {
+        printError(unfitText(unfit.file()));
+        return kUsageError;
     } catch (const CopyError& error) {
-        printError(error.detail());
+        printError({}, error.detail());
     } catch (const EngineError& error) {
         printError(error.message());
     } catch (const std::exception& error) {

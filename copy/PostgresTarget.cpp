@@ -33,19 +33,25 @@ private:
 PostgresTarget::PostgresTarget(const QString& connection, const QString& schema)
     : connection_(PQconnectdb(connection.toUtf8().constData()))
 {
-    if (PQstatus(connection_) != CONNECTION_OK)
-        throw CopyError(QStringLiteral("the PostgreSQL server: %1").arg(serverMessage(connection_)));
-    if (PQsetClientEncoding(connection_, "UTF8") != 0)
-        fail();
-    run(QStringLiteral("SET standard_conforming_strings = on"));
-    // Notices ("schema exists, skipping") are no problem to show.
-    run(QStringLiteral("SET client_min_messages = warning"));
-    // The schema is made with the tables, in their transaction: a copy
-    // refused before them (names that collide, tables there already)
-    // leaves no empty schema behind. Until then the schema that may not be
-    // there yet holds no tables.
-    if (!schema.isEmpty())
-        run(QStringLiteral("SET search_path TO %1").arg(quotedIdentifier(schema)));
+    try {
+        if (PQstatus(connection_) != CONNECTION_OK)
+            throw CopyError(QStringLiteral("the PostgreSQL server: %1").arg(serverMessage(connection_)));
+        if (PQsetClientEncoding(connection_, "UTF8") != 0)
+            fail();
+        run(QStringLiteral("SET standard_conforming_strings = on"));
+        // Notices ("schema exists, skipping") are no problem to show.
+        run(QStringLiteral("SET client_min_messages = warning"));
+        // The schema is made with the tables, in their transaction: a copy
+        // refused before them (names that collide, tables there already)
+        // leaves no empty schema behind. Until then the schema that may not be
+        // there yet holds no tables.
+        if (!schema.isEmpty())
+            run(QStringLiteral("SET search_path TO %1").arg(quotedIdentifier(schema)));
+    } catch (...) {
+        // No destructor runs for an object that was never made.
+        PQfinish(connection_);
+        throw;
+    }
     missingSchema_ = schema;
 }
 

@@ -1,9 +1,9 @@
 #include "SqliteTarget.h"
 
+#include "RemovedOnSignal.h"
 #include "engine/NativePath.h"
 #include "report/sql/SqlLiterals.h"
 
-#include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -20,17 +20,31 @@ QByteArray utf8(const QString& text)
     return text.toUtf8();
 }
 
+// Refuses what no copy replaces, and a database where replacing it is not asked for.
+void refuseUntakeable(const TargetFile& target, bool replace)
+{
+    if (!target.takeable())
+        throw TargetUnfit(target);
+    if (target.kind == TargetFile::Kind::Database && !replace)
+        throw TargetOccupied({target.path});
+}
+
 } // namespace
 
-SqliteTarget::SqliteTarget(const QString& path, bool replace) : path_(path), replace_(replace)
+SqliteTarget::SqliteTarget(const TargetFile& target, bool replace) : target_(target), replace_(replace)
 {
-    if (QFileInfo::exists(path) && !replace)
-        throw TargetOccupied({path});
-    QTemporaryFile building(path + QStringLiteral(".XXXXXX.partial"));
+    refuseUntakeable(target_, replace_);
+    // Beside the place it takes, so that taking it is a rename.
+    QTemporaryFile building(target_.place + QStringLiteral(".XXXXXX.partial"));
     building.setAutoRemove(false);
-    if (!building.open())
-        throw CopyError(QStringLiteral("%1: %2").arg(path, building.errorString()));
-    building_ = building.fileName();
+    {
+        // A signal that ends the program waits until the file it is to remove is named.
+        const SignalsHeld held;
+        if (!building.open())
+            throw CopyError(QStringLiteral("%1: %2").arg(target_.path, building.errorString()));
+        building_ = building.fileName();
+        removeOnSignal(nativePathOf(building_));
+    }
     building.close();
     if (sqlite3_open_v2(nativePathOf(building_).constData(), &database_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         fail(QStringLiteral("cannot open %1").arg(building_));
@@ -42,8 +56,10 @@ SqliteTarget::SqliteTarget(const QString& path, bool replace) : path_(path), rep
 SqliteTarget::~SqliteTarget()
 {
     closeDatabase();
-    if (!building_.isEmpty())
+    if (!building_.isEmpty()) {
         std::remove(nativePathOf(building_).constData());
+        keepOnSignal();
+    }
 }
 
 void SqliteTarget::closeDatabase()
@@ -186,9 +202,11 @@ void SqliteTarget::finish()
 {
     closeDatabase();
     settle();
-    if (QFileInfo::exists(path_) && !replace_)
-        throw TargetOccupied({path_});
-    if (std::rename(nativePathOf(building_).constData(), nativePathOf(path_).constData()) != 0)
-        throw CopyError(QStringLiteral("%1: cannot take its name: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+    // What lies there now, not what lay there when the copy began, decides.
+    refuseUntakeable(lookAgain(target_), replace_);
+    if (std::rename(nativePathOf(building_).constData(), nativePathOf(target_.place).constData()) != 0)
+        throw CopyError(QStringLiteral("%1: cannot take its name: %2")
+                            .arg(target_.path, QString::fromLocal8Bit(std::strerror(errno))));
+    keepOnSignal();
     building_.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CopyTarget.h"
+#include "TargetFile.h"
 
 #include <QString>
 #include <memory>
@@ -11,14 +12,16 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // An SQLite file made by the copy. It is built in a new file beside the
-// target and takes the target's name only once finished, so that a copy
-// that stops half-way leaves no half database under that name and replaces
-// nothing. Raises CopyError where the file cannot be made.
+// target and takes the target's place only once finished, so that a copy
+// that stops half-way leaves no half database there and replaces nothing.
+// Raises CopyError where the file cannot be made.
 class SqliteTarget : public CopyTarget {
 public:
-    // replace: an existing file of that name may be replaced; else it is
-    // refused (TargetOccupied), before anything is made.
-    SqliteTarget(const QString& path, bool replace);
+    // target: what lay at the target's path as the copy began. Anything but
+    // an SQLite database is refused (TargetUnfit), and a database unless
+    // replace is given (TargetOccupied): before anything is made, and again
+    // right before the finished file takes the place.
+    SqliteTarget(const TargetFile& target, bool replace);
     ~SqliteTarget() override;
 
     const SqlDialect& dialect() const override;
@@ -38,7 +41,7 @@ private:
     void closeDatabase();
     void settle() const;
 
-    QString path_;
+    TargetFile target_;
     QString building_;
     bool replace_;
     sqlite3* database_ = nullptr;

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -372,10 +373,11 @@ TEST(Copy, RefusesTargetsItMustNotTouchAndReplacesOnlyWhenAsked)
     TestDatabase source({everyTypeTable(QStringLiteral("Types.DB"), 0x0C, {})});
     QTemporaryDir work;
     const QString existing = work.filePath(QStringLiteral("kept.sqlite"));
-    QFile file(existing);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not to be lost");
-    file.close();
+    SqliteDatabase maker;
+    ASSERT_EQ(maker.run(QStringLiteral("ATTACH DATABASE '%1' AS kept; CREATE TABLE kept.kept (text); "
+                                       "INSERT INTO kept.kept VALUES ('not to be lost'); DETACH DATABASE kept;")
+                            .arg(existing)),
+              QString());
     const QStringList sourceFiles = QDir(source.path()).entryList(QDir::Files);
     struct Case {
         const char* name;
@@ -399,9 +401,11 @@ TEST(Copy, RefusesTargetsItMustNotTouchAndReplacesOnlyWhenAsked)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
     }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("not to be lost"));
-    file.close();
+    SqliteDatabase kept;
+    ASSERT_TRUE(kept.run(QStringLiteral("ATTACH DATABASE '%1' AS kept").arg(existing)).isEmpty());
+    EXPECT_EQ(sqliteRows(kept, QStringLiteral("SELECT text FROM kept.kept")),
+              (std::vector<std::vector<Cell>>{{QStringLiteral("not to be lost")}}));
+    ASSERT_TRUE(kept.run(QStringLiteral("DETACH DATABASE kept")).isEmpty());
     EXPECT_EQ(QDir(source.path()).entryList(QDir::Files), sourceFiles);
     EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("n.sqlite"))));
     // Nothing but the target is left beside it.
@@ -464,5 +468,56 @@ TEST(Copy, SaysWhatABlankCounterBecomesInEachDatabase)
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.warning))) << run.err.toStdString();
         EXPECT_EQ(run.err.count(QLatin1String("warning:")), c.warnings) << run.err.toStdString();
+    }
+}
+
+TEST(Copy, ShowsEachLineOfWhatTheServerSaysOnALineOfItsOwn)
+{
+    PostgresServer server;
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    ASSERT_EQ(server.psql("CREATE ROLE visitor LOGIN; REVOKE CREATE ON SCHEMA public FROM PUBLIC;").exitCode, 0);
+    // The server quotes the name, which must reach the terminal escaped, in
+    // the lines it adds; the row breaks a check, which the server details.
+    TableContents checked = makeTable(QStringLiteral("Chec\x1bked.DB"), {{"Amount", Type::Long, 4}});
+    checked.validity = {{0, false, false, encodeLong(10)}};
+    checked.writeValidity = true;
+    checked.records = {{encodeLong(5)}};
+    TestDatabase source({checked});
+    QTemporaryDir work;
+    const struct {
+        const char* what;
+        QString target;
+        std::vector<const char*> lines; // what each line of standard error matches
+        const char* caretUnder = nullptr; // what the last line's caret points at in the line above
+    } cases[] = {
+        {"a statement refused",
+         server.connectionString() + QStringLiteral(" user=visitor"),
+         {"tessarune-copy: ERROR:  permission denied for schema public", "    LINE \\d+: CREATE TABLE \"Chec\\\\x1bked\" \\(",
+          "     +\\^"},
+         "\"Chec"},
+        {"rows refused",
+         server.connectionString(),
+         {"tessarune-copy: Chec\\\\x1bked.DB: no rows copied: the target refused them: ERROR:  new row for relation "
+          "\"Chec\\\\x1bked\" violates check constraint \"Chec\\\\x1bked_Amount_check\"",
+          "    DETAIL:  Failing row contains \\(5\\)\\.", "    CONTEXT:  COPY Chec\\\\x1bked, line 1"}},
+        {"no server",
+         QStringLiteral("host=%1 port=1 dbname=postgres").arg(work.path()),
+         {"tessarune-copy: the PostgreSQL server: connection to server on socket \".*\" failed: No such file or directory",
+          "    Is the server running .*"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DumpRun run = runCopyWith({source.path(), c.target}, work.path());
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(std::size_t(lines.size()), c.lines.size()) << run.err.toStdString();
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const QRegularExpression line(QRegularExpression::anchoredPattern(QString::fromUtf8(c.lines[i])));
+            EXPECT_TRUE(line.match(lines[qsizetype(i)]).hasMatch()) << lines[qsizetype(i)].toStdString();
+        }
+        // The indentation keeps the server's caret under what it points at.
+        if (c.caretUnder) {
+            EXPECT_EQ(lines.last().indexOf(u'^'), lines[lines.size() - 2].indexOf(QLatin1String(c.caretUnder)));
+        }
     }
 }
