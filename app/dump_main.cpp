@@ -258,7 +258,7 @@ int check(const DumpArguments& arguments)
 // --format=json; anything else names a database. A document is read whole,
 // and parsing takes a few times its size again: beyond kMaxDocumentBytes it
 // is refused rather than let to take the machine's memory.
-std::optional<QJsonObject> savedStructure(const QString& argument)
+std::optional<SavedStructure> savedStructure(const QString& argument)
 {
     if (!isRegularFile(argument))
         return std::nullopt;
@@ -273,12 +273,11 @@ std::optional<QJsonObject> savedStructure(const QString& argument)
     if (!error && size > kMaxDocumentBytes)
         throw tooLarge();
     std::ifstream file(path, std::ios::binary);
-    std::string bytes(error ? 0 : std::size_t(size), '\0');
-    if (!file.read(bytes.data(), std::streamsize(bytes.size())))
+    QByteArray document(error ? 0 : qsizetype(size), Qt::Uninitialized);
+    if (!file.read(document.data(), std::streamsize(document.size())))
         throw EngineError(QStringLiteral("%1: the file cannot be read").arg(argument));
     if (file.peek() != std::ifstream::traits_type::eof())
         throw tooLarge(); // it grew while being read
-    const QByteArray document = QByteArray::fromStdString(bytes);
     if (auto structure = savedStructureDocument(document))
         return structure;
     throw EngineError(QStringLiteral("%1: a file, but not the structure of a database as tessarune-dump "
@@ -288,8 +287,8 @@ std::optional<QJsonObject> savedStructure(const QString& argument)
 
 DatabaseModel readSide(const QString& argument, const Settings& settings, const CodePageOverrides& codePages)
 {
-    if (const auto document = savedStructure(argument))
-        return readJsonModel(*document, argument);
+    if (auto document = savedStructure(argument))
+        return readJsonModel(std::move(*document), argument);
     TSession session(settings);
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;

@@ -2,8 +2,6 @@
 
 #include "CheckRules.h"
 
-#include <QJsonObject>
-
 class ReportOutput;
 
 // The findings of --check as text: one line "SUBJECT: RULE: DETAIL" per
@@ -11,5 +9,4 @@ class ReportOutput;
 void writeCheckTextReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out);
 
 // The same as one JSON document; docs/tessarune-check.schema.json describes it.
-QJsonObject checkJson(const DatabaseModel& model, const std::vector<Finding>& findings);
 void writeCheckJsonReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out);
