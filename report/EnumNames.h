@@ -63,7 +63,7 @@ public:
         const std::size_t start = hint ? *hint : 0;
         for (std::size_t k = 0; k < N; ++k) {
             const std::size_t i = (start + k) % N;
-            if (values_[i].name == name) {
+            if (same(values_[i].name, name)) {
                 if (hint)
                     *hint = i + 1;
                 return values_[i].value;
@@ -83,6 +83,18 @@ public:
     }
 
 private:
+    // Names are short: compared in place rather than by a call of memcmp.
+    static constexpr bool same(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
     static QString latin1(std::string_view name) { return QLatin1String(name.data(), qsizetype(name.size())); }
 
     std::array<NamedValue<Enum>, N> values_{};

@@ -9,11 +9,15 @@
 #include "catalogue/TableLinks.h"
 #include "engine/FormatFacts.h"
 
+#include <QFuture>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 namespace {
@@ -151,19 +155,16 @@ public:
     Value value(Member member) const { return *slots_[std::size_t(member)]; }
     Place at(Member member) const { return place_ / kNames.name(member); }
 
-    QString text(Member member) const { return requireText(value(member), at(member)); }
+    QString text(Member member) const { return valueOf(member, Kind::String, "a string").text(); }
     // The same as UTF-8, for names that are looked up rather than kept.
     std::string_view utf8(Member member, std::string& scratch) const
     {
-        return requireKind(value(member), Kind::String, "a string", at(member)).utf8(scratch);
+        return valueOf(member, Kind::String, "a string").utf8(scratch);
     }
     // A file or index name that may be absent: null stands for the empty name.
     QString textOrNull(Member member) const { return value(member).isNull() ? QString() : text(member); }
 
-    bool flag(Member member) const
-    {
-        return requireKind(value(member), Kind::Boolean, "true or false", at(member)).boolean();
-    }
+    bool flag(Member member) const { return valueOf(member, Kind::Boolean, "true or false").boolean(); }
 
     qint64 integer(Member member, qint64 minimum, qint64 maximum) const
     {
@@ -174,7 +175,7 @@ public:
         return value(member).isNull() ? std::nullopt : std::optional(integer(member, minimum, maximum));
     }
 
-    Value array(Member member) const { return requireKind(value(member), Kind::Array, "an array", at(member)); }
+    Value array(Member member) const { return valueOf(member, Kind::Array, "an array"); }
 
     QString oneOf(Member member, const QStringList& allowed) const
     {
@@ -196,6 +197,16 @@ public:
 
 private:
     static constexpr const auto& kNames = membersOf(Member{});
+
+    // The member's value, of that kind; its place is spelled out only where
+    // it is not.
+    Value valueOf(Member member, Kind kind, const char* expected) const
+    {
+        const Value found = value(member);
+        if (found.kind() != kind)
+            wrongKind(at(member), QLatin1String(expected), found);
+        return found;
+    }
 
     Place place_;
     std::array<std::optional<Value>, kNames.size()> slots_;
@@ -738,25 +749,38 @@ QString whyNotASavedStructure(const QByteArray& bytes)
 
 namespace {
 
-// The tables of a document, read one by one as they are parsed. After one
-// that cannot be read the rest are only parsed, since whether the document
-// is JSON is said first.
+// The tables of a document read into the model while the parser goes on,
+// in batches on the threads of Qt's pool: reading tables into the model
+// takes twice as long as parsing them, and the folders of --diff are read on
+// every core too. Batches are taken back in their order, so that the tables
+// and what is wrong with the first that cannot be read are as if read one
+// by one. The tables after that one count for nothing; the parser still
+// goes to the end, since whether the document is JSON is said first.
 class TableReading {
 public:
-    // array counts the document's arrays of tables, of which the last counts.
-    void read(const JsonTree& table, std::size_t array, std::size_t index)
+    ~TableReading()
     {
-        if (array != tablesArray) {
-            tables.clear(), linked.clear(), fault.reset();
-            tablesArray = array;
-        }
-        if (fault)
-            return;
-        try {
-            tables.push_back(tableOf(table.root(), tablesPlace_[index], linked));
-        } catch (const ReadFault& tableFault) {
-            fault = tableFault;
-        }
+        for (QFuture<Batch>& batch : reading_)
+            batch.waitForFinished();
+    }
+
+    // array counts the document's arrays of tables, of which the last counts.
+    void read(JsonTree& table, std::size_t array, std::size_t index)
+    {
+        if (!batch_.parsed.empty() && batch_.array != array)
+            handOn(); // a batch holds the tables of one array
+        batch_.array = array;
+        batch_.parsed.push_back({std::move(table), index});
+        if (batch_.parsed.size() == kBatch)
+            handOn();
+    }
+
+    // Waits for every table handed on.
+    void finish()
+    {
+        handOn();
+        while (!reading_.empty())
+            takeBack();
     }
 
     // Of the array of tables read last.
@@ -766,7 +790,68 @@ public:
     std::size_t tablesArray = 0;
 
 private:
-    const Place tablesPlace_{QLatin1String(memberName(StructureMember::tables).data())};
+    // Enough tables for a batch to be worth a thread; batches enough ahead
+    // to keep every thread busy.
+    static constexpr std::size_t kBatch = 64;
+    static constexpr std::size_t kBatchesPerThread = 2;
+
+    struct Parsed {
+        JsonTree table;
+        std::size_t index;
+    };
+
+    struct Batch {
+        std::size_t array = 0;
+        std::vector<Parsed> parsed;
+        std::vector<TTable> tables; // of parsed, up to one that cannot be read
+        std::vector<LinkedNames> linked;
+        std::optional<ReadFault> fault;
+    };
+
+    static Batch readBatch(Batch batch)
+    {
+        const std::string_view name = memberName(StructureMember::tables);
+        const Place tablesPlace(QLatin1String(name.data(), qsizetype(name.size())));
+        for (const Parsed& parsed : batch.parsed) {
+            try {
+                batch.tables.push_back(tableOf(parsed.table.root(), tablesPlace[parsed.index], batch.linked));
+            } catch (const ReadFault& tableFault) {
+                batch.fault = tableFault;
+                break;
+            }
+        }
+        batch.parsed = {}; // freed here rather than on the parsing thread
+        return batch;
+    }
+
+    void handOn()
+    {
+        if (batch_.parsed.empty())
+            return;
+        const std::size_t threads = std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+        if (reading_.size() >= kBatchesPerThread * threads)
+            takeBack();
+        reading_.push_back(QtConcurrent::run(readBatch, std::exchange(batch_, {})));
+    }
+
+    // The oldest batch, once read, added to the tables.
+    void takeBack()
+    {
+        Batch batch = reading_.front().takeResult();
+        reading_.pop_front();
+        if (batch.array != tablesArray) {
+            tables.clear(), linked.clear(), fault.reset();
+            tablesArray = batch.array;
+        }
+        if (fault)
+            return;
+        std::move(batch.tables.begin(), batch.tables.end(), std::back_inserter(tables));
+        std::move(batch.linked.begin(), batch.linked.end(), std::back_inserter(linked));
+        fault = std::move(batch.fault);
+    }
+
+    Batch batch_; // being parsed
+    std::deque<QFuture<Batch>> reading_;
 };
 
 // The model of a parsed document whose tables were read.
@@ -809,7 +894,8 @@ std::optional<SavedStructure> savedStructureDocument(const QByteArray& bytes)
     TableReading tables;
     const std::optional<JsonTree> document = JsonTree::parse(
         bytes, memberName(StructureMember::tables),
-        [&](const JsonTree& table, std::size_t array, std::size_t index) { tables.read(table, array, index); });
+        [&](JsonTree& table, std::size_t array, std::size_t index) { tables.read(table, array, index); });
+    tables.finish();
     if (!document || document->root().kind() != Kind::Object
         || !hasMember(document->root(), memberName(HeadMember::schemaVersion)))
         return std::nullopt;

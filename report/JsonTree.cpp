@@ -49,7 +49,6 @@ public:
           streamed_(streamed),
           readElement_(readElement)
     {
-        element_.bytes_ = document.bytes_;
     }
 
     bool parseDocument()
@@ -169,9 +168,12 @@ private:
 
     enum class Elements { Kept, Streamed };
 
-    // One element handed on as a tree of its own; the next reuses its room.
+    // One element handed on as a tree of its own; the next reuses its room
+    // unless the reader kept it.
     bool streamElement(std::size_t index)
     {
+        if (element_.bytes_.isNull())
+            element_.bytes_ = document_.bytes_;
         element_.nodes_.clear();
         std::vector<JsonTree::Node>* const kept = nodes_;
         nodes_ = &element_.nodes_;

@@ -58,10 +58,10 @@ public:
         std::uint32_t index_;
     };
 
-    // Reads one element of a streamed array (see parse), a tree of its own
-    // that lives as long as the call: array counts the streamed arrays of the
-    // document from 0, index the elements of the array.
-    using ElementReader = std::function<void(const JsonTree& element, std::size_t array, std::size_t index)>;
+    // Reads one element of a streamed array (see parse), a tree of its own,
+    // which the reader may keep (by moving it): array counts the streamed
+    // arrays of the document from 0, index the elements of the array.
+    using ElementReader = std::function<void(JsonTree& element, std::size_t array, std::size_t index)>;
 
     // The tree of the bytes when they are JSON that QJsonDocument::fromJson
     // reads (an object or an array, whitespace around, an optional UTF-8 byte

@@ -121,7 +121,7 @@ TEST(JsonTree, HandsOnTheElementsOfTheStreamedArrayAndKeepsTheRest)
                              "\"inner\": {\"items\": [6]}, \"items\": [], \"items\": [7], \"items\": 8}";
     std::vector<std::tuple<std::size_t, std::size_t, QJsonValue>> streamed;
     const std::optional<JsonTree> tree = JsonTree::parse(
-        bytes, "items", [&](const JsonTree& element, std::size_t array, std::size_t index) {
+        bytes, "items", [&](JsonTree& element, std::size_t array, std::size_t index) {
             streamed.emplace_back(array, index, asQt(element.root()));
         });
     ASSERT_TRUE(tree);
@@ -142,7 +142,7 @@ TEST(JsonTree, HandsOnTheElementsOfTheStreamedArrayAndKeepsTheRest)
 TEST(JsonTree, RefusesADocumentThatTurnsOutNoJsonAfterElementsWereHandedOn)
 {
     std::size_t elements = 0;
-    const auto count = [&](const JsonTree&, std::size_t, std::size_t) { ++elements; };
+    const auto count = [&](JsonTree&, std::size_t, std::size_t) { ++elements; };
     EXPECT_FALSE(JsonTree::parse("{\"items\": [1, 2, x]}", "items", count));
     EXPECT_EQ(elements, 2u) << "the elements before the fault are handed on; the caller's to discard";
 }
