@@ -255,9 +255,9 @@ int check(const DumpArguments& arguments)
 }
 
 // A regular file given for OLD or NEW must hold a structure saved by
-// --format=json; anything else names a database. A document is read whole,
-// and parsing takes a few times its size again: beyond kMaxDocumentBytes it
-// is refused rather than let to take the machine's memory.
+// --format=json; anything else names a database. A document is read a
+// piece at a time; beyond kMaxDocumentBytes it is refused all the same, as
+// the manual page says.
 std::optional<SavedStructure> savedStructure(const QString& argument)
 {
     if (!isRegularFile(argument))
@@ -268,18 +268,32 @@ std::optional<SavedStructure> savedStructure(const QString& argument)
                                .arg(argument)
                                .arg(kMaxDocumentBytes / (1024 * 1024)));
     };
+    const auto unreadable = [&] { return EngineError(QStringLiteral("%1: the file cannot be read").arg(argument)); };
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > kMaxDocumentBytes)
         throw tooLarge();
     std::ifstream file(path, std::ios::binary);
-    QByteArray document(error ? 0 : qsizetype(size), Qt::Uninitialized);
-    if (!file.read(document.data(), std::streamsize(document.size())))
-        throw EngineError(QStringLiteral("%1: the file cannot be read").arg(argument));
-    if (file.peek() != std::ifstream::traits_type::eof())
-        throw tooLarge(); // it grew while being read
-    if (auto structure = savedStructureDocument(document))
+    if (!file)
+        throw unreadable();
+    std::uintmax_t read = 0;
+    const auto source = [&](char* into, qsizetype most) -> qsizetype {
+        if (read > kMaxDocumentBytes)
+            throw tooLarge(); // it grew while being read
+        file.read(into, std::streamsize(most));
+        read += std::uintmax_t(file.gcount());
+        return file.bad() ? -1 : qsizetype(file.gcount());
+    };
+    if (auto structure = savedStructureDocument(source))
         return structure;
+    if (file.bad())
+        throw unreadable();
+    // Not a saved structure: what it is is said from all its bytes.
+    file.clear();
+    file.seekg(0);
+    QByteArray document(qsizetype(error ? 0 : size), Qt::Uninitialized);
+    if (!file.read(document.data(), std::streamsize(document.size())))
+        throw unreadable();
     throw EngineError(QStringLiteral("%1: a file, but not the structure of a database as tessarune-dump "
                                      "--format=json writes it: %2")
                           .arg(argument, whyNotASavedStructure(document)));

@@ -783,8 +783,21 @@ public:
             takeBack();
     }
 
+    // The tables of the array of tables read last, in their order.
+    std::vector<TTable> takeTables()
+    {
+        std::size_t count = 0;
+        for (const std::vector<TTable>& batch : tables_)
+            count += batch.size();
+        std::vector<TTable> tables;
+        tables.reserve(count);
+        for (std::vector<TTable>& batch : tables_)
+            std::move(batch.begin(), batch.end(), std::back_inserter(tables));
+        tables_.clear();
+        return tables;
+    }
+
     // Of the array of tables read last.
-    std::vector<TTable> tables;
     std::vector<LinkedNames> linked;
     std::optional<ReadFault> fault; // the first table's that cannot be read
     std::size_t tablesArray = 0;
@@ -840,18 +853,19 @@ private:
         Batch batch = reading_.front().takeResult();
         reading_.pop_front();
         if (batch.array != tablesArray) {
-            tables.clear(), linked.clear(), fault.reset();
+            tables_.clear(), linked.clear(), fault.reset();
             tablesArray = batch.array;
         }
         if (fault)
             return;
-        std::move(batch.tables.begin(), batch.tables.end(), std::back_inserter(tables));
+        tables_.push_back(std::move(batch.tables));
         std::move(batch.linked.begin(), batch.linked.end(), std::back_inserter(linked));
         fault = std::move(batch.fault);
     }
 
     Batch batch_; // being parsed
     std::deque<QFuture<Batch>> reading_;
+    std::vector<std::vector<TTable>> tables_; // batch by batch
 };
 
 // The model of a parsed document whose tables were read.
@@ -880,7 +894,7 @@ DatabaseModel modelOf(const Value& root, TableReading& tables)
     if (tables.tablesArray + 1 == arraysNamed(root, memberName(StructureMember::tables))) {
         if (tables.fault)
             throw *tables.fault;
-        model.tables = std::move(tables.tables);
+        model.tables = tables.takeTables();
     }
     model.notes = texts(members.array(StructureMember::notes), members.at(StructureMember::notes));
     checkLinkedNames(model, tables.linked);
@@ -889,11 +903,16 @@ DatabaseModel modelOf(const Value& root, TableReading& tables)
 
 } // namespace
 
-std::optional<SavedStructure> savedStructureDocument(const QByteArray& bytes)
+namespace {
+
+// The saved structure a parse gives, which hands the tables it streams on
+// to be read.
+template <typename Parse>
+std::optional<SavedStructure> savedStructureOf(const Parse& parse)
 {
     TableReading tables;
-    const std::optional<JsonTree> document = JsonTree::parse(
-        bytes, memberName(StructureMember::tables),
+    const std::optional<JsonTree> document = parse(
+        memberName(StructureMember::tables),
         [&](JsonTree& table, std::size_t array, std::size_t index) { tables.read(table, array, index); });
     tables.finish();
     if (!document || document->root().kind() != Kind::Object
@@ -904,6 +923,22 @@ std::optional<SavedStructure> savedStructureDocument(const QByteArray& bytes)
     } catch (const ReadFault& fault) {
         return SavedStructure{{}, fault};
     }
+}
+
+} // namespace
+
+std::optional<SavedStructure> savedStructureDocument(const QByteArray& bytes)
+{
+    return savedStructureOf([&](std::string_view streamed, const JsonTree::ElementReader& readTable) {
+        return JsonTree::parse(bytes, streamed, readTable);
+    });
+}
+
+std::optional<SavedStructure> savedStructureDocument(const JsonTree::ByteSource& source)
+{
+    return savedStructureOf([&](std::string_view streamed, const JsonTree::ElementReader& readTable) {
+        return JsonTree::parse(source, streamed, readTable);
+    });
 }
 
 DatabaseModel readJsonModel(SavedStructure document, const QString& documentName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JsonTree.h"
+
 #include "catalogue/DatabaseModel.h"
 
 #include <QByteArray>
@@ -33,6 +35,9 @@ struct SavedStructure {
 // object has a "schemaVersion": what tells a saved structure from anything
 // else given in place of a database. Nothing otherwise.
 std::optional<SavedStructure> savedStructureDocument(const QByteArray& bytes);
+// The same, the document read from the source a piece at a time, never
+// held whole (nothing also where it cannot be read to its end).
+std::optional<SavedStructure> savedStructureDocument(const JsonTree::ByteSource& source);
 
 // Why the bytes are not such a document, and where: "not UTF-8 at line 3,
 // byte 70", "not JSON: an object is not closed, at the end (line 9, after

@@ -38,22 +38,21 @@ int bytesBefore(std::uint64_t word)
 // The grammar, and each leniency, is that of Qt's parser (qjsonparser.cpp),
 // so that a document reads here exactly when QJsonDocument reads it, and
 // whyNotASavedStructure can let Qt say what is wrong with one that does not.
+// Where the bytes come from a source, each check for the end of the bytes
+// first reads more of them; pointers into the bytes are therefore taken anew
+// after such a check, and positions kept across one are offsets.
 class JsonParser {
 public:
-    JsonParser(JsonTree& document, std::string_view streamed, const JsonTree::ElementReader& readElement)
-        : begin_(document.bytes_.constData()),
-          at_(begin_),
-          end_(begin_ + document.bytes_.size()),
-          document_(document),
-          nodes_(&document.nodes_),
-          streamed_(streamed),
-          readElement_(readElement)
+    JsonParser(JsonTree& document, const QByteArray& bytes, const JsonTree::ByteSource* source,
+               std::string_view streamed, const JsonTree::ElementReader& readElement)
+        : buffer_(bytes), source_(source), nodes_(&document.nodes_), streamed_(streamed), readElement_(readElement)
     {
+        pointAt(0);
     }
 
     bool parseDocument()
     {
-        if (end_ - at_ > 3 && std::string_view(at_, 3) == "\xEF\xBB\xBF")
+        if (available(4) && std::string_view(at_, 3) == "\xEF\xBB\xBF")
             at_ += 3;
         const char token = nextToken();
         if (token == '[') {
@@ -65,32 +64,80 @@ public:
         } else {
             return false;
         }
-        eatSpace();
-        return at_ == end_;
+        return !eatSpace() && !unreadable_;
     }
+
+    // The document's bytes, as far as its tree needs them.
+    const QByteArray& bytes() const { return buffer_; }
 
 private:
     // Qt's nesting limit.
     static constexpr int kDeepest = 1024;
+    // What is read from a source at a time, and what is worth moving to
+    // spare the room of tables already handed on.
+    static constexpr qsizetype kPiece = 1 << 20;
 
+    void pointAt(qsizetype offset)
+    {
+        begin_ = buffer_.constData();
+        at_ = begin_ + offset;
+        end_ = begin_ + buffer_.size();
+    }
+
+    // Whether count more bytes lie ahead, read from the source if need be.
+    bool available(qsizetype count) { return end_ - at_ >= count || readMore(count); }
+
+    bool readMore(qsizetype count)
+    {
+        while (end_ - at_ < count) {
+            if (!source_ || sourceDone_)
+                return false;
+            const qsizetype at = at_ - begin_;
+            const qsizetype size = buffer_.size();
+            if (buffer_.capacity() < size + kPiece)
+                buffer_.reserve(std::max(2 * buffer_.capacity(), size + kPiece));
+            buffer_.resize(size + kPiece);
+            const qsizetype read = (*source_)(buffer_.data() + size, kPiece);
+            buffer_.resize(size + std::max<qsizetype>(read, 0));
+            pointAt(at);
+            if (read <= 0) {
+                sourceDone_ = true;
+                unreadable_ = read < 0;
+            }
+        }
+        return true;
+    }
+
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+    // The scanning loops work on a copy of the position, which the compiler
+    // keeps at hand, and read more only where the bytes run out.
     bool eatSpace()
     {
-        if (at_ < end_ && std::uint8_t(*at_) > ' ')
+        if (at_ != end_ && std::uint8_t(*at_) > ' ')
             return true; // most often nothing to skip
-        while (at_ < end_) {
-            if (end_ - at_ >= 8) {
-                const std::uint64_t spaces = eightBytes(at_) ^ (kEachByte * ' '); // zero bytes where spaces are
-                if (spaces == 0) {
-                    at_ += 8;
+        while (true) {
+            const char* at = at_;
+            const char* const end = end_;
+            while (end - at >= 8) {
+                const std::uint64_t spaces = eightBytes(at) ^ (kEachByte * ' '); // zero bytes where spaces are
+                if (spaces != 0) {
+                    at += bytesBefore(spaces);
+                    if (!isSpace(*at))
+                        break;
+                    ++at;
                     continue;
                 }
-                at_ += bytesBefore(spaces);
+                at += 8;
             }
-            if (at_ == end_ || (*at_ != ' ' && *at_ != '\n' && *at_ != '\t' && *at_ != '\r'))
-                break;
-            ++at_;
+            while (at != end && isSpace(*at))
+                ++at;
+            at_ = at;
+            if (at != end)
+                return true;
+            if (!readMore(1))
+                return false;
         }
-        return at_ < end_;
     }
 
     // The next character after whitespace, taken; 0 for one that is not
@@ -136,7 +183,7 @@ private:
         while (token == '"') {
             if (!parseString() || nextToken() != ':' || !eatSpace())
                 return false;
-            if (depth_ == 1 && readElement_ && *at_ == '[' && isStreamed(nodes_->size() - 1)) {
+            if (depth_ == 1 && readElement_ && *at_ == '[' && isStreamed(nodes_->back())) {
                 ++at_;
                 if (!parseArray(Elements::Streamed))
                     return false;
@@ -158,30 +205,53 @@ private:
         return true;
     }
 
-    // Whether the name at that node of the document is that of the
-    // streamed array.
-    bool isStreamed(std::size_t name) const
+    // Whether the name is that of the streamed array.
+    bool isStreamed(const JsonTree::Node& name) const
     {
-        std::string scratch;
-        return document_.valueAt(std::uint32_t(name)).utf8(scratch) == streamed_;
+        const char* text = begin_ + std::uint32_t(name.payload);
+        const auto length = qsizetype(name.payload >> 32);
+        if (!name.escaped)
+            return std::string_view(text, std::size_t(length)) == streamed_;
+        return JsonTree::decoded(text, length).toStdString() == streamed_;
     }
 
     enum class Elements { Kept, Streamed };
 
-    // One element handed on as a tree of its own; the next reuses its room
-    // unless the reader kept it.
+    // One element handed on as a tree of its own: read from a source, it
+    // takes a copy of its bytes, the room of which the next one reuses.
     bool streamElement(std::size_t index)
     {
-        if (element_.bytes_.isNull())
-            element_.bytes_ = document_.bytes_;
+        if (source_)
+            spareHandedOn();
+        // Room for as many values as the one before, where the reader took it.
         element_.nodes_.clear();
+        element_.nodes_.reserve(elementSize_);
         std::vector<JsonTree::Node>* const kept = nodes_;
         nodes_ = &element_.nodes_;
+        base_ = source_ ? at_ - begin_ : 0;
         const bool parsed = parseValue();
         nodes_ = kept;
-        if (parsed)
-            readElement_(element_, streamedArrays_, index);
-        return parsed;
+        if (!parsed)
+            return false;
+        element_.bytes_ = source_ ? QByteArray(begin_ + base_, at_ - (begin_ + base_)) : buffer_;
+        elementSize_ = element_.nodes_.size();
+        base_ = 0;
+        readElement_(element_, streamedArrays_, index);
+        return true;
+    }
+
+    // Between two elements of a streamed array: the bytes since the
+    // array's start, of elements handed on, make room for those to come.
+    void spareHandedOn()
+    {
+        const qsizetype spare = (at_ - begin_) - elementsFrom_;
+        if (spare < kPiece)
+            return;
+        char* const from = buffer_.data() + elementsFrom_;
+        const qsizetype rest = end_ - at_;
+        std::memmove(from, from + spare, std::size_t(rest));
+        buffer_.resize(elementsFrom_ + rest);
+        pointAt(elementsFrom_);
     }
 
     // After "[".
@@ -190,6 +260,8 @@ private:
         if (++depth_ > kDeepest)
             return false;
         const std::uint32_t array = add(JsonTree::Kind::Array);
+        if (elements == Elements::Streamed)
+            elementsFrom_ = at_ - begin_;
         std::uint64_t count = 0;
         if (!eatSpace())
             return false;
@@ -220,7 +292,7 @@ private:
     // after it too.
     bool word(std::string_view rest)
     {
-        if (end_ - at_ < qsizetype(rest.size()) + 1 || std::string_view(at_, rest.size()) != rest)
+        if (!available(qsizetype(rest.size()) + 1) || std::string_view(at_, rest.size()) != rest)
             return false;
         at_ += rest.size();
         return true;
@@ -254,35 +326,37 @@ private:
         }
     }
 
+    bool next(char c) { return available(1) && *at_ == c; }
+
     void digits()
     {
-        while (at_ < end_ && *at_ >= '0' && *at_ <= '9')
+        while (available(1) && *at_ >= '0' && *at_ <= '9')
             ++at_;
     }
 
     bool parseNumber()
     {
-        const char* start = at_;
-        if (at_ < end_ && *at_ == '-')
+        const qsizetype start = at_ - begin_;
+        if (next('-'))
             ++at_;
-        if (at_ < end_ && *at_ == '0')
+        if (next('0'))
             ++at_;
         else
             digits();
-        if (at_ < end_ && *at_ == '.') {
+        if (next('.')) {
             ++at_;
             digits();
         }
-        if (at_ < end_ && (*at_ == 'e' || *at_ == 'E')) {
+        if (next('e') || next('E')) {
             ++at_;
-            if (at_ < end_ && (*at_ == '-' || *at_ == '+'))
+            if (next('-') || next('+'))
                 ++at_;
             digits();
         }
-        if (at_ >= end_)
+        if (!available(1))
             return false;
         double number = 0;
-        if (!numberOf(start, at_, number))
+        if (!numberOf(begin_ + start, at_, number))
             return false;
         add(JsonTree::Kind::Number, std::bit_cast<std::uint64_t>(number));
         return true;
@@ -312,7 +386,7 @@ private:
     {
         const auto lead = std::uint8_t(*at_);
         const int length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-        if (length == 0 || end_ - at_ < length)
+        if (length == 0 || !available(length))
             return false;
         char32_t code = lead & (0x7F >> length);
         for (int k = 1; k < length; ++k) {
@@ -333,59 +407,73 @@ private:
     // After the opening quote.
     bool parseString()
     {
-        const char* start = at_;
+        const qsizetype start = at_ - begin_;
         bool escaped = false;
-        while (at_ < end_ && *at_ != '"') {
-            // Up to the first quote, backslash or byte of a character beyond ASCII.
-            while (end_ - at_ >= 8) {
-                const std::uint64_t word = eightBytes(at_);
+        while (true) {
+            // Up to the first quote, backslash or byte of a character beyond
+            // ASCII, or the end of the bytes read.
+            const char* at = at_;
+            const char* const end = end_;
+            while (end - at >= 8) {
+                const std::uint64_t word = eightBytes(at);
                 const std::uint64_t marks = zeroBytes(word ^ (kEachByte * '"')) | zeroBytes(word ^ (kEachByte * '\\'))
                                           | (word & kHighBits);
                 if (marks != 0) {
-                    at_ += bytesBefore(marks);
+                    at += bytesBefore(marks);
                     break;
                 }
-                at_ += 8;
+                at += 8;
             }
-            if (at_ == end_ || *at_ == '"')
+            while (at != end && *at != '"' && *at != '\\' && std::uint8_t(*at) < 0x80)
+                ++at;
+            at_ = at;
+            if (!available(1))
+                return false; // not closed
+            if (*at_ == '"')
                 break;
             if (*at_ == '\\') {
                 escaped = true;
                 ++at_;
-                if (at_ >= end_)
+                if (!available(1))
                     return false;
                 // Qt takes a backslash before any other character for
                 // that character.
                 if (*at_++ == 'u') {
-                    if (end_ - at_ < 4)
+                    if (!available(4))
                         return false;
                     for (int i = 0; i < 4; ++i) {
                         if (!isHexDigit(*at_++))
                             return false;
                     }
                 }
-            } else if (std::uint8_t(*at_) < 0x80) {
-                ++at_;
-            } else if (!utf8Character()) {
-                return false;
+            } else if (std::uint8_t(*at_) >= 0x80) {
+                if (!utf8Character())
+                    return false;
             }
         }
-        if (at_ >= end_ || ++at_ >= end_)
+        ++at_;
+        if (!available(1))
             return false;
-        const auto length = std::uint64_t(at_ - 1 - start);
-        const std::uint32_t string = add(JsonTree::Kind::String, std::uint64_t(start - begin_) | (length << 32));
+        const auto length = std::uint64_t(at_ - begin_ - 1 - start);
+        const std::uint32_t string = add(JsonTree::Kind::String, std::uint64_t(start - base_) | (length << 32));
         (*nodes_)[string].escaped = escaped;
         return true;
     }
 
-    const char* begin_;
-    const char* at_;
-    const char* end_;
-    const JsonTree& document_;
+    QByteArray buffer_; // the document's, or what is kept of it
+    const JsonTree::ByteSource* source_;
+    bool sourceDone_ = false;
+    bool unreadable_ = false;
+    const char* begin_ = nullptr;
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
     std::vector<JsonTree::Node>* nodes_; // the document's, or the element's streamed
+    qsizetype base_ = 0; // what the offsets of strings count from
+    qsizetype elementsFrom_ = 0; // where the elements of the array being parsed begin
     std::string_view streamed_;
     const JsonTree::ElementReader& readElement_;
     JsonTree element_; // the element streamed
+    std::size_t elementSize_ = 0; // the values of the one before
     std::size_t streamedArrays_ = 0;
     int depth_ = 0;
 };
@@ -398,8 +486,19 @@ std::optional<JsonTree> JsonTree::parse(const QByteArray& bytes, std::string_vie
         return std::nullopt;
     JsonTree tree;
     tree.bytes_ = bytes;
-    if (!JsonParser(tree, streamed, readElement).parseDocument())
+    if (!JsonParser(tree, bytes, nullptr, streamed, readElement).parseDocument())
         return std::nullopt;
+    return tree;
+}
+
+std::optional<JsonTree> JsonTree::parse(const ByteSource& source, std::string_view streamed,
+                                        const ElementReader& readElement)
+{
+    JsonTree tree;
+    JsonParser parser(tree, {}, &source, streamed, readElement);
+    if (!parser.parseDocument() || parser.bytes().size() >= qsizetype(std::numeric_limits<std::uint32_t>::max()))
+        return std::nullopt;
+    tree.bytes_ = parser.bytes();
     return tree;
 }
 
@@ -422,8 +521,11 @@ QString JsonTree::Value::text() const
     const Node& string = node();
     const char* at = tree_->bytes_.constData() + std::uint32_t(string.payload);
     const auto length = qsizetype(string.payload >> 32);
-    if (!string.escaped)
-        return QString::fromUtf8(at, length);
+    return string.escaped ? decoded(at, length) : QString::fromUtf8(at, length);
+}
+
+QString JsonTree::decoded(const char* at, qsizetype length)
+{
     QString text;
     text.reserve(length);
     const char* const end = at + length;

@@ -78,12 +78,23 @@ public:
     static std::optional<JsonTree> parse(const QByteArray& bytes, std::string_view streamed = {},
                                          const ElementReader& readElement = {});
 
+    // Puts up to most more bytes of a document at into: how many, 0 at its
+    // end, -1 where they cannot be read (the document is then none).
+    using ByteSource = std::function<qsizetype(char* into, qsizetype most)>;
+
+    // The same, the document read from source a piece at a time: of its
+    // bytes only those outside the streamed arrays are kept, and those of
+    // the element being parsed, which its tree then holds a copy of.
+    static std::optional<JsonTree> parse(const ByteSource& source, std::string_view streamed,
+                                         const ElementReader& readElement);
+
     Value root() const { return {this, 0}; }
 
 private:
     friend class JsonParser;
 
-    Value valueAt(std::uint32_t index) const { return {this, index}; }
+    // The text of a string that holds escapes, from its bytes between the quotes.
+    static QString decoded(const char* at, qsizetype length);
 
     QByteArray bytes_;
     std::vector<Node> nodes_;

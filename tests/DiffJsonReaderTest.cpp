@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -104,6 +106,27 @@ TEST(DiffJsonReader, ReadsBackEveryCorpusDatabaseExactlyAsItWasWritten)
         const DatabaseModel read = readBack(document, folder + QStringLiteral(".json"));
         EXPECT_EQ(textOf(read), textOf(document)) << folder.toStdString();
         EXPECT_FALSE(read.tables.empty()) << folder.toStdString();
+    }
+}
+
+TEST(DiffJsonReader, ReadsADocumentAPieceAtATimeAsFromItsBytes)
+{
+    REQUIRE_CORPUS();
+    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QByteArray bytes = jsonReportBytes(modelOf(corpusDir() + QLatin1Char('/') + folder, {"123"}));
+        for (const qsizetype piece : {1, 4096}) {
+            qsizetype at = 0;
+            const auto source = [&](char* into, qsizetype most) {
+                const qsizetype count = std::min({piece, most, bytes.size() - at});
+                std::memcpy(into, bytes.constData() + at, std::size_t(count));
+                at += count;
+                return count;
+            };
+            std::optional<SavedStructure> structure = savedStructureDocument(source);
+            ASSERT_TRUE(structure) << folder.toStdString();
+            EXPECT_EQ(jsonReportBytes(readJsonModel(std::move(*structure), folder)), bytes)
+                << folder.toStdString() << " in pieces of " << piece;
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +74,17 @@ bool same(const QJsonValue& a, const QJsonValue& b)
     return a == b;
 }
 
+// A source that gives the bytes a few at a time.
+JsonTree::ByteSource piecesOf(const QByteArray& bytes, qsizetype piece)
+{
+    return [bytes, piece, at = qsizetype(0)](char* into, qsizetype most) mutable {
+        const qsizetype count = std::min({piece, most, bytes.size() - at});
+        std::memcpy(into, bytes.constData() + at, std::size_t(count));
+        at += count;
+        return count;
+    };
+}
+
 } // namespace
 
 TEST(JsonTree, ReadsWhatQtReadsAndRefusesWhatItRefuses)
@@ -103,6 +116,14 @@ TEST(JsonTree, ReadsWhatQtReadsAndRefusesWhatItRefuses)
             const QJsonDocument qt = QJsonDocument::fromJson(bytes);
             EXPECT_TRUE(same(asQt(tree->root()), qt.isArray() ? QJsonValue(qt.array()) : QJsonValue(qt.object())))
                 << bytes.toStdString();
+        }
+        // Read a few bytes at a time, every value ends where a piece does.
+        for (const qsizetype piece : {1, 2, 3, 5}) {
+            const std::optional<JsonTree> pieces = JsonTree::parse(piecesOf(bytes, piece), {}, {});
+            ASSERT_EQ(pieces.has_value(), tree.has_value()) << bytes.toStdString() << " in pieces of " << piece;
+            if (pieces) {
+                EXPECT_TRUE(same(asQt(pieces->root()), asQt(tree->root()))) << bytes.toStdString() << " " << piece;
+            }
         }
     }
 }
@@ -145,4 +166,44 @@ TEST(JsonTree, RefusesADocumentThatTurnsOutNoJsonAfterElementsWereHandedOn)
     const auto count = [&](JsonTree&, std::size_t, std::size_t) { ++elements; };
     EXPECT_FALSE(JsonTree::parse("{\"items\": [1, 2, x]}", "items", count));
     EXPECT_EQ(elements, 2u) << "the elements before the fault are handed on; the caller's to discard";
+}
+
+TEST(JsonTree, ReadsADocumentFromASourceAsFromItsBytes)
+{
+    // More tables than a piece of the source holds, so that the room of
+    // those handed on is taken again, with names to take apart.
+    QByteArray bytes = "\xEF\xBB\xBF{\"before\": [\"\\u00e9\", 1.5], \"items\": [";
+    for (int i = 0; i < 30000; ++i) {
+        bytes += (i ? ",\n        " : "") + QByteArray("{\"n\": ") + QByteArray::number(i)
+               + ", \"text\": \"\xc3\xa9\\n" + QByteArray(i % 97, 'x') + "\", \"list\": [true, null, -0.25e1]}";
+    }
+    bytes += "], \"after\": {\"k\": \"v\"}}\n";
+    ASSERT_TRUE(qtReads(bytes));
+    const auto collect = [](std::vector<QJsonValue>& into) {
+        return [&into](JsonTree& element, std::size_t, std::size_t) { into.push_back(asQt(element.root())); };
+    };
+    std::vector<QJsonValue> whole;
+    const std::optional<JsonTree> tree = JsonTree::parse(bytes, "items", collect(whole));
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(whole.size(), 30000u);
+    for (const qsizetype piece : {qsizetype(7), qsizetype(4096), qsizetype(1 << 20), bytes.size()}) {
+        std::vector<QJsonValue> streamed;
+        const std::optional<JsonTree> read = JsonTree::parse(piecesOf(bytes, piece), "items", collect(streamed));
+        ASSERT_TRUE(read) << piece;
+        EXPECT_TRUE(same(asQt(read->root()), asQt(tree->root()))) << piece;
+        ASSERT_EQ(streamed.size(), whole.size()) << piece;
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            ASSERT_TRUE(same(streamed[i], whole[i])) << piece << ", element " << i;
+    }
+    // A source that fails gives no document, though what came before it was JSON.
+    const auto failing = [source = piecesOf(bytes.left(bytes.size() - 1), 4096), done = false](
+                             char* into, qsizetype most) mutable -> qsizetype {
+        const qsizetype count = source(into, most);
+        if (count > 0 || done)
+            return count;
+        done = true;
+        return -1;
+    };
+    EXPECT_TRUE(JsonTree::parse(bytes.left(bytes.size() - 1)));
+    EXPECT_FALSE(JsonTree::parse(failing, "items", [](JsonTree&, std::size_t, std::size_t) {}));
 }
