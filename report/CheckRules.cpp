@@ -4,10 +4,10 @@
 #include "ValueOrder.h"
 
 #include "catalogue/TableLinks.h"
-#include "engine/CompanionFiles.h"
-#include "engine/CountedLength.h"
 #include "engine/FileNames.h"
-#include "engine/FormatFacts.h"
+#include "engine/format/CountedLength.h"
+#include "engine/FileNames.h"
+#include "engine/PhysicalField.h"
 #include "engine/NameCollation.h"
 
 #include <QHash>
@@ -128,15 +128,15 @@ QString readerWords(QString message, const QString& subject)
     return message;
 }
 
-bool hasBlobField(const TTable& table)
+bool hasBlobField(const Table& table)
 {
     return std::any_of(table.physicalFields.begin(), table.physicalFields.end(),
-                       [](const PhysicalField& field) { return paradox::isBlobType(field.type); });
+                       [](const PhysicalField& field) { return isBlobType(field.type); });
 }
 
-void checkCompanions(const TTable& table, Findings& findings)
+void checkCompanions(const Table& table, Findings& findings)
 {
-    const QString& name = table.TableName;
+    const QString& name = table.name;
     if (table.properties.keyed && table.companions.primaryIndex.isEmpty())
         findings.add(Rule::MissingPrimaryIndex, name,
                      QStringLiteral("the table is keyed but has no primary index file (.PX)"));
@@ -156,11 +156,11 @@ void checkCompanions(const TTable& table, Findings& findings)
     }
 }
 
-void checkIndexes(const TTable& table, Findings& findings)
+void checkIndexes(const Table& table, Findings& findings)
 {
-    const QString& name = table.TableName;
-    for (std::size_t i = 0; i < table.IndexDefs().size(); ++i) {
-        const TIndexDef& index = table.IndexDefs()[i];
+    const QString& name = table.name;
+    for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+        const TIndexDef& index = table.indexes[i];
         const IndexFile& file = table.indexFiles[i];
         if (file.inStep != false)
             continue;
@@ -181,10 +181,10 @@ void checkIndexes(const TTable& table, Findings& findings)
         case FileProblem::Kind::MissingField: findings.add(Rule::IndexMissingField, name, detail); break;
         }
     }
-    for (std::size_t i = 0; i < table.IndexDefs().size(); ++i) {
-        const TIndexDef& first = table.IndexDefs()[i];
-        for (std::size_t j = i + 1; j < table.IndexDefs().size(); ++j) {
-            if (!first.Options.contains(TIndexOption::ixPrimary) && sameName(first.Name, table.IndexDefs()[j].Name))
+    for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+        const TIndexDef& first = table.indexes[i];
+        for (std::size_t j = i + 1; j < table.indexes.size(); ++j) {
+            if (!first.Options.contains(TIndexOption::ixPrimary) && sameName(first.Name, table.indexes[j].Name))
                 findings.add(Rule::DuplicateIndexName, name,
                              QStringLiteral("%1 and %2 both name an index %3")
                                  .arg(table.indexFiles[i].fileName, table.indexFiles[j].fileName, quoted(first.Name)));
@@ -192,37 +192,37 @@ void checkIndexes(const TTable& table, Findings& findings)
     }
 }
 
-void checkValidity(const TTable& table, Findings& findings)
+void checkValidity(const Table& table, Findings& findings)
 {
     const ValidityChecks& validity = table.validity;
     const QString detail = validity.fileName + QStringLiteral(": ") + validity.problem;
     if (validity.status == ValidityStatus::OutOfDate)
-        findings.add(Rule::ValidityOutOfStep, table.TableName, detail);
+        findings.add(Rule::ValidityOutOfStep, table.name, detail);
     else if (validity.status == ValidityStatus::Damaged || !validity.problem.isEmpty())
-        findings.add(Rule::ValidityDamaged, table.TableName, detail);
-    for (std::size_t i = 0; i < validity.fields.size() && i < table.FieldDefs().size(); ++i) {
+        findings.add(Rule::ValidityDamaged, table.name, detail);
+    for (std::size_t i = 0; i < validity.fields.size() && i < table.fields.size(); ++i) {
         if (boundsReversed(validity.fields[i]))
-            findings.add(Rule::ValidityBoundsReversed, table.TableName,
+            findings.add(Rule::ValidityBoundsReversed, table.name,
                          QStringLiteral("%1: the minimum of field %2 lies above its maximum")
-                             .arg(validity.fileName, quoted(table.FieldDefs()[i].Name)));
+                             .arg(validity.fileName, quoted(table.fields[i].Name)));
     }
 }
 
-void checkCodePage(const TTable& table, Findings& findings)
+void checkCodePage(const Table& table, Findings& findings)
 {
     const TableProperties& properties = table.properties;
     if (!properties.codePageDecodable)
-        findings.add(Rule::CodePageUndecodable, table.TableName,
+        findings.add(Rule::CodePageUndecodable, table.name,
                      QStringLiteral("code page %1 cannot be decoded; --code-page=N reads it in another")
                          .arg(properties.effectiveCodePage));
 }
 
-void checkHeaderCounts(const TTable& table, Findings& findings)
+void checkHeaderCounts(const Table& table, Findings& findings)
 {
     const TableProperties& header = table.properties;
-    const QString& name = table.TableName;
+    const QString& name = table.name;
     if (header.fileLength) {
-        const std::uint64_t expected = countedLength(header);
+        const std::uint64_t expected = header.countedFileLength();
         if (*header.fileLength != expected)
             findings.add(Rule::HeaderCountsMismatch, name,
                          QStringLiteral("the header counts %1 blocks of %2 bytes after %3 bytes of header, %4 bytes "
@@ -284,9 +284,9 @@ private:
     NameLookup bases_;
 };
 
-void checkLinks(const TTable& table, const FolderTables& folder, Findings& findings)
+void checkLinks(const Table& table, const FolderTables& folder, Findings& findings)
 {
-    const QString& name = table.TableName;
+    const QString& name = table.name;
     const ValidityChecks& validity = table.validity;
     for (const MasterLink& link : validity.masters) {
         if (folder.lacks(link.masterTable))
@@ -300,16 +300,16 @@ void checkLinks(const TTable& table, const FolderTables& folder, Findings& findi
                          QStringLiteral("referential integrity %1 is kept for %2, which the folder does not have")
                              .arg(quoted(link.name), link.detailTable));
     }
-    for (std::size_t i = 0; i < validity.fields.size() && i < table.FieldDefs().size(); ++i) {
+    for (std::size_t i = 0; i < validity.fields.size() && i < table.fields.size(); ++i) {
         const std::optional<TableLookup>& lookup = validity.fields[i].lookup;
         if (lookup && folder.lacks(lookup->table))
             findings.add(Rule::MissingLookupTable, name,
                          QStringLiteral("field %1 looks its values up in %2, which the folder does not have")
-                             .arg(quoted(table.FieldDefs()[i].Name), lookup->table));
+                             .arg(quoted(table.fields[i].Name), lookup->table));
     }
 }
 
-void checkTable(const TTable& table, const FolderTables& folder, Findings& findings)
+void checkTable(const Table& table, const FolderTables& folder, Findings& findings)
 {
     checkHeaderCounts(table, findings);
     checkCodePage(table, findings);
@@ -322,21 +322,21 @@ void checkTable(const TTable& table, const FolderTables& folder, Findings& findi
 // Index, B-tree, validity and blob files: the files of a table's structure.
 bool isStructureFile(const QString& fileName)
 {
-    using paradox::CompanionKind;
+    using CompanionKind;
     const QString extension = extensionOf(fileName).toUpper();
     // A B-tree file (.Ynn, .YGn) is named like the index file it serves.
     if (extension.startsWith(QLatin1Char('Y'))) {
-        const CompanionKind kind = paradox::companionKind(QLatin1Char('X') + extension.mid(1));
+        const CompanionKind kind = companionKind(QLatin1Char('X') + extension.mid(1));
         return kind == CompanionKind::SingleFieldIndex || kind == CompanionKind::NamedIndex;
     }
-    return paradox::companionKind(extension) != CompanionKind::None;
+    return companionKind(extension) != CompanionKind::None;
 }
 
 void checkFolder(const DatabaseModel& model, bool wholeFolder, Findings& findings)
 {
     QSet<QString> checkedBases;
-    for (const TTable& table : model.tables)
-        checkedBases << lowerBaseNameOf(table.TableName);
+    for (const Table& table : model.tables)
+        checkedBases << lowerBaseNameOf(table.name);
     for (const TableFailure& failure : model.failures)
         checkedBases << lowerBaseNameOf(failure.tableName);
     for (const QString& file : model.lockFiles) {
@@ -371,7 +371,7 @@ std::vector<Finding> checkDatabase(const DatabaseModel& model, bool wholeFolder)
 {
     Findings findings;
     const FolderTables folder(model.listedTables);
-    for (const TTable& table : model.tables)
+    for (const Table& table : model.tables)
         checkTable(table, folder, findings);
     for (const TableFailure& failure : model.failures) {
         const Rule rule

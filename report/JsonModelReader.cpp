@@ -7,7 +7,7 @@
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
-#include "engine/FormatFacts.h"
+#include "engine/PhysicalField.h"
 
 #include <QFuture>
 #include <QJsonDocument>
@@ -305,7 +305,7 @@ TIndexOptions indexOptionsOf(const Value& array, const Place& place)
 // A date, time or timestamp as the report writes them (ISO 8601).
 FieldValue temporalValue(const QString& text, std::uint8_t type, const Place& place)
 {
-    using namespace paradox::FieldCode;
+    using namespace FieldCode;
     if (type == Date) {
         const QDate date = dateFromIso(text);
         if (!date.isValid())
@@ -341,7 +341,7 @@ FieldValue rawValueOf(const Value& json, std::uint8_t type, const Place& place)
     static const QRegularExpression pairs(QStringLiteral("^([0-9a-f]{2})*$"));
     if (!pairs.match(hex).hasMatch())
         raw.at(member).fail(QStringLiteral("\"%1\" is not lower-case hexadecimal bytes").arg(hex));
-    if (bytes && type != paradox::FieldCode::Bytes)
+    if (bytes && type != FieldCode::Bytes)
         place.fail(QStringLiteral("raw bytes for a field of type %1").arg(paradoxTypeLetter(type)));
     const QByteArray decoded = QByteArray::fromHex(hex.toLatin1());
     return bytes ? FieldValue(decoded) : FieldValue(UndecodedValue{decoded});
@@ -350,7 +350,7 @@ FieldValue rawValueOf(const Value& json, std::uint8_t type, const Place& place)
 // A minimum, maximum or default value, read as a value of the field's type.
 FieldValue fieldValueOf(const Value& json, std::uint8_t type, const Place& place)
 {
-    using namespace paradox::FieldCode;
+    using namespace FieldCode;
     if (json.isNull())
         return BlankValue{};
     if (json.kind() == Kind::Object)
@@ -403,7 +403,7 @@ void readProperties(const Members<TableMember>& table, TableProperties& properti
     using enum TableMember;
     static const QStringList kFormatLevels = {"3.0", "3.5", "4", "5", "7"};
     properties.formatLevel = table.oneOf(formatLevel, kFormatLevels);
-    properties.version = std::uint8_t(table.integer(versionByte, paradox::kFirstVersion, paradox::kLastVersion));
+    properties.version = std::uint8_t(table.integer(versionByte, kFirstVersion, kLastVersion));
     properties.codePage = std::uint16_t(table.integerOrNull(codePage, 1, 65535).value_or(0));
     properties.effectiveCodePage = std::uint16_t(table.integer(effectiveCodePage, 0, 65535));
     if (table.has(codePageSource))
@@ -412,7 +412,7 @@ void readProperties(const Members<TableMember>& table, TableProperties& properti
         properties.codePageDecodable = table.flag(codePageDecodable);
     properties.languageDriver = table.textOrNull(languageDriver);
     properties.blockSize = int(table.integer(blockSize, 1024, 32 * 1024));
-    properties.headerSize = int(table.integer(headerSize, qint64(paradox::kFixedBlockEnd), 65535));
+    properties.headerSize = int(table.integer(headerSize, qint64(format::kFixedBlockEnd), 65535));
     properties.recordSize = int(table.integer(recordSize, 1, 65535));
     properties.recordCount = std::uint32_t(table.integer(recordCount, 0, std::numeric_limits<std::uint32_t>::max()));
     properties.keyed = table.flag(keyed);
@@ -423,12 +423,12 @@ void readProperties(const Members<TableMember>& table, TableProperties& properti
         properties.nextAutoIncrement = std::uint64_t(*next);
 }
 
-void readFiles(const Members<TableMember>& table, TTable& result)
+void readFiles(const Members<TableMember>& table, Table& result)
 {
     const Members<FilesMember> files(table.value(TableMember::files), table.at(TableMember::files));
-    if (const QString name = files.text(FilesMember::table); name != result.TableName)
+    if (const QString name = files.text(FilesMember::table); name != result.name)
         files.at(FilesMember::table)
-            .fail(QStringLiteral("\"%1\" is not the table's name \"%2\"").arg(name, result.TableName));
+            .fail(QStringLiteral("\"%1\" is not the table's name \"%2\"").arg(name, result.name));
     result.companions.primaryIndex = files.textOrNull(FilesMember::primaryIndex);
     result.companions.validity = files.textOrNull(FilesMember::validity);
     result.companions.blob = files.textOrNull(FilesMember::blob);
@@ -436,7 +436,7 @@ void readFiles(const Members<TableMember>& table, TTable& result)
         = texts(files.array(FilesMember::secondaryIndexes), files.at(FilesMember::secondaryIndexes));
 }
 
-void readFields(const Members<TableMember>& table, TTable& result)
+void readFields(const Members<TableMember>& table, Table& result)
 {
     using enum FieldMember;
     const Value fields = table.array(TableMember::fields);
@@ -468,7 +468,7 @@ void readFields(const Members<TableMember>& table, TTable& result)
                        .arg(fields.size()));
 }
 
-void readIndexes(const Members<TableMember>& table, TTable& result)
+void readIndexes(const Members<TableMember>& table, Table& result)
 {
     using enum IndexMember;
     const Place place = table.at(TableMember::indexes);
@@ -500,7 +500,7 @@ void readIndexes(const Members<TableMember>& table, TTable& result)
     });
 }
 
-void readValidity(const Members<TableMember>& table, TTable& result)
+void readValidity(const Members<TableMember>& table, Table& result)
 {
     using enum ValidityMember;
     const Members<ValidityMember> validity(table.value(TableMember::validity), table.at(TableMember::validity),
@@ -513,7 +513,7 @@ void readValidity(const Members<TableMember>& table, TTable& result)
 
 // The positions of fields named as fieldNamesAt names them: a field's name,
 // or "#n" for a position the table does not have.
-std::vector<int> positionsOfNames(const TTable& table, const Value& names, const Place& place)
+std::vector<int> positionsOfNames(const Table& table, const Value& names, const Place& place)
 {
     static const QRegularExpression missing(QStringLiteral("^#([1-9][0-9]{0,2})$"));
     std::vector<int> list;
@@ -561,7 +561,7 @@ LinkedNames linkedNames(const QString& otherTable, const std::vector<int>& posit
     return linked;
 }
 
-void readIntegrity(const Members<TableMember>& table, TTable& result, std::vector<LinkedNames>& linked)
+void readIntegrity(const Members<TableMember>& table, Table& result, std::vector<LinkedNames>& linked)
 {
     using enum IntegrityMember;
     const Members<IntegrityMember> integrity(table.value(TableMember::referentialIntegrity),
@@ -598,11 +598,11 @@ void readIntegrity(const Members<TableMember>& table, TTable& result, std::vecto
     result.validity.masterKey = positionsOfNames(result, integrity.array(key), integrity.at(key));
 }
 
-TTable tableOf(const Value& json, const Place& place, std::vector<LinkedNames>& linked)
+Table tableOf(const Value& json, const Place& place, std::vector<LinkedNames>& linked)
 {
     const Members<TableMember> table(json, place, {TableMember::codePageSource, TableMember::codePageDecodable});
-    TTable result;
-    result.TableName = table.text(TableMember::name);
+    Table result;
+    result.name = table.text(TableMember::name);
     readProperties(table, result.properties);
     readFiles(table, result);
     readFields(table, result);
@@ -616,7 +616,7 @@ void checkLinkedNames(const DatabaseModel& model, const std::vector<LinkedNames>
 {
     const LinkedTables tables(model);
     for (const LinkedNames& link : linked) {
-        const TTable* other = tables.find(link.otherTable);
+        const Table* other = tables.find(link.otherTable);
         const QStringList names = other ? fieldNamesAt(*other, link.positions) : QStringList();
         if (other ? link.names != names : !link.null)
             link.place.fail(other
@@ -784,14 +784,14 @@ public:
     }
 
     // The tables of the array of tables read last, in their order.
-    std::vector<TTable> takeTables()
+    std::vector<Table> takeTables()
     {
         std::size_t count = 0;
-        for (const std::vector<TTable>& batch : tables_)
+        for (const std::vector<Table>& batch : tables_)
             count += batch.size();
-        std::vector<TTable> tables;
+        std::vector<Table> tables;
         tables.reserve(count);
-        for (std::vector<TTable>& batch : tables_)
+        for (std::vector<Table>& batch : tables_)
             std::move(batch.begin(), batch.end(), std::back_inserter(tables));
         tables_.clear();
         return tables;
@@ -816,7 +816,7 @@ private:
     struct Batch {
         std::size_t array = 0;
         std::vector<Parsed> parsed;
-        std::vector<TTable> tables; // of parsed, up to one that cannot be read
+        std::vector<Table> tables; // of parsed, up to one that cannot be read
         std::vector<LinkedNames> linked;
         std::optional<ReadFault> fault;
     };
@@ -865,7 +865,7 @@ private:
 
     Batch batch_; // being parsed
     std::deque<QFuture<Batch>> reading_;
-    std::vector<std::vector<TTable>> tables_; // batch by batch
+    std::vector<std::vector<Table>> tables_; // batch by batch
 };
 
 // The model of a parsed document whose tables were read.

@@ -44,14 +44,14 @@ void JsonDocumentHead::end()
 
 namespace {
 
-void writeFiles(JsonWriter& w, const TTable& table)
+void writeFiles(JsonWriter& w, const Table& table)
 {
     const CompanionFiles& files = table.companions;
     w.beginObject();
     w.key(FilesMember::blob).valueOrNull(nonEmpty(files.blob));
     w.key(FilesMember::primaryIndex).valueOrNull(nonEmpty(files.primaryIndex));
     w.key(FilesMember::secondaryIndexes).array(files.secondaryIndexes);
-    w.key(FilesMember::table).value(table.TableName);
+    w.key(FilesMember::table).value(table.name);
     w.key(FilesMember::validity).valueOrNull(nonEmpty(files.validity));
     w.endObject();
 }
@@ -78,12 +78,12 @@ void writeChecks(JsonWriter& w, const FieldChecks& checks)
     w.endObject();
 }
 
-void writeFields(JsonWriter& w, const TTable& table)
+void writeFields(JsonWriter& w, const Table& table)
 {
-    const bool checked = table.validity.fields.size() == table.FieldDefs().size();
+    const bool checked = table.validity.fields.size() == table.fields.size();
     w.beginArray();
-    for (std::size_t i = 0; i < table.FieldDefs().size(); ++i) {
-        const TFieldDef& field = table.FieldDefs()[i];
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+        const TFieldDef& field = table.fields[i];
         w.beginObject();
         if (checked)
             writeChecks(w.key(FieldMember::checks), table.validity.fields[i]);
@@ -98,11 +98,11 @@ void writeFields(JsonWriter& w, const TTable& table)
     w.endArray();
 }
 
-void writeIndexes(JsonWriter& w, const TTable& table)
+void writeIndexes(JsonWriter& w, const Table& table)
 {
     w.beginArray();
-    for (std::size_t i = 0; i < table.IndexDefs().size(); ++i) {
-        const TIndexDef& index = table.IndexDefs()[i];
+    for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+        const TIndexDef& index = table.indexes[i];
         const IndexFile& file = table.indexFiles[i];
         const auto has = [&](TIndexOption option) { return index.Options.contains(option); };
         w.beginObject();
@@ -131,13 +131,13 @@ void writeIndexes(JsonWriter& w, const TTable& table)
 void writeLinkedFieldNames(JsonWriter& w, const LinkedTables& tables, const QString& storedTable,
                            const std::vector<int>& positions)
 {
-    if (const TTable* other = tables.find(storedTable))
+    if (const Table* other = tables.find(storedTable))
         w.array(fieldNamesAt(*other, positions));
     else
         w.null();
 }
 
-void writeIntegrity(JsonWriter& w, const TTable& table, const LinkedTables& tables)
+void writeIntegrity(JsonWriter& w, const Table& table, const LinkedTables& tables)
 {
     w.beginObject();
     w.key(IntegrityMember::key).array(fieldNamesAt(table, table.validity.masterKey));
@@ -180,7 +180,7 @@ void writeValidity(JsonWriter& w, const ValidityChecks& validity)
     w.endObject();
 }
 
-void writeTable(JsonWriter& w, const TTable& table, const LinkedTables& tables)
+void writeTable(JsonWriter& w, const Table& table, const LinkedTables& tables)
 {
     const TableProperties& properties = table.properties;
     w.beginObject();
@@ -196,7 +196,7 @@ void writeTable(JsonWriter& w, const TTable& table, const LinkedTables& tables)
     writeIndexes(w.key(TableMember::indexes), table);
     w.key(TableMember::keyed).value(properties.keyed);
     w.key(TableMember::languageDriver).valueOrNull(nonEmpty(properties.languageDriver));
-    w.key(TableMember::name).value(table.TableName);
+    w.key(TableMember::name).value(table.name);
     w.key(TableMember::nextAutoIncrement).valueOrNull(properties.nextAutoIncrement);
     w.key(TableMember::passwordProtected).value(properties.passwordProtected);
     w.key(TableMember::recordCount).value(properties.recordCount);
@@ -223,7 +223,7 @@ void JsonReportWriter::flush()
     writer_.clear();
 }
 
-void JsonReportWriter::write(const TTable& table)
+void JsonReportWriter::write(const Table& table)
 {
     writeTable(writer_, table, linked_);
     flush();
@@ -239,12 +239,12 @@ void JsonReportWriter::finish()
 void writeJsonReport(const DatabaseModel& model, ReportOutput& out)
 {
     JsonReportWriter writer(model, out);
-    for (const TTable& table : model.tables)
+    for (const Table& table : model.tables)
         writer.write(table);
     writer.finish();
 }
 
-QJsonObject tableJson(const TTable& table, const LinkedTables& tables)
+QJsonObject tableJson(const Table& table, const LinkedTables& tables)
 {
     JsonWriter writer(JsonWriter::Layout::Compact, JsonWriter::Invisible::Raw);
     writeTable(writer, table, tables);

@@ -53,7 +53,7 @@ public:
     // The model gives the document's name, its notes and the tables that
     // links name; it must outlive the writer.
     JsonReportWriter(const DatabaseModel& model, ReportOutput& out);
-    void write(const TTable& table);
+    void write(const Table& table);
     void finish();
 
 private:
@@ -69,4 +69,4 @@ void writeJsonReport(const DatabaseModel& model, ReportOutput& out);
 
 // One table of that document as Qt's JSON object, for the HTML report, which
 // shows the same facts.
-QJsonObject tableJson(const TTable& table, const LinkedTables& tables);
+QJsonObject tableJson(const Table& table, const LinkedTables& tables);

@@ -3,7 +3,7 @@
 #include "EnumNames.h"
 
 #include "engine/FieldValue.h"
-#include "engine/TTable.h"
+#include "engine/Table.h"
 #include "engine/ValidityChecks.h"
 
 #include <QString>

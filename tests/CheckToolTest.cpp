@@ -1,11 +1,11 @@
 // tessarune-dump --check: the known faults of the corpus databases, each rule
 // on a copy damaged for it, JSON valid against its schema, and nothing
 // written into the database.
-#include "Corpus.h"
-#include "DumpProcess.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/DumpProcess.h"
 #include "JsonDocuments.h"
-#include "SchemaValidation.h"
-#include "QtPrinters.h"
+#include "tests/support/SchemaValidation.h"
+#include "tests/support/QtPrinters.h"
 
 #include "report/CheckReport.h"
 #include "report/CheckRules.h"

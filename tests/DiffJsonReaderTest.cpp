@@ -1,9 +1,9 @@
 // The reader of saved structures that lets --diff compare a database with
 // its JSON: the inverse of the JSON report on every corpus database, and
 // strict, with messages that name the document and the place.
-#include "Corpus.h"
+#include "tests/support/Corpus.h"
 #include "JsonDocuments.h"
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include "catalogue/DatabaseModel.h"
 #include "report/JsonModelReader.h"
@@ -24,7 +24,7 @@ namespace {
 
 DatabaseModel modelOf(const QString& folder, const QStringList& passwords = {})
 {
-    TSession session;
+    Session session;
     ReadOptions options;
     options.tablePasswords = passwords;
     options.table.judgePrimaryIndex = true; // as --format=json reads
@@ -81,11 +81,11 @@ QJsonValue changed(const QJsonValue& value, QVariantList path, const std::option
 // A shop whose tables carry validity checks and referential integrity.
 QString shopFolder(TestDatabase& database)
 {
-    Table customer = makeTable(QStringLiteral("CUSTOMER.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents customer = makeTable(QStringLiteral("CUSTOMER.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
     customer.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive}};
     customer.details = {{"fk_cust", "ORDERS.DB", {2}, "CustId"}};
     customer.writeValidity = true;
-    Table orders = makeTable(QStringLiteral("ORDERS.DB"),
+    TableContents orders = makeTable(QStringLiteral("ORDERS.DB"),
                              {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"Placed", Type::Date, 4}}, 1);
     orders.validity = {{.field = 1, .required = true, .minimum = encodeLong(1)},
                        {.field = 2, .required = false, .defaultValue = encodeDate(QDate(2020, 2, 29))}};
@@ -137,7 +137,7 @@ TEST(DiffJsonReader, ReadsBackChecksAndLinksOfEveryKind)
     const DatabaseModel read = readBack(document, QStringLiteral("shop.json"));
     EXPECT_EQ(textOf(read), textOf(document));
     ASSERT_EQ(read.tables.size(), 2u);
-    const TTable& orders = read.tables[1];
+    const Table& orders = read.tables[1];
     ASSERT_EQ(orders.validity.fields.size(), 3u);
     EXPECT_EQ(orders.validity.fields[1].minimum, FieldValue(std::int64_t(1)));
     EXPECT_EQ(orders.validity.fields[2].defaultValue, FieldValue(QDate(2020, 2, 29)));
@@ -325,8 +325,8 @@ TEST(DiffJsonReader, ReadsTheTablesAsTheyAreParsedAndSaysWhatIsWrongInTheOrderOf
         try {
             const DatabaseModel model = readJsonModel(std::move(*structure), QStringLiteral("saved.json"));
             QStringList names;
-            for (const TTable& table : model.tables)
-                names << table.TableName;
+            for (const Table& table : model.tables)
+                names << table.name;
             EXPECT_EQ(names, *test.tables) << test.what;
             EXPECT_EQ(test.message, nullptr) << test.what;
         } catch (const JsonModelError& error) {

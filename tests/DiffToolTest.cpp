@@ -1,11 +1,11 @@
 // tessarune-dump --diff: each kind of change between two fixture databases,
 // the same whether a side is a folder or its saved JSON, a database the same
 // as itself, JSON valid against its schema, and the exit codes of diff.
-#include "Corpus.h"
-#include "DumpProcess.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/DumpProcess.h"
 #include "JsonDocuments.h"
-#include "SchemaValidation.h"
-#include "TestDatabase.h"
+#include "tests/support/SchemaValidation.h"
+#include "tests/support/TestDatabase.h"
 
 #include "report/DiffChanges.h"
 #include "report/DiffReport.h"
@@ -71,9 +71,9 @@ QStringList changeLines(const QByteArray& json)
     return lines;
 }
 
-Table& named(std::vector<Table>& tables, const char* fileName)
+TableContents& named(std::vector<TableContents>& tables, const char* fileName)
 {
-    for (Table& table : tables) {
+    for (TableContents& table : tables) {
         if (table.fileName == QLatin1String(fileName))
             return table;
     }
@@ -81,20 +81,20 @@ Table& named(std::vector<Table>& tables, const char* fileName)
 }
 
 // Customers and their orders: the database every case changes.
-std::vector<Table> shop()
+std::vector<TableContents> shop()
 {
-    Table customer = makeTable(
+    TableContents customer = makeTable(
         QStringLiteral("CUSTOMER.DB"),
         {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}, {"City", Type::Alpha, 30}, {"Phone", Type::Alpha, 15}}, 1);
     customer.indexes = {{"", {2}}, {"ByCity", {3}}};
-    Table orders = makeTable(
+    TableContents orders = makeTable(
         QStringLiteral("ORDERS.DB"),
         {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"Amount", Type::Number, 8}, {"Notes", Type::Memo, 20}}, 1);
     return {customer, orders};
 }
 
 // Orders refer to their customer; the customer's file records it too.
-void linkOrdersToCustomers(std::vector<Table>& tables)
+void linkOrdersToCustomers(std::vector<TableContents>& tables)
 {
     named(tables, "ORDERS.DB").masters = {{"fk_cust", "CUSTOMER.DB", {2}, {1}, "CustId", true}};
     named(tables, "ORDERS.DB").writeValidity = true;
@@ -104,13 +104,13 @@ void linkOrdersToCustomers(std::vector<Table>& tables)
 
 struct DiffCase {
     const char* what;
-    std::function<void(std::vector<Table>& before)> changeOld;
-    std::function<void(std::vector<Table>& after)> changeNew;
+    std::function<void(std::vector<TableContents>& before)> changeOld;
+    std::function<void(std::vector<TableContents>& after)> changeNew;
     QStringList expected;
     QStringList options = {};
 };
 
-void nothing(std::vector<Table>&) {}
+void nothing(std::vector<TableContents>&) {}
 
 } // namespace
 
@@ -120,77 +120,77 @@ TEST(DiffTool, EachKindOfChangeGivesExactlyItsLinesFromFoldersAndSavedStructures
         {"the same structure", nothing, nothing, {}},
         {"a table added",
          nothing,
-         [](std::vector<Table>& t) {
+         [](std::vector<TableContents>& t) {
              t.push_back(makeTable(QStringLiteral("SUPPLIER.DB"), {{"Id", Type::Long, 4}}));
          },
          {"SUPPLIER.DB: table-added"}},
-        {"a table removed", nothing, [](std::vector<Table>& t) { t.pop_back(); }, {"ORDERS.DB: table-removed"}},
+        {"a table removed", nothing, [](std::vector<TableContents>& t) { t.pop_back(); }, {"ORDERS.DB: table-removed"}},
         {"a table in another letter case is the same table",
          nothing,
-         [](std::vector<Table>& t) { named(t, "ORDERS.DB").fileName = QStringLiteral("Orders.db"); },
+         [](std::vector<TableContents>& t) { named(t, "ORDERS.DB").fileName = QStringLiteral("Orders.db"); },
          {}},
         {"a field added at the end",
          nothing,
-         [](std::vector<Table>& t) {
+         [](std::vector<TableContents>& t) {
              named(t, "CUSTOMER.DB").fields.push_back({"Email", Type::Alpha, 40});
          },
          {"CUSTOMER.DB: field-added: Email: A40, position 5"}},
         {"a field and its index removed from the middle: the others do not move",
          nothing,
-         [](std::vector<Table>& t) {
-             Table& customer = named(t, "CUSTOMER.DB");
+         [](std::vector<TableContents>& t) {
+             TableContents& customer = named(t, "CUSTOMER.DB");
              customer.fields.erase(customer.fields.begin() + 2);
              customer.indexes = {{"", {2}}};
          },
          {"CUSTOMER.DB: field-removed: City: A30, position 3", "CUSTOMER.DB: index-removed: ByCity: (City) []"}},
         {"a field renamed in place",
          nothing,
-         [](std::vector<Table>& t) { named(t, "CUSTOMER.DB").fields[3].name = "Telephone"; },
+         [](std::vector<TableContents>& t) { named(t, "CUSTOMER.DB").fields[3].name = "Telephone"; },
          {"CUSTOMER.DB: field-renamed: Phone -> Telephone"}},
         {"a field renamed in place and resized",
          nothing,
-         [](std::vector<Table>& t) {
+         [](std::vector<TableContents>& t) {
              named(t, "CUSTOMER.DB").fields[3] = {"Mobile", Type::Alpha, 20};
          },
          {"CUSTOMER.DB: field-renamed: Phone -> Mobile", "CUSTOMER.DB: field-resized: Mobile: A15 -> A20"}},
         {"a field of a new name and type in the place of another: one gone, one new",
          nothing,
-         [](std::vector<Table>& t) {
+         [](std::vector<TableContents>& t) {
              named(t, "CUSTOMER.DB").fields[3] = {"Born", Type::Date, 4};
          },
          {"CUSTOMER.DB: field-removed: Phone: A15, position 4", "CUSTOMER.DB: field-added: Born: D, position 4"}},
         {"a field retyped",
          nothing,
-         [](std::vector<Table>& t) { named(t, "ORDERS.DB").fields[2].type = Type::Money; },
+         [](std::vector<TableContents>& t) { named(t, "ORDERS.DB").fields[2].type = Type::Money; },
          {"ORDERS.DB: field-retyped: Amount: N -> $"}},
         {"a field resized, its index with it",
          nothing,
-         [](std::vector<Table>& t) { named(t, "CUSTOMER.DB").fields[2].size = 40; },
+         [](std::vector<TableContents>& t) { named(t, "CUSTOMER.DB").fields[2].size = 40; },
          {"CUSTOMER.DB: field-resized: City: A30 -> A40"}},
         {"a memo field resized",
          nothing,
-         [](std::vector<Table>& t) { named(t, "ORDERS.DB").fields[3].size = 50; },
+         [](std::vector<TableContents>& t) { named(t, "ORDERS.DB").fields[3].size = 50; },
          {"ORDERS.DB: field-resized: Notes: M10 -> M40"}},
         {"one field moved to the front is one move",
          nothing,
-         [](std::vector<Table>& t) {
-             Table& customer = named(t, "CUSTOMER.DB");
+         [](std::vector<TableContents>& t) {
+             TableContents& customer = named(t, "CUSTOMER.DB");
              std::rotate(customer.fields.begin() + 1, customer.fields.begin() + 3, customer.fields.end());
              customer.indexes = {{"", {3}}, {"ByCity", {4}}};
          },
          {"CUSTOMER.DB: field-moved: Phone: position 4 -> position 2"}},
         {"a field made required",
          nothing,
-         [](std::vector<Table>& t) {
-             Table& customer = named(t, "CUSTOMER.DB");
+         [](std::vector<TableContents>& t) {
+             TableContents& customer = named(t, "CUSTOMER.DB");
              customer.validity = {{.field = 1}};
              customer.writeValidity = true;
          },
          {"CUSTOMER.DB: field-required: Name: not required -> required"}},
         {"validity checks added",
          nothing,
-         [](std::vector<Table>& t) {
-             Table& orders = named(t, "ORDERS.DB");
+         [](std::vector<TableContents>& t) {
+             TableContents& orders = named(t, "ORDERS.DB");
              orders.validity = {{.field = 1, .required = false, .lookupTable = "CUSTOMER.DB", .lookupOptions = 2},
                                 {.field = 2,
                                  .required = false,
@@ -204,24 +204,24 @@ TEST(DiffTool, EachKindOfChangeGivesExactlyItsLinesFromFoldersAndSavedStructures
           "ORDERS.DB: field-maximum: Amount: none -> 1000", "ORDERS.DB: field-default: Amount: none -> 1.5",
           "ORDERS.DB: field-picture: Amount: none -> \"#.##\""}},
         {"validity checks changed and removed",
-         [](std::vector<Table>& t) {
-             Table& customer = named(t, "CUSTOMER.DB");
+         [](std::vector<TableContents>& t) {
+             TableContents& customer = named(t, "CUSTOMER.DB");
              customer.validity = {{.field = 1, .required = false, .defaultValue = encodeAlpha("anon", 20)},
                                   {.field = 2, .required = false, .picture = "*!"}};
              customer.writeValidity = true;
          },
-         [](std::vector<Table>& t) {
-             Table& customer = named(t, "CUSTOMER.DB");
+         [](std::vector<TableContents>& t) {
+             TableContents& customer = named(t, "CUSTOMER.DB");
              customer.validity = {{.field = 1, .required = false, .defaultValue = encodeAlpha("nobody", 20)}};
              customer.writeValidity = true;
          },
          {"CUSTOMER.DB: field-default: Name: \"anon\" -> \"nobody\"",
           "CUSTOMER.DB: field-picture: City: \"*!\" -> none"}},
         {"indexes added, removed, changed and renamed",
-         [](std::vector<Table>& t) {
+         [](std::vector<TableContents>& t) {
              named(t, "ORDERS.DB").indexes = {{"ByAmount", {3}}};
          },
-         [](std::vector<Table>& t) {
+         [](std::vector<TableContents>& t) {
              named(t, "CUSTOMER.DB").indexes
                  = {{"BYCITY", {3, 2}, IndexBits::CaseInsensitive}, {"ByPhone", {4}, IndexBits::Unique}};
              named(t, "ORDERS.DB").indexes = {{"ByAmount", {3}, IndexBits::Descending}};
@@ -233,8 +233,8 @@ TEST(DiffTool, EachKindOfChangeGivesExactlyItsLinesFromFoldersAndSavedStructures
           "ORDERS.DB: index-options: ByAmount: [] -> [ixDescending]"}},
         {"a longer primary key",
          nothing,
-         [](std::vector<Table>& t) {
-             Table& customer = named(t, "CUSTOMER.DB");
+         [](std::vector<TableContents>& t) {
+             TableContents& customer = named(t, "CUSTOMER.DB");
              customer.primaryKeyFields = 2;
              customer.indexes = {{"ByCity", {3}}};
          },
@@ -248,8 +248,8 @@ TEST(DiffTool, EachKindOfChangeGivesExactlyItsLinesFromFoldersAndSavedStructures
           "CustId"}},
         {"referential integrity removed on both sides",
          linkOrdersToCustomers,
-         [](std::vector<Table>& t) {
-             for (Table& table : t) {
+         [](std::vector<TableContents>& t) {
+             for (TableContents& table : t) {
                  table.masters.clear();
                  table.details.clear();
                  table.writeValidity = false;
@@ -260,7 +260,7 @@ TEST(DiffTool, EachKindOfChangeGivesExactlyItsLinesFromFoldersAndSavedStructures
           "CustId"}},
         {"referential integrity changed on both sides",
          linkOrdersToCustomers,
-         [](std::vector<Table>& t) {
+         [](std::vector<TableContents>& t) {
              named(t, "ORDERS.DB").masters[0].cascade = false;
              named(t, "CUSTOMER.DB").details[0].index = "";
          },
@@ -270,14 +270,14 @@ TEST(DiffTool, EachKindOfChangeGivesExactlyItsLinesFromFoldersAndSavedStructures
           "CustId -> (CustId) refers to CUSTOMER.DB (Id), on update prohibit, index CustId"}},
         {"a table of another level, now protected",
          nothing,
-         [](std::vector<Table>& t) {
+         [](std::vector<TableContents>& t) {
              named(t, "CUSTOMER.DB").version = 0x0B;
              named(t, "CUSTOMER.DB").password = "secret";
          },
          {"CUSTOMER.DB: table-format-level: 7 -> 5", "CUSTOMER.DB: table-password: not protected -> protected"}},
         {"--table compares only those tables",
          nothing,
-         [](std::vector<Table>& t) {
+         [](std::vector<TableContents>& t) {
              named(t, "CUSTOMER.DB").fields[3].name = "Telephone";
              named(t, "ORDERS.DB").fields[2].type = Type::Money;
              t.push_back(makeTable(QStringLiteral("SUPPLIER.DB"), {{"Id", Type::Long, 4}}));
@@ -294,13 +294,13 @@ TEST(DiffTool, EachKindOfChangeGivesExactlyItsLinesFromFoldersAndSavedStructures
     for (const DiffCase& test : cases) {
         SCOPED_TRACE(test.what);
         const QString folder = work.filePath(QString::number(number++));
-        std::vector<Table> before = shop(), after = shop();
+        std::vector<TableContents> before = shop(), after = shop();
         test.changeOld(before);
         test.changeOld(after);
         test.changeNew(after);
-        for (const Table& table : before)
+        for (const TableContents& table : before)
             writeTable(folder + QStringLiteral("/old"), table);
-        for (const Table& table : after)
+        for (const TableContents& table : after)
             writeTable(folder + QStringLiteral("/new"), table);
         const QString oldFolder = folder + QStringLiteral("/old"), newFolder = folder + QStringLiteral("/new");
         const QString oldJson = savedStructure(oldFolder, folder + QStringLiteral("/old.json"), config);
@@ -383,13 +383,13 @@ TEST(DiffTool, TroubleIsExitCodeTwo)
     QTemporaryDir work;
     const QString config = work.filePath(QStringLiteral("config"));
     const QString folder = work.filePath(QStringLiteral("db"));
-    for (const Table& table : shop())
+    for (const TableContents& table : shop())
         writeTable(folder, table);
     const QString broken = writeFile(work.filePath(QStringLiteral("broken.json")), "{\"schemaVersion\": 1, \"tab");
     const QString check = writeFile(work.filePath(QStringLiteral("check.json")),
                                     "{\"schemaVersion\": 1, \"findings\": [], \"tablesChecked\": 0}");
     const QString unreadable = work.filePath(QStringLiteral("unreadable"));
-    for (const Table& table : shop())
+    for (const TableContents& table : shop())
         writeTable(unreadable, table);
     writeFile(unreadable + QStringLiteral("/ORDERS.DB"), "not a table");
     const struct {

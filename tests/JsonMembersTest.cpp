@@ -1,7 +1,7 @@
 // The schemas in docs/ name the members the writers write and the reader of
 // saved structures reads (report/JsonMembers.h), and the names of the values
 // the documents hold (report/JsonValues.h).
-#include "SchemaValidation.h"
+#include "tests/support/SchemaValidation.h"
 
 #include "report/JsonMembers.h"
 #include "report/JsonValues.h"

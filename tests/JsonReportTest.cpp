@@ -1,16 +1,16 @@
 // tessarune-dump --format=json: valid against the shipped schema on every
 // corpus database, the same bytes on every run, and the values the files hold.
-#include "Corpus.h"
-#include "DumpProcess.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/DumpProcess.h"
 #include "JsonDocuments.h"
-#include "SchemaValidation.h"
-#include "TestDatabase.h"
+#include "tests/support/SchemaValidation.h"
+#include "tests/support/TestDatabase.h"
 
 #include "report/JsonReport.h"
 #include "report/JsonValues.h"
 #include "report/JsonWriter.h"
 
-#include "engine/TSession.h"
+#include "engine/Session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -270,7 +270,7 @@ void expectWrittenAsQtWrites(const DatabaseModel& model, const std::string& what
 
 DatabaseModel corpusModel(const QString& folder)
 {
-    TSession session;
+    Session session;
     ReadOptions options;
     options.tablePasswords = {QStringLiteral("123")};
     options.table.judgePrimaryIndex = true; // as --format=json reads
@@ -294,16 +294,16 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentOfTenThousandTables)
     // The corpus tables again and again under names of their own, as the
     // benchmarks' database holds them: links then name tables it lacks.
     REQUIRE_CORPUS();
-    std::vector<TTable> corpusTables;
+    std::vector<Table> corpusTables;
     for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        for (TTable& table : corpusModel(folder).tables)
+        for (Table& table : corpusModel(folder).tables)
             corpusTables.push_back(std::move(table));
     }
     DatabaseModel model;
     model.name = model.folder = QStringLiteral("/srv/tables-10000");
     for (int i = 0; i < 10000; ++i) {
-        TTable table = corpusTables[std::size_t(i) % corpusTables.size()];
-        table.TableName = QStringLiteral("T%1.DB").arg(i, 6, 10, QLatin1Char('0'));
+        Table table = corpusTables[std::size_t(i) % corpusTables.size()];
+        table.name = QStringLiteral("T%1.DB").arg(i, 6, 10, QLatin1Char('0'));
         model.tables.push_back(std::move(table));
     }
     expectWrittenAsQtWrites(model, "10,000 tables");
@@ -315,8 +315,8 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
     const QString hostile = QStringLiteral("a\n\x7f\"\\/") + QChar(0x2028) + QChar(0x9B) + QChar(0xDC00)
                           + QString::fromUcs4(U"\U000E0041é");
     const auto tableNamed = [&](const QString& name, const QStringList& fields) {
-        TTable table;
-        table.TableName = name;
+        Table table;
+        table.name = name;
         table.companions.secondaryIndexes = {name + QStringLiteral(".X02")};
         table.companions.validity = hostile + QStringLiteral(".VAL");
         table.properties.languageDriver = hostile;
@@ -335,7 +335,7 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
     notesOnly.folder = QStringLiteral("/tmp/") + hostile;
     notesOnly.notes = {hostile, QStringLiteral("\"quoted\" \\ note")};
     DatabaseModel tables = notesOnly;
-    TTable checked = tableNamed(hostile + QStringLiteral(".DB"), {hostile, QStringLiteral("Id")});
+    Table checked = tableNamed(hostile + QStringLiteral(".DB"), {hostile, QStringLiteral("Id")});
     checked.properties.recordCount = std::numeric_limits<std::uint32_t>::max();
     checked.properties.nextAutoIncrement = std::uint64_t(std::numeric_limits<std::uint32_t>::max()) + 1;
     checked.properties.codePage = 1252;
