@@ -2,7 +2,6 @@
 
 #include "engine/EngineError.h"
 #include "engine/NativePath.h"
-#include "report/JsonModelReader.h"
 
 #include <QFile>
 #include <cstdio>
@@ -20,6 +19,11 @@ EngineError tooLarge(const QString& argument)
                            .arg(kMaxDocumentBytes / (1024 * 1024)));
 }
 
+EngineError unreadable(const QString& argument)
+{
+    return EngineError(QStringLiteral("%1: the file cannot be read").arg(argument));
+}
+
 } // namespace
 
 // A path names its file by its bytes (engine/NativePath.h), which Qt's file
@@ -31,7 +35,7 @@ bool isRegularFile(const QString& argument)
     return std::filesystem::is_regular_file(fileSystemPathOf(argument), error);
 }
 
-std::optional<QJsonObject> savedStructure(const QString& argument)
+std::optional<SavedStructure> savedStructure(const QString& argument)
 {
     if (!isRegularFile(argument))
         return std::nullopt;
@@ -40,18 +44,29 @@ std::optional<QJsonObject> savedStructure(const QString& argument)
     if (!stream || !file.open(stream, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (stream)
             std::fclose(stream);
-        throw EngineError(QStringLiteral("%1: the file cannot be read").arg(argument));
+        throw unreadable(argument);
     }
-    const qint64 size = file.size();
-    if (size > kMaxDocumentBytes)
+    if (file.size() > kMaxDocumentBytes)
         throw tooLarge(argument);
-    const QByteArray document = file.read(size);
-    if (document.size() != size)
-        throw EngineError(QStringLiteral("%1: the file cannot be read").arg(argument));
-    if (!file.atEnd())
-        throw tooLarge(argument); // it grew while being read
-    if (auto structure = savedStructureDocument(document))
+    // Read a piece at a time while it is parsed.
+    qint64 read = 0;
+    bool failed = false;
+    const auto source = [&](char* into, qsizetype most) -> qsizetype {
+        if (read > kMaxDocumentBytes)
+            throw tooLarge(argument); // it grew while being read
+        const qint64 got = file.read(into, most);
+        failed = got < 0;
+        read += std::max<qint64>(got, 0);
+        return qsizetype(got);
+    };
+    if (auto structure = savedStructureDocument(source))
         return structure;
+    if (failed)
+        throw unreadable(argument);
+    // Not a saved structure: what it is is said from all its bytes.
+    if (!file.seek(0))
+        throw unreadable(argument);
+    const QByteArray document = file.read(kMaxDocumentBytes + 1);
     throw EngineError(QStringLiteral("%1: a file, but not the structure of a database as tessarune-dump "
                                      "--format=json writes it: %2")
                           .arg(argument, whyNotASavedStructure(document)));

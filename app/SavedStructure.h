@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "report/JsonModelReader.h"
+
 #include <QString>
 #include <optional>
 
@@ -9,9 +10,8 @@
 bool isRegularFile(const QString& argument);
 
 // The structure saved by --format=json in the regular file the argument
-// names; nothing where it names none. A document is read whole, and parsing
-// takes a few times its size again: beyond the size the manual page gives it
-// is refused rather than let to take the machine's memory. Raises EngineError
-// naming the file when it is too large, cannot be read or holds no saved
-// structure.
-std::optional<QJsonObject> savedStructure(const QString& argument);
+// names; nothing where it names none. A document is read a piece at a time
+// as it is parsed; beyond the size the manual page gives it is refused all
+// the same. Raises EngineError naming the file when it is too large, cannot
+// be read or holds no saved structure.
+std::optional<SavedStructure> savedStructure(const QString& argument);

@@ -231,8 +231,8 @@ int check(const DumpArguments& arguments)
 // OLD or NEW of --diff: a structure saved by --format=json, or a database.
 DatabaseModel readSide(const QString& argument, const Settings& settings, const ReadOptions& options)
 {
-    if (const auto document = savedStructure(argument))
-        return readJsonModel(*document, argument);
+    if (auto document = savedStructure(argument))
+        return readJsonModel(std::move(*document), argument);
     Session session(settings);
     return readDatabase(session, argument, options);
 }

@@ -7,11 +7,15 @@
 # of the folder with itself.
 # Usage: bench/modes-vs-text.sh BUILD_DIR DATABASE_DIR [RUNS] [MODE...]
 #   MODE: json sql-sqlite sql-postgresql check diff diff-json (all by default)
+# With REFERENCE=MODE in the environment the pairs are taken against that
+# mode instead of the text dump (REFERENCE=diff ... diff-json: the saved
+# documents against the folders).
 set -euo pipefail
 build=$1 folder=$2 runs=${3:-9}
 shift $(( $# < 3 ? $# : 3 ))
 modes=("$@")
 [ ${#modes[@]} -gt 0 ] || modes=(json sql-sqlite sql-postgresql check diff diff-json)
+reference=${REFERENCE:-text}
 dump=$build/app/tessarune-dump
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,6 +34,7 @@ elapsed_us() {
 
 arguments_of() {
     case $1 in
+    text) echo "$folder" ;;
     json) echo --format=json "$folder" ;;
     sql-sqlite) echo --format=sql --dialect=sqlite "$folder" ;;
     sql-postgresql) echo --format=sql --dialect=postgresql "$folder" ;;
@@ -43,17 +48,18 @@ arguments_of() {
 # The value at a fraction of the way through the sorted input.
 quantile() { sort -g | awk -v q="$1" '{ v[NR] = $1 } END { print v[int(q * (NR - 1)) + 1] }'; }
 
+read -ra reference_arguments <<< "$(arguments_of "$reference")"
 for mode in "${modes[@]}"; do
     read -ra arguments <<< "$(arguments_of "$mode")"
-    text=() timed=() ratio=()
+    base=() timed=() ratio=()
     for ((i = 0; i < runs; i++)); do
-        text+=("$(elapsed_us "$dump" "$folder")")
+        base+=("$(elapsed_us "$dump" "${reference_arguments[@]}")")
         timed+=("$(elapsed_us "$dump" "${arguments[@]}")")
-        ratio+=("$(awk -v m="${timed[i]}" -v t="${text[i]}" 'BEGIN { printf "%.3f", m / t }')")
+        ratio+=("$(awk -v m="${timed[i]}" -v t="${base[i]}" 'BEGIN { printf "%.3f", m / t }')")
     done
-    printf '%-15s text median %6d ms, mode median %6d ms, ratio within a pair: median %.2f, quartiles %.2f to %.2f\n' \
-        "$mode" \
-        "$(( $(printf '%s\n' "${text[@]}" | quantile 0.5) / 1000 ))" \
+    printf '%-15s %s median %6d ms, mode median %6d ms, ratio within a pair: median %.2f, quartiles %.2f to %.2f\n' \
+        "$mode" "$reference" \
+        "$(( $(printf '%s\n' "${base[@]}" | quantile 0.5) / 1000 ))" \
         "$(( $(printf '%s\n' "${timed[@]}" | quantile 0.5) / 1000 ))" \
         "$(printf '%s\n' "${ratio[@]}" | quantile 0.5)" \
         "$(printf '%s\n' "${ratio[@]}" | quantile 0.25)" \

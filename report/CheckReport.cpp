@@ -4,7 +4,6 @@
 #include "JsonReport.h"
 #include "ReportOutput.h"
 
-#include <QJsonArray>
 #include <QStringBuilder>
 
 namespace {
@@ -37,24 +36,22 @@ void writeCheckTextReport(const DatabaseModel& model, const std::vector<Finding>
     out.writeLine(summary(model, findings));
 }
 
-QJsonObject checkJson(const DatabaseModel& model, const std::vector<Finding>& findings)
-{
-    QJsonArray list;
-    for (const Finding& finding : findings) {
-        list.append(QJsonObject{{QStringLiteral("table"), finding.subject},
-                                {QStringLiteral("rule"), finding.rule},
-                                {QStringLiteral("detail"), finding.detail}});
-    }
-    return {{QStringLiteral("schemaVersion"), kJsonSchemaVersion},
-            {QStringLiteral("database"),
-             QJsonObject{{QStringLiteral("argument"), model.name}, {QStringLiteral("folder"), model.folder}}},
-            {QStringLiteral("tablesChecked"), tablesChecked(model)},
-            {QStringLiteral("findings"), list}};
-}
-
 void writeCheckJsonReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out)
 {
-    out.write(jsonDocumentBytes(checkJson(model, findings)));
+    JsonWriter w;
+    JsonDocumentHead head(w, &model);
+    head.key(CheckMember::findings).beginArray();
+    for (const Finding& finding : findings) {
+        w.beginObject();
+        w.key(FindingMember::detail).value(finding.detail);
+        w.key(FindingMember::rule).value(finding.rule);
+        w.key(FindingMember::table).value(finding.subject);
+        w.endObject();
+    }
+    w.endArray();
+    head.key(CheckMember::tablesChecked).value(tablesChecked(model));
+    head.end();
+    out.write(QByteArrayView(w.text().data(), qsizetype(w.text().size())));
 }
 
 void CheckReportWriter::begin(const DatabaseModel& model)

@@ -3,8 +3,6 @@
 #include "CheckRules.h"
 #include "ReportWriter.h"
 
-#include <QJsonObject>
-
 class ReportOutput;
 
 // The findings of --check as text: one line "SUBJECT: RULE: DETAIL" per
@@ -12,7 +10,6 @@ class ReportOutput;
 void writeCheckTextReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out);
 
 // The same as one JSON document; docs/tessarune-check.schema.json describes it.
-QJsonObject checkJson(const DatabaseModel& model, const std::vector<Finding>& findings);
 void writeCheckJsonReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out);
 
 // --check: the findings, made in begin, written in finish in the form asked.

@@ -1,5 +1,6 @@
 #include "CheckRules.h"
 
+#include "EnumNames.h"
 #include "ValueOrder.h"
 
 #include "catalogue/TableLinks.h"
@@ -39,14 +40,9 @@ enum class Rule {
     LockFile,
 };
 
-// The rules' names are part of the interface: scripts match them.
-struct RuleText {
-    Rule rule;
-    const char* name;
-    const char* finds;
-};
-
-constexpr RuleText kRuleTexts[] = {
+// The rules' names are part of the interface: scripts match them. Listed
+// in the order the help text and the manual page list them.
+constexpr auto kRules = enumNames<Rule>({
     {Rule::UnreadableTable, "unreadable-table", "a table whose files cannot be read, with the reader's message"},
     {Rule::PasswordUnknown, "password-unknown",
      "a protected table that none of the passwords of the settings opens (its files are not checked further)"},
@@ -83,18 +79,9 @@ constexpr RuleText kRuleTexts[] = {
     {Rule::LockFile, "lock-file",
      "a lock file of the Paradox engine (PDOXUSRS.LCK, PARADOX.LCK, PDOXUSRS.NET, *.LCK): "
      "another program may have the database open"},
-};
-
-constexpr bool inRuleOrder()
-{
-    for (std::size_t i = 0; i < std::size(kRuleTexts); ++i) {
-        if (kRuleTexts[i].rule != Rule(i))
-            return false;
-    }
-    return true;
-}
-static_assert(inRuleOrder() && std::size(kRuleTexts) == std::size_t(Rule::LockFile) + 1,
-              "kRuleTexts lists every rule once, in the order of Rule");
+});
+static_assert(kRules.size() == std::size_t(Rule::LockFile) + 1 && kRules.listedInOrder(),
+              "kRules names every rule, in the order of Rule");
 
 // Each block of a table starts with the numbers of the next and previous
 // block and the offset of its last record.
@@ -357,8 +344,8 @@ const std::vector<CheckRule>& checkRules()
 {
     static const std::vector<CheckRule> rules = [] {
         std::vector<CheckRule> texts;
-        for (const RuleText& text : kRuleTexts)
-            texts.push_back({QString::fromUtf8(text.name), QString::fromUtf8(text.finds)});
+        for (const NamedValue<Rule>& rule : kRules.values())
+            texts.push_back({kRules.text(rule.value), kRules.meaning(rule.value)});
         return texts;
     }();
     return rules;

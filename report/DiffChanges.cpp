@@ -1,5 +1,6 @@
 #include "DiffChanges.h"
 
+#include "EnumNames.h"
 #include "JsonValues.h"
 
 #include "catalogue/DefinitionTexts.h"
@@ -8,8 +9,6 @@
 #include "engine/NameCollation.h"
 #include "engine/TableChoice.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <numeric>
 
@@ -45,14 +44,9 @@ enum class Kind {
     ReferencedByChanged,
 };
 
-struct KindText {
-    Kind kind;
-    const char* name;
-    const char* means;
-};
-
-// The names are part of the interface: scripts match them.
-constexpr KindText kKindTexts[] = {
+// The names are part of the interface: scripts match them. Listed in the
+// order a table's changes are listed.
+constexpr auto kKinds = enumNames<Kind>({
     {Kind::TableAdded, "table-added", "a table only NEW has"},
     {Kind::TableRemoved, "table-removed", "a table only OLD has"},
     {Kind::TableFormatLevel, "table-format-level", "the table's format level (3.0, 3.5, 4, 5, 7)"},
@@ -80,18 +74,9 @@ constexpr KindText kKindTexts[] = {
     {Kind::ReferencedByRemoved, "referenced-by-removed", "a link from a detail table only OLD's master records"},
     {Kind::ReferencedByAdded, "referenced-by-added", "a link from a detail table only NEW's master records"},
     {Kind::ReferencedByChanged, "referenced-by-changed", "a link from a detail table the master records, changed"},
-};
-
-constexpr bool inKindOrder()
-{
-    for (std::size_t i = 0; i < std::size(kKindTexts); ++i) {
-        if (kKindTexts[i].kind != Kind(i))
-            return false;
-    }
-    return true;
-}
-static_assert(inKindOrder() && std::size(kKindTexts) == std::size_t(Kind::ReferencedByChanged) + 1,
-              "kKindTexts lists every kind once, in the order of Kind");
+});
+static_assert(kKinds.size() == std::size_t(Kind::ReferencedByChanged) + 1 && kKinds.listedInOrder(),
+              "kKinds names every kind, in the order of Kind");
 
 // One side of the comparison: a table and the model it belongs to, whose other
 // tables give the names of linked fields.
@@ -218,8 +203,7 @@ QString valueText(const std::optional<FieldValue>& value)
 {
     if (!value)
         return none();
-    const QByteArray wrapped = QJsonDocument(QJsonArray{jsonValue(*value)}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+    return jsonValueText(*value);
 }
 
 QString pictureText(const std::optional<QString>& picture)
@@ -662,8 +646,8 @@ const std::vector<ChangeKind>& changeKinds()
 {
     static const std::vector<ChangeKind> kinds = [] {
         std::vector<ChangeKind> texts;
-        for (const KindText& text : kKindTexts)
-            texts.push_back({QString::fromUtf8(text.name), QString::fromUtf8(text.means)});
+        for (const NamedValue<Kind>& kind : kKinds.values())
+            texts.push_back({kKinds.text(kind.value), kKinds.meaning(kind.value)});
         return texts;
     }();
     return kinds;

@@ -4,17 +4,6 @@
 #include "JsonReport.h"
 #include "ReportOutput.h"
 
-#include <QJsonArray>
-
-namespace {
-
-QJsonValue textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
-
-} // namespace
-
 void writeDiffTextReport(const std::vector<Change>& changes, ReportOutput& out)
 {
     for (const Change& change : changes) {
@@ -32,26 +21,26 @@ void writeDiffTextReport(const std::vector<Change>& changes, ReportOutput& out)
     }
 }
 
-QJsonObject diffJson(const QString& oldName, const QString& newName, const std::vector<Change>& changes)
-{
-    QJsonArray list;
-    for (const Change& change : changes) {
-        list.append(QJsonObject{{QStringLiteral("table"), change.table},
-                                {QStringLiteral("change"), change.kind},
-                                {QStringLiteral("subject"), textOrNull(change.subject)},
-                                {QStringLiteral("before"), textOrNull(change.before)},
-                                {QStringLiteral("after"), textOrNull(change.after)}});
-    }
-    return {{QStringLiteral("schemaVersion"), kJsonSchemaVersion},
-            {QStringLiteral("old"), oldName},
-            {QStringLiteral("new"), newName},
-            {QStringLiteral("changes"), list}};
-}
-
 void writeDiffJsonReport(const QString& oldName, const QString& newName, const std::vector<Change>& changes,
                          ReportOutput& out)
 {
-    out.write(jsonDocumentBytes(diffJson(oldName, newName, changes)));
+    JsonWriter w;
+    JsonDocumentHead head(w, nullptr);
+    head.key(DiffMember::changes).beginArray();
+    for (const Change& change : changes) {
+        w.beginObject();
+        w.key(ChangeMember::after).valueOrNull(nonEmpty(change.after));
+        w.key(ChangeMember::before).valueOrNull(nonEmpty(change.before));
+        w.key(ChangeMember::change).value(change.kind);
+        w.key(ChangeMember::subject).valueOrNull(nonEmpty(change.subject));
+        w.key(ChangeMember::table).value(change.table);
+        w.endObject();
+    }
+    w.endArray();
+    head.key(DiffMember::newDatabase).value(newName);
+    head.key(DiffMember::oldDatabase).value(oldName);
+    head.end();
+    out.write(QByteArrayView(w.text().data(), qsizetype(w.text().size())));
 }
 
 void DiffReportWriter::finish()

@@ -3,8 +3,6 @@
 #include "DiffChanges.h"
 #include "ReportWriter.h"
 
-#include <QJsonObject>
-
 class ReportOutput;
 
 // The changes as text, one line each: "TABLE: KIND: SUBJECT: BEFORE ->
@@ -14,7 +12,6 @@ void writeDiffTextReport(const std::vector<Change>& changes, ReportOutput& out);
 
 // The same as one JSON document, naming OLD and NEW as they were given;
 // docs/tessarune-diff.schema.json describes it.
-QJsonObject diffJson(const QString& oldName, const QString& newName, const std::vector<Change>& changes);
 void writeDiffJsonReport(const QString& oldName, const QString& newName, const std::vector<Change>& changes,
                          ReportOutput& out);
 

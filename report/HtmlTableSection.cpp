@@ -277,7 +277,7 @@ void writeIntegrity(Markup& html, const LinkedTables& tables, const DatabaseMode
 
 void writeValidity(Markup& html, const ValidityChecks& validity)
 {
-    html << "<p class=\"validity\">Validity checks: " << asText(validityStatusName(validity.status));
+    html << "<p class=\"validity\">Validity checks: " << asText(kValidityStatusNames.text(validity.status));
     if (!validity.problem.isEmpty())
         html << " (" << asText(validity.problem) << ')';
     html << "</p>\n";

@@ -1,210 +1,305 @@
 #include "JsonModelReader.h"
 
+#include "JsonMembers.h"
 #include "JsonReport.h"
+#include "JsonTree.h"
 #include "JsonValues.h"
 
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
 #include "engine/PhysicalField.h"
 
-#include <QJsonArray>
+#include <QFuture>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 namespace {
 
-// Where in the document a value stands, for messages: "tables[2].fields[0].type".
+using Value = JsonTree::Value;
+using Kind = JsonTree::Kind;
+
+// What is wrong at a place of the document; the document's name is added
+// where it is said.
+using ReadFault = SavedStructureFault;
+
+// Where in the document a value stands, for messages:
+// "tables[2].fields[0].type". Each step refers to the one it lies in, which
+// outlives it; the path is spelled out only for a message.
 class Place {
 public:
-    Place(const QString& document, const QString& path) : document_(document), path_(path) {}
+    explicit Place(const QString& path = {}) : path_(path) {}
 
-    Place operator/(const QString& key) const
-    {
-        return {document_, path_.isEmpty() ? key : path_ + QLatin1Char('.') + key};
-    }
-    Place operator[](qsizetype index) const { return {document_, path_ + QStringLiteral("[%1]").arg(index)}; }
+    // A step refers to this place, which must not be a temporary.
+    Place operator/(std::string_view key) const& { return Place(this, key, kNoIndex); }
+    Place operator[](std::size_t index) const& { return Place(this, {}, index); }
+    Place operator/(std::string_view key) const&& = delete;
+    Place operator[](std::size_t index) const&& = delete;
 
-    [[noreturn]] void fail(const QString& what) const
+    QString path() const
     {
-        const QString where = path_.isEmpty() ? QString() : path_ + QStringLiteral(": ");
-        throw JsonModelError((document_ + QStringLiteral(": ") + where + what).toStdString());
+        if (!parent_)
+            return path_;
+        const QString above = parent_->path();
+        if (index_ != kNoIndex)
+            return above + QStringLiteral("[%1]").arg(index_);
+        const QString key = QString::fromUtf8(key_.data(), qsizetype(key_.size()));
+        return above.isEmpty() ? key : above + QLatin1Char('.') + key;
     }
+
+    [[noreturn]] void fail(const QString& what) const { throw ReadFault{path(), what}; }
+
+    // The same place, kept beyond the places it lies in.
+    Place detached() const { return Place(path()); }
 
 private:
-    QString document_;
-    QString path_;
+    static constexpr std::size_t kNoIndex = std::size_t(-1);
+
+    Place(const Place* parent, std::string_view key, std::size_t index) : parent_(parent), key_(key), index_(index) {}
+
+    const Place* parent_ = nullptr;
+    QString path_; // of a place without parent
+    std::string_view key_;
+    std::size_t index_ = kNoIndex;
 };
 
-QString kindOf(const QJsonValue& value)
+QString kindOf(const Value& value)
 {
-    switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("true or false");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: break;
+    switch (value.kind()) {
+    case Kind::Null: return QStringLiteral("null");
+    case Kind::Boolean: return QStringLiteral("true or false");
+    case Kind::Number: return QStringLiteral("a number");
+    case Kind::String: return QStringLiteral("a string");
+    case Kind::Array: return QStringLiteral("an array");
+    case Kind::Object: return QStringLiteral("an object");
     }
-    return QStringLiteral("nothing");
+    return {};
 }
 
-[[noreturn]] void wrongKind(const Place& place, const QString& expected, const QJsonValue& found)
+[[noreturn]] void wrongKind(const Place& place, const QString& expected, const Value& found)
 {
     place.fail(QStringLiteral("expected %1, found %2").arg(expected, kindOf(found)));
 }
 
-// An object whose members are exactly those named, each read through it.
+Value requireKind(const Value& value, Kind kind, const char* expected, const Place& place)
+{
+    if (value.kind() != kind)
+        wrongKind(place, QLatin1String(expected), value);
+    return value;
+}
+
+QString requireText(const Value& value, const Place& place)
+{
+    return requireKind(value, Kind::String, "a string", place).text();
+}
+
+qint64 integerValue(const Value& value, const Place& place, qint64 minimum, qint64 maximum)
+{
+    const double number = value.kind() == Kind::Number ? value.number() : 0;
+    if (value.kind() != Kind::Number || number != std::floor(number))
+        wrongKind(place, QStringLiteral("a whole number"), value);
+    // A whole number is above maximum when it reaches maximum + 1, which
+    // a double holds exactly even where it cannot hold maximum itself.
+    if (number < double(minimum) || number >= double(maximum) + 1.0)
+        place.fail(
+            QStringLiteral("%1 is outside %2 to %3").arg(QString::number(number, 'f', 0)).arg(minimum).arg(maximum));
+    return qint64(number);
+}
+
+// The values of an array, each after the one before.
+template <typename Read>
+void forEachElement(const Value& array, Read read)
+{
+    Value element = array.first();
+    for (std::size_t i = 0; i < array.size(); ++i, element = element.next())
+        read(i, element);
+}
+
+// An object whose members are among those of its enumeration (JsonMembers.h):
+// each of them unless optional, others named by alsoKnown, nothing else.
+// Of two members of one name the last counts, as in Qt's reading.
+template <typename Member>
 class Members {
 public:
-    Members(const QJsonValue& value, const Place& place, std::initializer_list<const char*> required,
-            std::initializer_list<const char*> allowed = {})
+    Members(const Value& value, const Place& place, std::initializer_list<Member> optional = {},
+            const std::vector<std::string_view>& alsoKnown = {})
         : place_(place)
     {
-        if (!value.isObject())
-            wrongKind(place, QStringLiteral("an object"), value);
-        object_ = value.toObject();
-        QStringList known;
-        for (const char* key : required) {
-            known << QLatin1String(key);
-            if (!object_.contains(QLatin1String(key)))
-                place.fail(QStringLiteral("the member \"%1\" is missing").arg(QLatin1String(key)));
+        requireKind(value, Kind::Object, "an object", place);
+        std::string scratch;
+        std::optional<std::string> unknownName;
+        std::size_t hint = 0;
+        Value name = value.first();
+        for (std::size_t i = 0; i < value.size(); ++i, name = name.next().next()) {
+            const std::string_view text = name.utf8(scratch);
+            if (const std::optional<Member> member = kNames.named(text, &hint))
+                slots_[std::size_t(*member)] = name.next();
+            else if (!unknownName && std::find(alsoKnown.begin(), alsoKnown.end(), text) == alsoKnown.end())
+                unknownName = std::string(text);
         }
-        for (const char* key : allowed)
-            known << QLatin1String(key);
-        for (auto it = object_.begin(); it != object_.end(); ++it) {
-            if (!known.contains(it.key()))
-                place.fail(QStringLiteral("unknown member \"%1\"").arg(it.key()));
+        for (const NamedValue<Member>& member : kNames.values()) {
+            if (!has(member.value) && std::find(optional.begin(), optional.end(), member.value) == optional.end())
+                place.fail(QStringLiteral("the member \"%1\" is missing").arg(kNames.text(member.value)));
         }
+        if (unknownName)
+            place.fail(QStringLiteral("unknown member \"%1\"").arg(QString::fromStdString(*unknownName)));
     }
 
-    bool has(const char* key) const { return object_.contains(QLatin1String(key)); }
-    QJsonValue value(const char* key) const { return object_.value(QLatin1String(key)); }
-    Place at(const char* key) const { return place_ / QLatin1String(key); }
+    bool has(Member member) const { return slots_[std::size_t(member)].has_value(); }
+    Value value(Member member) const { return *slots_[std::size_t(member)]; }
+    Place at(Member member) const { return place_ / kNames.name(member); }
 
-    QString text(const char* key) const
+    QString text(Member member) const { return valueOf(member, Kind::String, "a string").text(); }
+    // The same as UTF-8, for names that are looked up rather than kept.
+    std::string_view utf8(Member member, std::string& scratch) const
     {
-        const QJsonValue v = value(key);
-        if (!v.isString())
-            wrongKind(at(key), QStringLiteral("a string"), v);
-        return v.toString();
+        return valueOf(member, Kind::String, "a string").utf8(scratch);
     }
     // A file or index name that may be absent: null stands for the empty name.
-    QString textOrNull(const char* key) const { return value(key).isNull() ? QString() : text(key); }
+    QString textOrNull(Member member) const { return value(member).isNull() ? QString() : text(member); }
 
-    bool flag(const char* key) const
+    bool flag(Member member) const { return valueOf(member, Kind::Boolean, "true or false").boolean(); }
+
+    qint64 integer(Member member, qint64 minimum, qint64 maximum) const
     {
-        const QJsonValue v = value(key);
-        if (!v.isBool())
-            wrongKind(at(key), QStringLiteral("true or false"), v);
-        return v.toBool();
+        return integerValue(value(member), at(member), minimum, maximum);
+    }
+    std::optional<qint64> integerOrNull(Member member, qint64 minimum, qint64 maximum) const
+    {
+        return value(member).isNull() ? std::nullopt : std::optional(integer(member, minimum, maximum));
     }
 
-    qint64 integer(const char* key, qint64 minimum, qint64 maximum) const
-    {
-        return integerValue(value(key), at(key), minimum, maximum);
-    }
-    std::optional<qint64> integerOrNull(const char* key, qint64 minimum, qint64 maximum) const
-    {
-        return value(key).isNull() ? std::nullopt : std::optional(integer(key, minimum, maximum));
-    }
+    Value array(Member member) const { return valueOf(member, Kind::Array, "an array"); }
 
-    QJsonArray array(const char* key) const
+    QString oneOf(Member member, const QStringList& allowed) const
     {
-        const QJsonValue v = value(key);
-        if (!v.isArray())
-            wrongKind(at(key), QStringLiteral("an array"), v);
-        return v.toArray();
-    }
-
-    QString oneOf(const char* key, const QStringList& allowed) const
-    {
-        const QString found = text(key);
+        const QString found = text(member);
         if (!allowed.contains(found))
-            at(key).fail(QStringLiteral("\"%1\" is not one of %2").arg(found, allowed.join(QStringLiteral(", "))));
+            at(member).fail(
+                QStringLiteral("\"%1\" is not one of %2").arg(found, allowed.join(QStringLiteral(", "))));
         return found;
     }
-
-    static qint64 integerValue(const QJsonValue& v, const Place& place, qint64 minimum, qint64 maximum)
+    template <typename Enum, std::size_t N>
+    Enum oneOf(Member member, const EnumNames<Enum, N>& names) const
     {
-        const double number = v.toDouble();
-        if (!v.isDouble() || number != std::floor(number))
-            wrongKind(place, QStringLiteral("a whole number"), v);
-        // A whole number is above maximum when it reaches maximum + 1, which
-        // a double holds exactly even where it cannot hold maximum itself.
-        if (number < double(minimum) || number >= double(maximum) + 1.0)
-            place.fail(QStringLiteral("%1 is outside %2 to %3").arg(QString::number(number, 'f', 0)).arg(minimum).arg(maximum));
-        return qint64(number);
+        std::string scratch;
+        const std::optional<Enum> found = names.named(utf8(member, scratch));
+        if (!found)
+            oneOf(member, names.names()); // says why
+        return *found;
     }
 
 private:
+    static constexpr const auto& kNames = membersOf(Member{});
+
+    // The member's value, of that kind; its place is spelled out only where
+    // it is not.
+    Value valueOf(Member member, Kind kind, const char* expected) const
+    {
+        const Value found = value(member);
+        if (found.kind() != kind)
+            wrongKind(at(member), QLatin1String(expected), found);
+        return found;
+    }
+
     Place place_;
-    QJsonObject object_;
+    std::array<std::optional<Value>, kNames.size()> slots_;
 };
 
-QStringList texts(const QJsonArray& array, const Place& place)
+QStringList texts(const Value& array, const Place& place)
 {
     QStringList list;
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        if (!array[i].isString())
-            wrongKind(place[i], QStringLiteral("a string"), array[i]);
-        list << array[i].toString();
-    }
+    list.reserve(qsizetype(array.size()));
+    forEachElement(array, [&](std::size_t i, const Value& element) { list << requireText(element, place[i]); });
     return list;
 }
 
-std::vector<int> positions(const QJsonArray& array, const Place& place)
+std::vector<int> positions(const Value& array, const Place& place)
 {
     std::vector<int> list;
-    for (qsizetype i = 0; i < array.size(); ++i)
-        list.push_back(int(Members::integerValue(array[i], place[i], 1, 255)));
+    forEachElement(array, [&](std::size_t i, const Value& element) {
+        list.push_back(int(integerValue(element, place[i], 1, 255)));
+    });
     return list;
 }
 
-// The type code behind a Paradox type letter.
-std::uint8_t typeCodeOf(const QString& letter, const Place& place)
-{
-    if (letter == QLatin1String("?"))
-        return 0;
-    for (int code = 1; code < 256; ++code) {
-        if (paradoxTypeLetter(std::uint8_t(code)) == letter)
-            return std::uint8_t(code);
+// Names looked up by their UTF-8 text, each standing for the first value
+// given under it.
+template <typename Value>
+class NameTable {
+public:
+    void add(const QString& name, Value value)
+    {
+        const std::string text = name.toStdString();
+        if (!find(text))
+            entries_.push_back({text, value});
     }
-    place.fail(QStringLiteral("\"%1\" is not a Paradox type letter").arg(letter));
+
+    std::optional<Value> find(std::string_view name) const
+    {
+        for (const auto& [text, value] : entries_) {
+            if (text == name)
+                return value;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::pair<std::string, Value>> entries_;
+};
+
+// The type code behind a Paradox type letter: the first code of that letter.
+std::uint8_t typeCodeOf(std::string_view letter, const Place& place)
+{
+    static const NameTable<std::uint8_t> codes = [] {
+        NameTable<std::uint8_t> byLetter;
+        byLetter.add(QStringLiteral("?"), 0);
+        for (int code = 1; code < 256; ++code)
+            byLetter.add(paradoxTypeLetter(std::uint8_t(code)), std::uint8_t(code));
+        return byLetter;
+    }();
+    if (const std::optional<std::uint8_t> code = codes.find(letter))
+        return *code;
+    place.fail(QStringLiteral("\"%1\" is not a Paradox type letter").arg(QString::fromUtf8(letter)));
 }
 
-TFieldType fieldTypeOf(const QString& identifier, const Place& place)
+TFieldType fieldTypeOf(std::string_view identifier, const Place& place)
 {
-    for (int type = 0; type < kFieldTypeCount; ++type) {
-        if (fieldTypeIdentifier(TFieldType(type)) == identifier)
-            return TFieldType(type);
-    }
-    place.fail(QStringLiteral("\"%1\" is not a field type").arg(identifier));
+    static const NameTable<TFieldType> types = [] {
+        NameTable<TFieldType> byIdentifier;
+        for (int type = 0; type < kFieldTypeCount; ++type)
+            byIdentifier.add(fieldTypeIdentifier(TFieldType(type)), TFieldType(type));
+        return byIdentifier;
+    }();
+    if (const std::optional<TFieldType> type = types.find(identifier))
+        return *type;
+    place.fail(QStringLiteral("\"%1\" is not a field type").arg(QString::fromUtf8(identifier)));
 }
 
-TIndexOptions indexOptionsOf(const QJsonArray& array, const Place& place)
+TIndexOptions indexOptionsOf(const Value& array, const Place& place)
 {
+    static const NameTable<TIndexOption> names = [] {
+        NameTable<TIndexOption> byIdentifier;
+        for (int option = 0; option < kIndexOptionCount; ++option)
+            byIdentifier.add(indexOptionIdentifier(TIndexOption(option)), TIndexOption(option));
+        return byIdentifier;
+    }();
     TIndexOptions options;
-    const QStringList names = texts(array, place);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        int option = 0;
-        while (option < kIndexOptionCount && indexOptionIdentifier(TIndexOption(option)) != names[i])
-            ++option;
-        if (option == kIndexOptionCount)
-            place[i].fail(QStringLiteral("\"%1\" is not an index option").arg(names[i]));
-        options.insert(TIndexOption(option));
-    }
+    std::string scratch;
+    forEachElement(array, [&](std::size_t i, const Value& element) {
+        const std::string_view name = requireKind(element, Kind::String, "a string", place[i]).utf8(scratch);
+        const std::optional<TIndexOption> option = names.find(name);
+        if (!option)
+            place[i].fail(QStringLiteral("\"%1\" is not an index option").arg(QString::fromUtf8(name)));
+        options.insert(*option);
+    });
     return options;
-}
-
-QString requireText(const QJsonValue& value, const Place& place)
-{
-    if (!value.isString())
-        wrongKind(place, QStringLiteral("a string"), value);
-    return value.toString();
 }
 
 // A date, time or timestamp as the report writes them (ISO 8601).
@@ -231,43 +326,49 @@ FieldValue temporalValue(const QString& text, std::uint8_t type, const Place& pl
     return FieldValue(std::in_place_type<QDateTime>, date, time);
 }
 
+// Raw bytes, {"hex": ...} or {"undecoded": ...}.
+FieldValue rawValueOf(const Value& json, std::uint8_t type, const Place& place)
+{
+    const Members<RawValueMember> raw(json, place, {RawValueMember::hex, RawValueMember::undecoded});
+    const bool bytes = raw.has(RawValueMember::hex);
+    if (bytes && raw.has(RawValueMember::undecoded))
+        place.fail(QStringLiteral("unknown member \"%1\"").arg(kRawValueMembers.text(RawValueMember::undecoded)));
+    if (!bytes && !raw.has(RawValueMember::undecoded))
+        place.fail(
+            QStringLiteral("the member \"%1\" is missing").arg(kRawValueMembers.text(RawValueMember::undecoded)));
+    const RawValueMember member = bytes ? RawValueMember::hex : RawValueMember::undecoded;
+    const QString hex = raw.text(member);
+    static const QRegularExpression pairs(QStringLiteral("^([0-9a-f]{2})*$"));
+    if (!pairs.match(hex).hasMatch())
+        raw.at(member).fail(QStringLiteral("\"%1\" is not lower-case hexadecimal bytes").arg(hex));
+    if (bytes && type != FieldCode::Bytes)
+        place.fail(QStringLiteral("raw bytes for a field of type %1").arg(paradoxTypeLetter(type)));
+    const QByteArray decoded = QByteArray::fromHex(hex.toLatin1());
+    return bytes ? FieldValue(decoded) : FieldValue(UndecodedValue{decoded});
+}
+
 // A minimum, maximum or default value, read as a value of the field's type.
-FieldValue fieldValueOf(const QJsonValue& json, std::uint8_t type, const Place& place)
+FieldValue fieldValueOf(const Value& json, std::uint8_t type, const Place& place)
 {
     using namespace FieldCode;
     if (json.isNull())
         return BlankValue{};
-    if (json.isObject()) {
-        const bool bytes = json.toObject().contains(QStringLiteral("hex"));
-        const char* key = bytes ? "hex" : "undecoded";
-        const Members raw(json, place, {key});
-        const QString hex = raw.text(key);
-        static const QRegularExpression pairs(QStringLiteral("^([0-9a-f]{2})*$"));
-        if (!pairs.match(hex).hasMatch())
-            raw.at(key).fail(QStringLiteral("\"%1\" is not lower-case hexadecimal bytes").arg(hex));
-        if (bytes && type != Bytes)
-            place.fail(QStringLiteral("raw bytes for a field of type %1").arg(paradoxTypeLetter(type)));
-        const QByteArray decoded = QByteArray::fromHex(hex.toLatin1());
-        return bytes ? FieldValue(decoded) : FieldValue(UndecodedValue{decoded});
-    }
+    if (json.kind() == Kind::Object)
+        return rawValueOf(json, type, place);
     switch (type) {
     case Alpha: return requireText(json, place);
     case Short:
     case Long:
     case AutoInc:
-        return std::int64_t(Members::integerValue(json, place, std::numeric_limits<std::int32_t>::min(),
-                                                  std::numeric_limits<std::int32_t>::max()));
+        return std::int64_t(integerValue(json, place, std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max()));
     case Number:
     case Money:
-    case Bcd:
-        if (!json.isDouble())
-            wrongKind(place, QStringLiteral("a number"), json);
-        return type == Bcd ? FieldValue(DecimalValue{QString::number(json.toDouble(), 'g', 17)})
-                           : FieldValue(json.toDouble());
-    case Logical:
-        if (!json.isBool())
-            wrongKind(place, QStringLiteral("true or false"), json);
-        return json.toBool();
+    case Bcd: {
+        const double number = requireKind(json, Kind::Number, "a number", place).number();
+        return type == Bcd ? FieldValue(DecimalValue{QString::number(number, 'g', 17)}) : FieldValue(number);
+    }
+    case Logical: return requireKind(json, Kind::Boolean, "true or false", place).boolean();
     case Date:
     case Time:
     case Timestamp: return temporalValue(requireText(json, place), type, place);
@@ -275,83 +376,91 @@ FieldValue fieldValueOf(const QJsonValue& json, std::uint8_t type, const Place& 
     }
 }
 
-FieldChecks checksOf(const QJsonValue& json, std::uint8_t type, const Place& place)
+FieldChecks checksOf(const Value& json, std::uint8_t type, const Place& place)
 {
-    const Members members(json, place, {"markedRequired"}, {"minimum", "maximum", "default", "picture", "lookup"});
+    using enum ChecksMember;
+    const Members<ChecksMember> members(json, place, {minimum, maximum, defaultValue, picture, lookup});
     FieldChecks checks;
-    checks.markedRequired = members.flag("markedRequired");
-    for (const auto& [key, value] : {std::pair{"minimum", &checks.minimum}, std::pair{"maximum", &checks.maximum},
-                                     std::pair{"default", &checks.defaultValue}}) {
-        if (members.has(key))
-            *value = fieldValueOf(members.value(key), type, members.at(key));
+    checks.markedRequired = members.flag(markedRequired);
+    for (const auto& [member, value] :
+         {std::pair{minimum, &checks.minimum}, std::pair{maximum, &checks.maximum},
+          std::pair{defaultValue, &checks.defaultValue}}) {
+        if (members.has(member))
+            *value = fieldValueOf(members.value(member), type, members.at(member));
     }
-    if (members.has("picture"))
-        checks.picture = members.text("picture");
-    if (members.has("lookup")) {
-        const Members lookup(members.value("lookup"), members.at("lookup"), {"table", "fillAllFields", "help"});
-        checks.lookup = TableLookup{lookup.text("table"), lookup.flag("fillAllFields"), lookup.flag("help")};
+    if (members.has(picture))
+        checks.picture = members.text(picture);
+    if (members.has(lookup)) {
+        const Members<LookupMember> table(members.value(lookup), members.at(lookup));
+        checks.lookup = TableLookup{table.text(LookupMember::table), table.flag(LookupMember::fillAllFields),
+                                    table.flag(LookupMember::help)};
     }
     return checks;
 }
 
-void readProperties(const Members& table, TableProperties& properties)
+void readProperties(const Members<TableMember>& table, TableProperties& properties)
 {
-    properties.formatLevel = table.oneOf("formatLevel", {"3.0", "3.5", "4", "5", "7"});
-    properties.version = std::uint8_t(table.integer("versionByte", TableProperties::kFirstVersion, TableProperties::kLastVersion));
-    properties.codePage = std::uint16_t(table.integerOrNull("codePage", 1, 65535).value_or(0));
-    properties.effectiveCodePage = std::uint16_t(table.integer("effectiveCodePage", 0, 65535));
-    if (table.has("codePageSource"))
-        properties.codePageSource = codePageSourceNamed(
-            table.oneOf("codePageSource", codePageSourceNames()));
-    if (table.has("codePageDecodable"))
-        properties.codePageDecodable = table.flag("codePageDecodable");
-    properties.languageDriver = table.textOrNull("languageDriver");
-    properties.blockSize = int(table.integer("blockSize", 1024, 32 * 1024));
-    properties.headerSize = int(table.integer("headerSize", TableProperties::kSmallestHeaderSize, 65535));
-    properties.recordSize = int(table.integer("recordSize", 1, 65535));
-    properties.recordCount = std::uint32_t(table.integer("recordCount", 0, std::numeric_limits<std::uint32_t>::max()));
-    properties.keyed = table.flag("keyed");
-    properties.passwordProtected = table.flag("passwordProtected");
+    using enum TableMember;
+    static const QStringList kFormatLevels = {"3.0", "3.5", "4", "5", "7"};
+    properties.formatLevel = table.oneOf(formatLevel, kFormatLevels);
+    properties.version = std::uint8_t(table.integer(versionByte, TableProperties::kFirstVersion, TableProperties::kLastVersion));
+    properties.codePage = std::uint16_t(table.integerOrNull(codePage, 1, 65535).value_or(0));
+    properties.effectiveCodePage = std::uint16_t(table.integer(effectiveCodePage, 0, 65535));
+    if (table.has(codePageSource))
+        properties.codePageSource = table.oneOf(codePageSource, kCodePageSourceNames);
+    if (table.has(codePageDecodable))
+        properties.codePageDecodable = table.flag(codePageDecodable);
+    properties.languageDriver = table.textOrNull(languageDriver);
+    properties.blockSize = int(table.integer(blockSize, 1024, 32 * 1024));
+    properties.headerSize = int(table.integer(headerSize, TableProperties::kSmallestHeaderSize, 65535));
+    properties.recordSize = int(table.integer(recordSize, 1, 65535));
+    properties.recordCount = std::uint32_t(table.integer(recordCount, 0, std::numeric_limits<std::uint32_t>::max()));
+    properties.keyed = table.flag(keyed);
+    properties.passwordProtected = table.flag(passwordProtected);
     // One past the largest counter a header holds.
-    if (const auto next = table.integerOrNull("nextAutoIncrement", 0, qint64(std::numeric_limits<std::uint32_t>::max()) + 1))
+    constexpr qint64 kPastLargestCounter = qint64(std::numeric_limits<std::uint32_t>::max()) + 1;
+    if (const auto next = table.integerOrNull(nextAutoIncrement, 0, kPastLargestCounter))
         properties.nextAutoIncrement = std::uint64_t(*next);
 }
 
-void readFiles(const Members& table, Table& result)
+void readFiles(const Members<TableMember>& table, Table& result)
 {
-    const Members files(table.value("files"), table.at("files"),
-                        {"table", "primaryIndex", "validity", "blob", "secondaryIndexes"});
-    if (files.text("table") != result.name)
-        files.at("table").fail(
-            QStringLiteral("\"%1\" is not the table's name \"%2\"").arg(files.text("table"), result.name));
-    result.companions.primaryIndex = files.textOrNull("primaryIndex");
-    result.companions.validity = files.textOrNull("validity");
-    result.companions.blob = files.textOrNull("blob");
-    result.companions.secondaryIndexes = texts(files.array("secondaryIndexes"), files.at("secondaryIndexes"));
+    const Members<FilesMember> files(table.value(TableMember::files), table.at(TableMember::files));
+    if (const QString name = files.text(FilesMember::table); name != result.name)
+        files.at(FilesMember::table)
+            .fail(QStringLiteral("\"%1\" is not the table's name \"%2\"").arg(name, result.name));
+    result.companions.primaryIndex = files.textOrNull(FilesMember::primaryIndex);
+    result.companions.validity = files.textOrNull(FilesMember::validity);
+    result.companions.blob = files.textOrNull(FilesMember::blob);
+    result.companions.secondaryIndexes
+        = texts(files.array(FilesMember::secondaryIndexes), files.at(FilesMember::secondaryIndexes));
 }
 
-void readFields(const Members& table, Table& result)
+void readFields(const Members<TableMember>& table, Table& result)
 {
-    const QJsonArray fields = table.array("fields");
-    const Place place = table.at("fields");
-    qsizetype checked = 0;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const Members field(fields[i], place[i], {"position", "name", "type", "dataType", "size", "required"},
-                            {"checks"});
+    using enum FieldMember;
+    const Value fields = table.array(TableMember::fields);
+    const Place place = table.at(TableMember::fields);
+    std::size_t checked = 0;
+    std::string scratch;
+    result.fields.reserve(fields.size());
+    result.physicalFields.reserve(fields.size());
+    forEachElement(fields, [&](std::size_t i, const Value& element) {
+        const Members<FieldMember> field(element, place[i], {checks});
         TFieldDef def;
-        def.FieldNo = int(field.integer("position", i + 1, i + 1));
-        def.Name = field.text("name");
-        def.DataType = fieldTypeOf(field.text("dataType"), field.at("dataType"));
-        def.Size = int(field.integer("size", 0, 255));
-        def.Required = field.flag("required");
-        const std::uint8_t type = typeCodeOf(field.text("type"), field.at("type"));
-        result.fields.push_back(def);
-        result.physicalFields.push_back({type, 0});
-        if (field.has("checks")) {
-            result.validity.fields.push_back(checksOf(field.value("checks"), type, field.at("checks")));
+        def.FieldNo = int(field.integer(position, qint64(i) + 1, qint64(i) + 1));
+        def.Name = field.text(name);
+        def.DataType = fieldTypeOf(field.utf8(dataType, scratch), field.at(dataType));
+        def.Size = int(field.integer(size, 0, 255));
+        def.Required = field.flag(required);
+        const std::uint8_t code = typeCodeOf(field.utf8(type, scratch), field.at(type));
+        result.fields.push_back(std::move(def));
+        result.physicalFields.push_back({code, 0});
+        if (field.has(checks)) {
+            result.validity.fields.push_back(checksOf(field.value(checks), code, field.at(checks)));
             ++checked;
         }
-    }
+    });
     // The checks of a validity file are written for every field or for none.
     if (checked != 0 && checked != fields.size())
         place.fail(QStringLiteral("%1 of the %2 fields have checks; a validity file gives them all or none")
@@ -359,53 +468,52 @@ void readFields(const Members& table, Table& result)
                        .arg(fields.size()));
 }
 
-void readIndexes(const Members& table, Table& result)
+void readIndexes(const Members<TableMember>& table, Table& result)
 {
-    const QJsonArray indexes = table.array("indexes");
-    const Place place = table.at("indexes");
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
-        const Members index(indexes[i], place[i],
-                            {"name", "storedName", "fields", "options", "primary", "unique", "caseInsensitive",
-                             "descending", "maintained", "file", "inStep"});
+    using enum IndexMember;
+    const Place place = table.at(TableMember::indexes);
+    forEachElement(table.array(TableMember::indexes), [&](std::size_t i, const Value& element) {
+        const Members<IndexMember> index(element, place[i]);
         TIndexDef def;
-        def.Name = index.text("storedName");
-        def.Fields = texts(index.array("fields"), index.at("fields")).join(QLatin1Char(';'));
-        def.Options = indexOptionsOf(index.array("options"), index.at("options"));
-        if (index.text("name") != indexListName(def))
-            index.at("name").fail(QStringLiteral("\"%1\" is not how the index is listed (\"%2\")")
-                                      .arg(index.text("name"), indexListName(def)));
-        const std::pair<const char*, bool> flags[] = {
-            {"primary", def.Options.contains(TIndexOption::ixPrimary)},
-            {"unique", def.Options.contains(TIndexOption::ixUnique)},
-            {"caseInsensitive", def.Options.contains(TIndexOption::ixCaseInsensitive)},
-            {"descending", def.Options.contains(TIndexOption::ixDescending)},
-            {"maintained", !def.Options.contains(TIndexOption::ixNonMaintained)},
+        def.Name = index.text(storedName);
+        def.Fields = texts(index.array(fields), index.at(fields)).join(QLatin1Char(';'));
+        def.Options = indexOptionsOf(index.array(options), index.at(options));
+        const QString listed = indexListName(def);
+        if (const QString given = index.text(name); given != listed)
+            index.at(name).fail(QStringLiteral("\"%1\" is not how the index is listed (\"%2\")").arg(given, listed));
+        const std::pair<IndexMember, bool> flags[] = {
+            {primary, def.Options.contains(TIndexOption::ixPrimary)},
+            {unique, def.Options.contains(TIndexOption::ixUnique)},
+            {caseInsensitive, def.Options.contains(TIndexOption::ixCaseInsensitive)},
+            {descending, def.Options.contains(TIndexOption::ixDescending)},
+            {maintained, !def.Options.contains(TIndexOption::ixNonMaintained)},
         };
-        for (const auto& [key, expected] : flags) {
-            if (index.flag(key) != expected)
-                index.at(key).fail(QStringLiteral("disagrees with the options"));
+        for (const auto& [member, expected] : flags) {
+            if (index.flag(member) != expected)
+                index.at(member).fail(QStringLiteral("disagrees with the options"));
         }
-        IndexFile file{index.textOrNull("file"), std::nullopt};
-        if (!index.value("inStep").isNull())
-            file.inStep = index.flag("inStep");
-        result.indexes.push_back(def);
-        result.indexFiles.push_back(file);
-    }
+        IndexFile indexFile{index.textOrNull(file), std::nullopt};
+        if (!index.value(inStep).isNull())
+            indexFile.inStep = index.flag(inStep);
+        result.indexes.push_back(std::move(def));
+        result.indexFiles.push_back(std::move(indexFile));
+    });
 }
 
-void readValidity(const Members& table, Table& result)
+void readValidity(const Members<TableMember>& table, Table& result)
 {
-    const Members validity(table.value("validity"), table.at("validity"), {"status", "file"}, {"problem"});
-    result.validity.status
-        = *validityStatusNamed(validity.oneOf("status", validityStatusNames()));
-    result.validity.fileName = validity.textOrNull("file");
-    if (validity.has("problem"))
-        result.validity.problem = validity.text("problem");
+    using enum ValidityMember;
+    const Members<ValidityMember> validity(table.value(TableMember::validity), table.at(TableMember::validity),
+                                           {problem});
+    result.validity.status = validity.oneOf(status, kValidityStatusNames);
+    result.validity.fileName = validity.textOrNull(file);
+    if (validity.has(problem))
+        result.validity.problem = validity.text(problem);
 }
 
 // The positions of fields named as fieldNamesAt names them: a field's name,
 // or "#n" for a position the table does not have.
-std::vector<int> positionsOfNames(const Table& table, const QJsonArray& names, const Place& place)
+std::vector<int> positionsOfNames(const Table& table, const Value& names, const Place& place)
 {
     static const QRegularExpression missing(QStringLiteral("^#([1-9][0-9]{0,2})$"));
     std::vector<int> list;
@@ -419,68 +527,82 @@ std::vector<int> positionsOfNames(const Table& table, const QJsonArray& names, c
         else if (number.hasMatch() && number.captured(1).toInt() > int(table.fields.size()))
             list.push_back(number.captured(1).toInt());
         else
-            place[i].fail(QStringLiteral("\"%1\" names no field of the table").arg(given[i]));
+            place[std::size_t(i)].fail(QStringLiteral("\"%1\" names no field of the table").arg(given[i]));
     }
     return list;
 }
 
 // The names of the other table's fields, which the document repeats: checked
-// once every table is read.
+// once every table is read. Nothing where the document has no array of
+// names there, an empty list where it has null.
 struct LinkedNames {
     QString otherTable;
     std::vector<int> positions;
-    QJsonValue names;
+    std::optional<QStringList> names;
+    bool null = false;
     Place place;
 };
 
-void readIntegrity(const Members& table, Table& result, std::vector<LinkedNames>& linked)
+LinkedNames linkedNames(const QString& otherTable, const std::vector<int>& positions, const Value& names,
+                        const Place& place)
 {
-    const Members integrity(table.value("referentialIntegrity"), table.at("referentialIntegrity"),
-                            {"references", "referencedBy", "key"});
-    const QJsonArray references = integrity.array("references");
-    for (qsizetype i = 0; i < references.size(); ++i) {
-        const Members link(
-            references[i], integrity.at("references")[i],
-            {"name", "fields", "masterTable", "masterFields", "masterFieldPositions", "index", "onUpdate", "onDelete"});
-        MasterLink master;
-        master.name = link.text("name");
-        master.detailFields = positionsOfNames(result, link.array("fields"), link.at("fields"));
-        master.masterTable = link.text("masterTable");
-        master.masterFields = positions(link.array("masterFieldPositions"), link.at("masterFieldPositions"));
-        master.index = link.textOrNull("index");
-        master.update = link.oneOf("onUpdate", updateRuleNames()) == updateRuleName(UpdateRule::Cascade)
-            ? UpdateRule::Cascade
-            : UpdateRule::Prohibit;
-        link.oneOf("onDelete", {updateRuleName(UpdateRule::Prohibit)});
-        linked.push_back(
-            {master.masterTable, master.masterFields, link.value("masterFields"), link.at("masterFields")});
-        result.validity.masters.push_back(master);
+    LinkedNames linked{otherTable, positions, std::nullopt, names.isNull(), place.detached()};
+    if (names.kind() == Kind::Array) {
+        QStringList list;
+        bool strings = true;
+        forEachElement(names, [&](std::size_t, const Value& name) {
+            strings = strings && name.kind() == Kind::String;
+            if (strings)
+                list << name.text();
+        });
+        if (strings)
+            linked.names = list;
     }
-    const QJsonArray referencedBy = integrity.array("referencedBy");
-    for (qsizetype i = 0; i < referencedBy.size(); ++i) {
-        const Members link(referencedBy[i], integrity.at("referencedBy")[i],
-                           {"name", "detailTable", "detailFields", "detailFieldPositions", "index"});
-        DetailLink detail;
-        detail.name = link.text("name");
-        detail.detailTable = link.text("detailTable");
-        detail.detailFields = positions(link.array("detailFieldPositions"), link.at("detailFieldPositions"));
-        detail.index = link.textOrNull("index");
-        linked.push_back(
-            {detail.detailTable, detail.detailFields, link.value("detailFields"), link.at("detailFields")});
-        result.validity.details.push_back(detail);
-    }
-    result.validity.masterKey = positionsOfNames(result, integrity.array("key"), integrity.at("key"));
+    return linked;
 }
 
-Table tableOf(const QJsonValue& json, const Place& place, std::vector<LinkedNames>& linked)
+void readIntegrity(const Members<TableMember>& table, Table& result, std::vector<LinkedNames>& linked)
 {
-    const Members table(json, place,
-                        {"name", "formatLevel", "versionByte", "codePage", "effectiveCodePage", "languageDriver",
-                         "blockSize", "headerSize", "recordSize", "recordCount", "keyed", "passwordProtected",
-                         "nextAutoIncrement", "files", "fields", "indexes", "validity", "referentialIntegrity"},
-                        {"codePageSource", "codePageDecodable"});
+    using enum IntegrityMember;
+    const Members<IntegrityMember> integrity(table.value(TableMember::referentialIntegrity),
+                                             table.at(TableMember::referentialIntegrity));
+    const Place referencesPlace = integrity.at(references);
+    forEachElement(integrity.array(references), [&](std::size_t i, const Value& element) {
+        using enum ReferenceMember;
+        const Members<ReferenceMember> link(element, referencesPlace[i]);
+        MasterLink master;
+        master.name = link.text(name);
+        master.detailFields = positionsOfNames(result, link.array(fields), link.at(fields));
+        master.masterTable = link.text(masterTable);
+        master.masterFields = positions(link.array(masterFieldPositions), link.at(masterFieldPositions));
+        master.index = link.textOrNull(index);
+        master.update = link.oneOf(onUpdate, kUpdateRuleNames);
+        link.oneOf(onDelete, {kUpdateRuleNames.text(UpdateRule::Prohibit)});
+        linked.push_back(linkedNames(master.masterTable, master.masterFields, link.value(masterFields),
+                                     link.at(masterFields)));
+        result.validity.masters.push_back(std::move(master));
+    });
+    const Place referencedByPlace = integrity.at(referencedBy);
+    forEachElement(integrity.array(referencedBy), [&](std::size_t i, const Value& element) {
+        using enum ReferencedByMember;
+        const Members<ReferencedByMember> link(element, referencedByPlace[i]);
+        DetailLink detail;
+        detail.name = link.text(name);
+        detail.detailTable = link.text(detailTable);
+        detail.detailFields = positions(link.array(detailFieldPositions), link.at(detailFieldPositions));
+        detail.index = link.textOrNull(index);
+        linked.push_back(linkedNames(detail.detailTable, detail.detailFields, link.value(detailFields),
+                                     link.at(detailFields)));
+        result.validity.details.push_back(std::move(detail));
+    });
+    result.validity.masterKey = positionsOfNames(result, integrity.array(key), integrity.at(key));
+}
+
+Table tableOf(const Value& json, const Place& place, std::vector<LinkedNames>& linked)
+{
+    const Members<TableMember> table(json, place, {TableMember::codePageSource, TableMember::codePageDecodable});
     Table result;
-    result.name = table.text("name");
+    result.name = table.text(TableMember::name);
     readProperties(table, result.properties);
     readFiles(table, result);
     readFields(table, result);
@@ -496,13 +618,56 @@ void checkLinkedNames(const DatabaseModel& model, const std::vector<LinkedNames>
     for (const LinkedNames& link : linked) {
         const Table* other = tables.find(link.otherTable);
         const QStringList names = other ? fieldNamesAt(*other, link.positions) : QStringList();
-        const QJsonValue expected
-            = other ? QJsonValue(QJsonArray::fromStringList(names)) : QJsonValue(QJsonValue::Null);
-        if (link.names != expected)
+        if (other ? link.names != names : !link.null)
             link.place.fail(other
                                 ? QStringLiteral("expected the names of those fields of %1: %2")
                                       .arg(link.otherTable, names.join(QStringLiteral(", ")))
                                 : QStringLiteral("expected null: the document does not hold %1").arg(link.otherTable));
+    }
+}
+
+// Whether an object has a member of that name.
+bool hasMember(const Value& object, std::string_view wanted)
+{
+    std::string scratch;
+    Value name = object.first();
+    for (std::size_t i = 0; i < object.size(); ++i, name = name.next().next()) {
+        if (name.utf8(scratch) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// How many of an object's members of that name are arrays.
+std::size_t arraysNamed(const Value& object, std::string_view wanted)
+{
+    std::string scratch;
+    std::size_t arrays = 0;
+    Value name = object.first();
+    for (std::size_t i = 0; i < object.size(); ++i, name = name.next().next()) {
+        if (name.utf8(scratch) == wanted && name.next().kind() == Kind::Array)
+            ++arrays;
+    }
+    return arrays;
+}
+
+template <typename Names>
+std::vector<std::string_view> namesOf(const Names& names)
+{
+    std::vector<std::string_view> list;
+    for (const auto& value : names.values())
+        list.push_back(value.name);
+    return list;
+}
+
+// A value as the message about it shows it.
+QString shown(const Value& value)
+{
+    switch (value.kind()) {
+    case Kind::Number: return QString::number(value.number(), 'g', QLocale::FloatingPointShortest);
+    case Kind::String: return value.text();
+    case Kind::Boolean: return value.boolean() ? QStringLiteral("true") : QStringLiteral("false");
+    default: return {};
     }
 }
 
@@ -582,38 +747,205 @@ QString whyNotASavedStructure(const QByteArray& bytes)
     return QStringLiteral("a JSON object without \"schemaVersion\"");
 }
 
-std::optional<QJsonObject> savedStructureDocument(const QByteArray& bytes)
+namespace {
+
+// The tables of a document read into the model while the parser goes on,
+// in batches on the threads of Qt's pool: reading tables into the model
+// takes twice as long as parsing them, and the folders of --diff are read on
+// every core too. Batches are taken back in their order, so that the tables
+// and what is wrong with the first that cannot be read are as if read one
+// by one. The tables after that one count for nothing; the parser still
+// goes to the end, since whether the document is JSON is said first.
+class TableReading {
+public:
+    ~TableReading()
+    {
+        for (QFuture<Batch>& batch : reading_)
+            batch.waitForFinished();
+    }
+
+    // array counts the document's arrays of tables, of which the last counts.
+    void read(JsonTree& table, std::size_t array, std::size_t index)
+    {
+        if (!batch_.parsed.empty() && batch_.array != array)
+            handOn(); // a batch holds the tables of one array
+        batch_.array = array;
+        batch_.parsed.push_back({std::move(table), index});
+        if (batch_.parsed.size() == kBatch)
+            handOn();
+    }
+
+    // Waits for every table handed on.
+    void finish()
+    {
+        handOn();
+        while (!reading_.empty())
+            takeBack();
+    }
+
+    // The tables of the array of tables read last, in their order.
+    std::vector<Table> takeTables()
+    {
+        std::size_t count = 0;
+        for (const std::vector<Table>& batch : tables_)
+            count += batch.size();
+        std::vector<Table> tables;
+        tables.reserve(count);
+        for (std::vector<Table>& batch : tables_)
+            std::move(batch.begin(), batch.end(), std::back_inserter(tables));
+        tables_.clear();
+        return tables;
+    }
+
+    // Of the array of tables read last.
+    std::vector<LinkedNames> linked;
+    std::optional<ReadFault> fault; // the first table's that cannot be read
+    std::size_t tablesArray = 0;
+
+private:
+    // Enough tables for a batch to be worth a thread; batches enough ahead
+    // to keep every thread busy.
+    static constexpr std::size_t kBatch = 64;
+    static constexpr std::size_t kBatchesPerThread = 2;
+
+    struct Parsed {
+        JsonTree table;
+        std::size_t index;
+    };
+
+    struct Batch {
+        std::size_t array = 0;
+        std::vector<Parsed> parsed;
+        std::vector<Table> tables; // of parsed, up to one that cannot be read
+        std::vector<LinkedNames> linked;
+        std::optional<ReadFault> fault;
+    };
+
+    static Batch readBatch(Batch batch)
+    {
+        const std::string_view name = memberName(StructureMember::tables);
+        const Place tablesPlace(QLatin1String(name.data(), qsizetype(name.size())));
+        for (const Parsed& parsed : batch.parsed) {
+            try {
+                batch.tables.push_back(tableOf(parsed.table.root(), tablesPlace[parsed.index], batch.linked));
+            } catch (const ReadFault& tableFault) {
+                batch.fault = tableFault;
+                break;
+            }
+        }
+        batch.parsed = {}; // freed here rather than on the parsing thread
+        return batch;
+    }
+
+    void handOn()
+    {
+        if (batch_.parsed.empty())
+            return;
+        const std::size_t threads = std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+        if (reading_.size() >= kBatchesPerThread * threads)
+            takeBack();
+        reading_.push_back(QtConcurrent::run(readBatch, std::exchange(batch_, {})));
+    }
+
+    // The oldest batch, once read, added to the tables.
+    void takeBack()
+    {
+        Batch batch = reading_.front().takeResult();
+        reading_.pop_front();
+        if (batch.array != tablesArray) {
+            tables_.clear(), linked.clear(), fault.reset();
+            tablesArray = batch.array;
+        }
+        if (fault)
+            return;
+        tables_.push_back(std::move(batch.tables));
+        std::move(batch.linked.begin(), batch.linked.end(), std::back_inserter(linked));
+        fault = std::move(batch.fault);
+    }
+
+    Batch batch_; // being parsed
+    std::deque<QFuture<Batch>> reading_;
+    std::vector<std::vector<Table>> tables_; // batch by batch
+};
+
+// The model of a parsed document whose tables were read.
+DatabaseModel modelOf(const Value& root, TableReading& tables)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()
-        || !document.object().contains(QStringLiteral("schemaVersion")))
-        return std::nullopt;
-    return document.object();
+    const Place top;
+    if (hasMember(root, memberName(CheckMember::findings)))
+        top.fail(QStringLiteral("a report of tessarune-dump --check, not the structure of a database"));
+    if (hasMember(root, memberName(DiffMember::changes)))
+        top.fail(QStringLiteral("a report of tessarune-dump --diff, not the structure of a database"));
+    // The document's object holds the head's members and its own.
+    const Members<HeadMember> head(root, top, {}, namesOf(kStructureMembers));
+    const Members<StructureMember> members(root, top, {}, namesOf(kHeadMembers));
+    const Value version = head.value(HeadMember::schemaVersion);
+    if (version.kind() != Kind::Number || version.number() != kJsonSchemaVersion)
+        head.at(HeadMember::schemaVersion)
+            .fail(QStringLiteral("version %1; this program reads version %2")
+                      .arg(shown(version))
+                      .arg(kJsonSchemaVersion));
+    const Members<DatabaseMember> database(head.value(HeadMember::database), head.at(HeadMember::database));
+    DatabaseModel model;
+    model.name = database.text(DatabaseMember::argument);
+    model.folder = database.text(DatabaseMember::folder);
+    members.array(StructureMember::tables); // its elements were read as it was parsed
+    // The array of tables that counts is the last; it may have had none.
+    if (tables.tablesArray + 1 == arraysNamed(root, memberName(StructureMember::tables))) {
+        if (tables.fault)
+            throw *tables.fault;
+        model.tables = tables.takeTables();
+    }
+    model.savedNotes = texts(members.array(StructureMember::notes), members.at(StructureMember::notes));
+    checkLinkedNames(model, tables.linked);
+    return model;
 }
 
-DatabaseModel readJsonModel(const QJsonObject& document, const QString& documentName)
+} // namespace
+
+namespace {
+
+// The saved structure a parse gives, which hands the tables it streams on
+// to be read.
+template <typename Parse>
+std::optional<SavedStructure> savedStructureOf(const Parse& parse)
 {
-    const Place top(documentName, QString());
-    if (document.contains(QStringLiteral("findings")))
-        top.fail(QStringLiteral("a report of tessarune-dump --check, not the structure of a database"));
-    if (document.contains(QStringLiteral("changes")))
-        top.fail(QStringLiteral("a report of tessarune-dump --diff, not the structure of a database"));
-    const Members members(document, top, {"schemaVersion", "database", "tables", "notes"});
-    if (members.value("schemaVersion") != QJsonValue(kJsonSchemaVersion))
-        members.at("schemaVersion")
-            .fail(QStringLiteral("version %1; this program reads version %2")
-                      .arg(members.value("schemaVersion").toVariant().toString())
-                      .arg(kJsonSchemaVersion));
-    const Members database(members.value("database"), members.at("database"), {"argument", "folder"});
-    DatabaseModel model;
-    model.name = database.text("argument");
-    model.folder = database.text("folder");
-    const QJsonArray tables = members.array("tables");
-    std::vector<LinkedNames> linked;
-    for (qsizetype i = 0; i < tables.size(); ++i)
-        model.tables.push_back(tableOf(tables[i], members.at("tables")[i], linked));
-    model.savedNotes = texts(members.array("notes"), members.at("notes"));
-    checkLinkedNames(model, linked);
-    return model;
+    TableReading tables;
+    const std::optional<JsonTree> document = parse(
+        memberName(StructureMember::tables),
+        [&](JsonTree& table, std::size_t array, std::size_t index) { tables.read(table, array, index); });
+    tables.finish();
+    if (!document || document->root().kind() != Kind::Object
+        || !hasMember(document->root(), memberName(HeadMember::schemaVersion)))
+        return std::nullopt;
+    try {
+        return SavedStructure{modelOf(document->root(), tables), std::nullopt};
+    } catch (const ReadFault& fault) {
+        return SavedStructure{{}, fault};
+    }
+}
+
+} // namespace
+
+std::optional<SavedStructure> savedStructureDocument(const QByteArray& bytes)
+{
+    return savedStructureOf([&](std::string_view streamed, const JsonTree::ElementReader& readTable) {
+        return JsonTree::parse(bytes, streamed, readTable);
+    });
+}
+
+std::optional<SavedStructure> savedStructureDocument(const JsonTree::ByteSource& source)
+{
+    return savedStructureOf([&](std::string_view streamed, const JsonTree::ElementReader& readTable) {
+        return JsonTree::parse(source, streamed, readTable);
+    });
+}
+
+DatabaseModel readJsonModel(SavedStructure document, const QString& documentName)
+{
+    if (const std::optional<ReadFault>& fault = document.fault) {
+        const QString where = fault->path.isEmpty() ? QString() : fault->path + QStringLiteral(": ");
+        throw JsonModelError((documentName + QStringLiteral(": ") + where + fault->what).toStdString());
+    }
+    return std::move(document.model);
 }

@@ -1,311 +1,241 @@
 #include "JsonReport.h"
 
-#include "Escaping.h"
 #include "ExportNotes.h"
 #include "JsonValues.h"
 #include "ReportOutput.h"
 
 #include "catalogue/DefinitionTexts.h"
-#include "catalogue/VisibleText.h"
-#include "catalogue/TableLinks.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+
+JsonDocumentHead::JsonDocumentHead(JsonWriter& writer, const DatabaseModel* model) : writer_(writer), model_(model)
+{
+    writer_.beginObject();
+}
+
+void JsonDocumentHead::writeUpTo(std::string_view name)
+{
+    for (; next_ < kHeadMembers.size() && kHeadMembers.values()[next_].name < name; ++next_) {
+        switch (kHeadMembers.values()[next_].value) {
+        case HeadMember::database:
+            if (model_) {
+                writer_.key(HeadMember::database).beginObject();
+                writer_.key(DatabaseMember::argument).value(model_->name);
+                writer_.key(DatabaseMember::folder).value(model_->folder);
+                writer_.endObject();
+            }
+            break;
+        case HeadMember::schemaVersion: writer_.key(HeadMember::schemaVersion).value(kJsonSchemaVersion); break;
+        }
+    }
+}
+
+JsonWriter& JsonDocumentHead::key(std::string_view name)
+{
+    writeUpTo(name);
+    return writer_.key(name);
+}
+
+void JsonDocumentHead::end()
+{
+    writeUpTo("\x7f"); // after every name
+    writer_.endObject();
+}
 
 namespace {
 
-QJsonValue nameOrNull(const QString& name)
+void writeFiles(JsonWriter& w, const Table& table)
 {
-    return name.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(name);
+    const CompanionFiles& files = table.companions;
+    w.beginObject();
+    w.key(FilesMember::blob).valueOrNull(nonEmpty(files.blob));
+    w.key(FilesMember::primaryIndex).valueOrNull(nonEmpty(files.primaryIndex));
+    w.key(FilesMember::secondaryIndexes).array(files.secondaryIndexes);
+    w.key(FilesMember::table).value(table.name);
+    w.key(FilesMember::validity).valueOrNull(nonEmpty(files.validity));
+    w.endObject();
 }
 
-QJsonArray jsonArray(const QStringList& texts)
+void writeChecks(JsonWriter& w, const FieldChecks& checks)
 {
-    return QJsonArray::fromStringList(texts);
-}
-
-QJsonArray jsonArray(const std::vector<int>& numbers)
-{
-    QJsonArray array;
-    for (const int number : numbers)
-        array.append(number);
-    return array;
-}
-
-QJsonObject filesJson(const Table& table)
-{
-    return {{QStringLiteral("table"), table.name},
-            {QStringLiteral("primaryIndex"), nameOrNull(table.companions.primaryIndex)},
-            {QStringLiteral("validity"), nameOrNull(table.companions.validity)},
-            {QStringLiteral("blob"), nameOrNull(table.companions.blob)},
-            {QStringLiteral("secondaryIndexes"), jsonArray(table.companions.secondaryIndexes)}};
-}
-
-QJsonObject checksJson(const FieldChecks& checks)
-{
-    QJsonObject json{{QStringLiteral("markedRequired"), checks.markedRequired}};
-    if (checks.minimum)
-        json.insert(QStringLiteral("minimum"), jsonValue(*checks.minimum));
-    if (checks.maximum)
-        json.insert(QStringLiteral("maximum"), jsonValue(*checks.maximum));
+    w.beginObject();
     if (checks.defaultValue)
-        json.insert(QStringLiteral("default"), jsonValue(*checks.defaultValue));
-    if (checks.picture)
-        json.insert(QStringLiteral("picture"), *checks.picture);
+        writeJsonValue(w.key(ChecksMember::defaultValue), *checks.defaultValue);
     if (checks.lookup) {
-        json.insert(QStringLiteral("lookup"), QJsonObject{{QStringLiteral("table"), checks.lookup->table},
-                                                         {QStringLiteral("fillAllFields"), checks.lookup->fillAllFields},
-                                                         {QStringLiteral("help"), checks.lookup->help}});
+        w.key(ChecksMember::lookup).beginObject();
+        w.key(LookupMember::fillAllFields).value(checks.lookup->fillAllFields);
+        w.key(LookupMember::help).value(checks.lookup->help);
+        w.key(LookupMember::table).value(checks.lookup->table);
+        w.endObject();
     }
-    return json;
+    w.key(ChecksMember::markedRequired).value(checks.markedRequired);
+    if (checks.maximum)
+        writeJsonValue(w.key(ChecksMember::maximum), *checks.maximum);
+    if (checks.minimum)
+        writeJsonValue(w.key(ChecksMember::minimum), *checks.minimum);
+    if (checks.picture)
+        w.key(ChecksMember::picture).value(*checks.picture);
+    w.endObject();
 }
 
-QJsonArray fieldsJson(const Table& table)
+void writeFields(JsonWriter& w, const Table& table)
 {
     const bool checked = table.validity.fields.size() == table.fields.size();
-    QJsonArray fields;
+    w.beginArray();
     for (std::size_t i = 0; i < table.fields.size(); ++i) {
         const TFieldDef& field = table.fields[i];
-        QJsonObject json{{QStringLiteral("position"), field.FieldNo},
-                         {QStringLiteral("name"), field.Name},
-                         {QStringLiteral("type"), paradoxTypeLetter(table.physicalFields[i].type)},
-                         {QStringLiteral("dataType"), fieldTypeIdentifier(field.DataType)},
-                         {QStringLiteral("size"), field.Size},
-                         {QStringLiteral("required"), field.Required}};
+        w.beginObject();
         if (checked)
-            json.insert(QStringLiteral("checks"), checksJson(table.validity.fields[i]));
-        fields.append(json);
+            writeChecks(w.key(FieldMember::checks), table.validity.fields[i]);
+        w.key(FieldMember::dataType).value(fieldTypeIdentifier(field.DataType));
+        w.key(FieldMember::name).value(field.Name);
+        w.key(FieldMember::position).value(field.FieldNo);
+        w.key(FieldMember::required).value(field.Required);
+        w.key(FieldMember::size).value(field.Size);
+        w.key(FieldMember::type).value(paradoxTypeLetter(table.physicalFields[i].type));
+        w.endObject();
     }
-    return fields;
+    w.endArray();
 }
 
-QJsonArray optionsJson(const TIndexOptions& options)
+void writeIndexes(JsonWriter& w, const Table& table)
 {
-    QJsonArray names;
-    for (int value = 0; value < kIndexOptionCount; ++value) {
-        if (options.contains(TIndexOption(value)))
-            names.append(indexOptionIdentifier(TIndexOption(value)));
-    }
-    return names;
-}
-
-QJsonArray indexesJson(const Table& table)
-{
-    QJsonArray indexes;
+    w.beginArray();
     for (std::size_t i = 0; i < table.indexes.size(); ++i) {
         const TIndexDef& index = table.indexes[i];
         const IndexFile& file = table.indexFiles[i];
         const auto has = [&](TIndexOption option) { return index.Options.contains(option); };
-        indexes.append(QJsonObject{
-            {QStringLiteral("name"), indexListName(index)},
-            {QStringLiteral("storedName"), index.Name},
-            {QStringLiteral("fields"), jsonArray(SplitIndexFields(index.Fields))},
-            {QStringLiteral("options"), optionsJson(index.Options)},
-            {QStringLiteral("primary"), has(TIndexOption::ixPrimary)},
-            {QStringLiteral("unique"), has(TIndexOption::ixUnique)},
-            {QStringLiteral("caseInsensitive"), has(TIndexOption::ixCaseInsensitive)},
-            {QStringLiteral("descending"), has(TIndexOption::ixDescending)},
-            {QStringLiteral("maintained"), !has(TIndexOption::ixNonMaintained)},
-            {QStringLiteral("file"), nameOrNull(file.fileName)},
-            {QStringLiteral("inStep"), file.inStep ? QJsonValue(*file.inStep) : QJsonValue(QJsonValue::Null)},
-        });
+        w.beginObject();
+        w.key(IndexMember::caseInsensitive).value(has(TIndexOption::ixCaseInsensitive));
+        w.key(IndexMember::descending).value(has(TIndexOption::ixDescending));
+        w.key(IndexMember::fields).array(SplitIndexFields(index.Fields));
+        w.key(IndexMember::file).valueOrNull(nonEmpty(file.fileName));
+        w.key(IndexMember::inStep).valueOrNull(file.inStep);
+        w.key(IndexMember::maintained).value(!has(TIndexOption::ixNonMaintained));
+        w.key(IndexMember::name).value(indexListName(index));
+        w.key(IndexMember::options).beginArray();
+        for (int option = 0; option < kIndexOptionCount; ++option) {
+            if (has(TIndexOption(option)))
+                w.value(indexOptionIdentifier(TIndexOption(option)));
+        }
+        w.endArray();
+        w.key(IndexMember::primary).value(has(TIndexOption::ixPrimary));
+        w.key(IndexMember::storedName).value(index.Name);
+        w.key(IndexMember::unique).value(has(TIndexOption::ixUnique));
+        w.endObject();
     }
-    return indexes;
+    w.endArray();
 }
 
 // Field names of another table of the model, where the model holds it.
-QJsonValue linkedFieldNames(const LinkedTables& tables, const QString& storedTable, const std::vector<int>& positions)
+void writeLinkedFieldNames(JsonWriter& w, const LinkedTables& tables, const QString& storedTable,
+                           const std::vector<int>& positions)
 {
-    const Table* other = tables.find(storedTable);
-    return other ? QJsonValue(jsonArray(fieldNamesAt(*other, positions))) : QJsonValue(QJsonValue::Null);
+    if (const Table* other = tables.find(storedTable))
+        w.array(fieldNamesAt(*other, positions));
+    else
+        w.null();
 }
 
-QJsonObject integrityJson(const Table& table, const LinkedTables& tables)
+void writeIntegrity(JsonWriter& w, const Table& table, const LinkedTables& tables)
 {
-    QJsonArray references;
-    for (const MasterLink& link : table.validity.masters) {
-        references.append(QJsonObject{
-            {QStringLiteral("name"), link.name},
-            {QStringLiteral("fields"), jsonArray(fieldNamesAt(table, link.detailFields))},
-            {QStringLiteral("masterTable"), link.masterTable},
-            {QStringLiteral("masterFields"), linkedFieldNames(tables, link.masterTable, link.masterFields)},
-            {QStringLiteral("masterFieldPositions"), jsonArray(link.masterFields)},
-            {QStringLiteral("index"), nameOrNull(link.index)},
-            {QStringLiteral("onUpdate"), updateRuleName(link.update)},
-            {QStringLiteral("onDelete"), updateRuleName(UpdateRule::Prohibit)},
-        });
-    }
-    QJsonArray referencedBy;
+    w.beginObject();
+    w.key(IntegrityMember::key).array(fieldNamesAt(table, table.validity.masterKey));
+    w.key(IntegrityMember::referencedBy).beginArray();
     for (const DetailLink& link : table.validity.details) {
-        referencedBy.append(QJsonObject{
-            {QStringLiteral("name"), link.name},
-            {QStringLiteral("detailTable"), link.detailTable},
-            {QStringLiteral("detailFields"), linkedFieldNames(tables, link.detailTable, link.detailFields)},
-            {QStringLiteral("detailFieldPositions"), jsonArray(link.detailFields)},
-            {QStringLiteral("index"), nameOrNull(link.index)},
-        });
+        w.beginObject();
+        w.key(ReferencedByMember::detailFieldPositions).array(link.detailFields);
+        writeLinkedFieldNames(w.key(ReferencedByMember::detailFields), tables, link.detailTable, link.detailFields);
+        w.key(ReferencedByMember::detailTable).value(link.detailTable);
+        w.key(ReferencedByMember::index).valueOrNull(nonEmpty(link.index));
+        w.key(ReferencedByMember::name).value(link.name);
+        w.endObject();
     }
-    return {{QStringLiteral("references"), references},
-            {QStringLiteral("referencedBy"), referencedBy},
-            {QStringLiteral("key"), jsonArray(fieldNamesAt(table, table.validity.masterKey))}};
+    w.endArray();
+    w.key(IntegrityMember::references).beginArray();
+    for (const MasterLink& link : table.validity.masters) {
+        w.beginObject();
+        w.key(ReferenceMember::fields).array(fieldNamesAt(table, link.detailFields));
+        w.key(ReferenceMember::index).valueOrNull(nonEmpty(link.index));
+        w.key(ReferenceMember::masterFieldPositions).array(link.masterFields);
+        writeLinkedFieldNames(w.key(ReferenceMember::masterFields), tables, link.masterTable, link.masterFields);
+        w.key(ReferenceMember::masterTable).value(link.masterTable);
+        w.key(ReferenceMember::name).value(link.name);
+        // Paradox prohibits deleting a master record that details refer to.
+        w.key(ReferenceMember::onDelete).value(kUpdateRuleNames.name(UpdateRule::Prohibit));
+        w.key(ReferenceMember::onUpdate).value(kUpdateRuleNames.name(link.update));
+        w.endObject();
+    }
+    w.endArray();
+    w.endObject();
 }
 
-QJsonObject validityJson(const ValidityChecks& validity)
+void writeValidity(JsonWriter& w, const ValidityChecks& validity)
 {
-    QJsonObject json{{QStringLiteral("status"), validityStatusName(validity.status)},
-                     {QStringLiteral("file"), nameOrNull(validity.fileName)}};
+    w.beginObject();
+    w.key(ValidityMember::file).valueOrNull(nonEmpty(validity.fileName));
     if (!validity.problem.isEmpty())
-        json.insert(QStringLiteral("problem"), validity.problem);
-    return json;
+        w.key(ValidityMember::problem).value(validity.problem);
+    w.key(ValidityMember::status).value(kValidityStatusNames.name(validity.status));
+    w.endObject();
 }
 
-} // namespace
-
-QJsonObject tableJson(const Table& table, const LinkedTables& tables)
+void writeTable(JsonWriter& w, const Table& table, const LinkedTables& tables)
 {
     const TableProperties& properties = table.properties;
-    QJsonObject json{
-        {QStringLiteral("name"), table.name},
-        {QStringLiteral("formatLevel"), properties.formatLevel},
-        {QStringLiteral("versionByte"), properties.version},
-        {QStringLiteral("codePage"), properties.codePage ? QJsonValue(properties.codePage) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("effectiveCodePage"), properties.effectiveCodePage},
-        {QStringLiteral("codePageSource"), codePageSourceName(properties.codePageSource)},
-        {QStringLiteral("codePageDecodable"), properties.codePageDecodable},
-        {QStringLiteral("languageDriver"), nameOrNull(properties.languageDriver)},
-        {QStringLiteral("blockSize"), properties.blockSize},
-        {QStringLiteral("headerSize"), properties.headerSize},
-        {QStringLiteral("recordSize"), properties.recordSize},
-        {QStringLiteral("recordCount"), qint64(properties.recordCount)},
-        {QStringLiteral("keyed"), properties.keyed},
-        {QStringLiteral("passwordProtected"), properties.passwordProtected},
-        {QStringLiteral("nextAutoIncrement"), properties.nextAutoIncrement
-                                                  ? QJsonValue(qint64(*properties.nextAutoIncrement))
-                                                  : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("files"), filesJson(table)},
-        {QStringLiteral("fields"), fieldsJson(table)},
-        {QStringLiteral("indexes"), indexesJson(table)},
-        {QStringLiteral("validity"), validityJson(table.validity)},
-        {QStringLiteral("referentialIntegrity"), integrityJson(table, tables)},
-    };
-    return json;
-}
-
-namespace {
-
-QJsonObject documentJson(const DatabaseModel& model, const QJsonArray& tables)
-{
-    return {{QStringLiteral("schemaVersion"), kJsonSchemaVersion},
-            {QStringLiteral("database"),
-             QJsonObject{{QStringLiteral("argument"), model.name}, {QStringLiteral("folder"), model.folder}}},
-            {QStringLiteral("tables"), tables},
-            {QStringLiteral("notes"), jsonArray(exportNotes(model))}};
+    w.beginObject();
+    w.key(TableMember::blockSize).value(properties.blockSize);
+    w.key(TableMember::codePage).valueOrNull(properties.codePage ? std::optional(properties.codePage) : std::nullopt);
+    w.key(TableMember::codePageDecodable).value(properties.codePageDecodable);
+    w.key(TableMember::codePageSource).value(kCodePageSourceNames.name(properties.codePageSource));
+    w.key(TableMember::effectiveCodePage).value(properties.effectiveCodePage);
+    writeFields(w.key(TableMember::fields), table);
+    writeFiles(w.key(TableMember::files), table);
+    w.key(TableMember::formatLevel).value(properties.formatLevel);
+    w.key(TableMember::headerSize).value(properties.headerSize);
+    writeIndexes(w.key(TableMember::indexes), table);
+    w.key(TableMember::keyed).value(properties.keyed);
+    w.key(TableMember::languageDriver).valueOrNull(nonEmpty(properties.languageDriver));
+    w.key(TableMember::name).value(table.name);
+    w.key(TableMember::nextAutoIncrement).valueOrNull(properties.nextAutoIncrement);
+    w.key(TableMember::passwordProtected).value(properties.passwordProtected);
+    w.key(TableMember::recordCount).value(properties.recordCount);
+    w.key(TableMember::recordSize).value(properties.recordSize);
+    writeIntegrity(w.key(TableMember::referentialIntegrity), table, tables);
+    writeValidity(w.key(TableMember::validity), table.validity);
+    w.key(TableMember::versionByte).value(properties.version);
+    w.endObject();
 }
 
 } // namespace
-
-QJsonObject databaseJson(const DatabaseModel& model)
-{
-    const LinkedTables linked(model);
-    QJsonArray tables;
-    for (const Table& table : model.tables)
-        tables.append(tableJson(table, linked));
-    return documentJson(model, tables);
-}
-
-namespace {
-
-// Outside strings a JSON document is plain ASCII, so any other character
-// stands in a string, where a \u escape means the same to every reader. Qt
-// escapes the C0 controls; the others that reports print escaped are escaped
-// here too, so that the document itself can be shown safely. The text is
-// whole characters, so that a document may be escaped piece by piece.
-void appendEscaped(QByteArrayView json, QByteArray& escaped)
-{
-    const auto escape = [&](char32_t unit) {
-        escaped += "\\u" + QByteArray::number(uint(unit), 16).rightJustified(4, '0');
-    };
-    qsizetype plain = 0; // the start of the run of bytes kept as they are
-    for (qsizetype i = 0; i < json.size(); ++i) {
-        const auto byte = quint8(json[i]);
-        if (byte < 0x7F)
-            continue;
-        const int length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-        if (i + length > json.size())
-            break;
-        char32_t code = length == 1 ? byte : byte & (0x7F >> length);
-        for (int k = 1; k < length; ++k)
-            code = (code << 6) | (quint8(json[i + k]) & 0x3F);
-        if (isInvisibleCharacter(code)) {
-            escaped.append(json.constData() + plain, i - plain);
-            if (code <= 0xFFFF) {
-                escape(code);
-            } else {
-                escape(QChar::highSurrogate(code));
-                escape(QChar::lowSurrogate(code));
-            }
-            plain = i + length;
-        }
-        i += length - 1;
-    }
-    escaped.append(json.constData() + plain, json.size() - plain);
-}
-
-// Where a table stands in the document: in the array "tables", two levels
-// down, which Qt indents by four spaces each.
-constexpr QByteArrayView kTableIndent = "        ";
-
-} // namespace
-
-QByteArray jsonDocumentBytes(const QJsonObject& document)
-{
-    QByteArray escaped;
-    appendEscaped(QJsonDocument(document).toJson(QJsonDocument::Indented), escaped);
-    return escaped;
-}
 
 JsonReportWriter::JsonReportWriter(ReportOutput& out) : out_(out) {}
 
 void JsonReportWriter::begin(const DatabaseModel& model)
 {
     linked_.emplace(model);
-    // The document without its tables, "tables" being the last member in
-    // the order of names; a placeholder marks where they go.
-    const QByteArray text = jsonDocumentBytes(documentJson(model, QJsonArray{0}));
-    const QByteArray placeholder = QByteArray("\n") + kTableIndent.toByteArray() + "0\n";
-    const qsizetype at = text.lastIndexOf(placeholder);
-    out_.write(QByteArrayView(text).first(at + 1));
-    end_ = text.mid(at + placeholder.size());
+    head_.emplace(writer_, &model);
+    head_->key(StructureMember::notes).array(exportNotes(model));
+    head_->key(StructureMember::tables).beginArray();
+    flush();
+}
+
+void JsonReportWriter::flush()
+{
+    out_.write(QByteArrayView(writer_.text().data(), qsizetype(writer_.text().size())));
+    writer_.clear();
 }
 
 void JsonReportWriter::table(const Table& table)
 {
-    const QByteArray json = QJsonDocument(tableJson(table, *linked_)).toJson(QJsonDocument::Indented);
-    text_.clear();
-    if (written_)
-        text_ += ",\n";
-    written_ = true;
-    // Each line indented to the table's place, the last line's newline left
-    // to what follows.
-    qsizetype line = 0;
-    while (line < json.size()) {
-        qsizetype end = json.indexOf('\n', line);
-        if (end < 0)
-            end = json.size();
-        text_ += kTableIndent;
-        appendEscaped(QByteArrayView(json).sliced(line, end - line), text_);
-        if (end + 1 < json.size())
-            text_ += '\n';
-        line = end + 1;
-    }
-    out_.write(text_);
+    writeTable(writer_, table, *linked_);
+    flush();
 }
 
 void JsonReportWriter::finish()
 {
-    if (written_)
-        out_.write("\n");
-    out_.write(end_);
+    writer_.endArray();
+    head_->end();
+    flush();
 }
 
 void writeJsonReport(const DatabaseModel& model, ReportOutput& out)

@@ -1,35 +1,46 @@
 #include "JsonValues.h"
 
-#include <QJsonObject>
+#include "JsonMembers.h"
+#include "JsonWriter.h"
+
 #include <QRegularExpression>
 
 namespace {
 
-struct ToJson {
-    QJsonValue operator()(const BlankValue&) const { return QJsonValue::Null; }
-    QJsonValue operator()(std::int64_t integer) const { return QJsonValue(qint64(integer)); }
-    QJsonValue operator()(double number) const { return number; }
-    QJsonValue operator()(const DecimalValue& decimal) const { return decimal.digits.toDouble(); }
-    QJsonValue operator()(bool logical) const { return logical; }
-    QJsonValue operator()(const QString& text) const { return text; }
-    QJsonValue operator()(const QDate& date) const { return isoDate(date); }
-    QJsonValue operator()(const QTime& time) const { return time.toString(Qt::ISODateWithMs); }
-    QJsonValue operator()(const QDateTime& timestamp) const { return isoTimestamp(timestamp); }
-    QJsonValue operator()(const QByteArray& bytes) const
+struct WriteValue {
+    JsonWriter& writer;
+
+    void operator()(const BlankValue&) const { writer.null(); }
+    void operator()(std::int64_t integer) const { writer.value(integer); }
+    void operator()(double number) const { writer.value(number); }
+    void operator()(const DecimalValue& decimal) const { writer.value(decimal.digits.toDouble()); }
+    void operator()(bool logical) const { writer.value(logical); }
+    void operator()(const QString& text) const { writer.value(text); }
+    void operator()(const QDate& date) const { writer.value(isoDate(date)); }
+    void operator()(const QTime& time) const { writer.value(time.toString(Qt::ISODateWithMs)); }
+    void operator()(const QDateTime& timestamp) const { writer.value(isoTimestamp(timestamp)); }
+    void operator()(const QByteArray& bytes) const { raw(RawValueMember::hex, bytes); }
+    void operator()(const UndecodedValue& undecoded) const { raw(RawValueMember::undecoded, undecoded.bytes); }
+
+    void raw(RawValueMember member, const QByteArray& bytes) const
     {
-        return QJsonObject{{QStringLiteral("hex"), QString::fromLatin1(bytes.toHex())}};
-    }
-    QJsonValue operator()(const UndecodedValue& undecoded) const
-    {
-        return QJsonObject{{QStringLiteral("undecoded"), QString::fromLatin1(undecoded.bytes.toHex())}};
+        const QByteArray hex = bytes.toHex();
+        writer.beginObject().key(member).value(std::string_view(hex.constData(), std::size_t(hex.size()))).endObject();
     }
 };
 
 } // namespace
 
-QJsonValue jsonValue(const FieldValue& value)
+void writeJsonValue(JsonWriter& writer, const FieldValue& value)
 {
-    return std::visit(ToJson{}, value);
+    std::visit(WriteValue{writer}, value);
+}
+
+QString jsonValueText(const FieldValue& value)
+{
+    JsonWriter writer(JsonWriter::Layout::Compact, JsonWriter::Invisible::Raw);
+    writeJsonValue(writer, value);
+    return QString::fromUtf8(writer.text().data(), qsizetype(writer.text().size()));
 }
 
 QString isoDate(const QDate& date)
@@ -54,86 +65,4 @@ QDate dateFromIso(const QString& text)
 QString isoTimestamp(const QDateTime& timestamp)
 {
     return isoDate(timestamp.date()) + QLatin1Char('T') + timestamp.time().toString(Qt::ISODateWithMs);
-}
-
-namespace {
-
-constexpr ValidityStatus kValidityStatuses[] = {ValidityStatus::Absent, ValidityStatus::Current,
-                                                ValidityStatus::OldFormat, ValidityStatus::OutOfDate,
-                                                ValidityStatus::Damaged};
-
-} // namespace
-
-QString validityStatusName(ValidityStatus status)
-{
-    switch (status) {
-    case ValidityStatus::Absent: return QStringLiteral("absent");
-    case ValidityStatus::Current: return QStringLiteral("current");
-    case ValidityStatus::OldFormat: return QStringLiteral("old-format");
-    case ValidityStatus::OutOfDate: return QStringLiteral("out-of-date");
-    case ValidityStatus::Damaged: return QStringLiteral("damaged");
-    }
-    return {};
-}
-
-std::optional<ValidityStatus> validityStatusNamed(const QString& name)
-{
-    for (const ValidityStatus status : kValidityStatuses) {
-        if (validityStatusName(status) == name)
-            return status;
-    }
-    return std::nullopt;
-}
-
-QStringList validityStatusNames()
-{
-    QStringList names;
-    for (const ValidityStatus status : kValidityStatuses)
-        names << validityStatusName(status);
-    return names;
-}
-
-QString updateRuleName(UpdateRule rule)
-{
-    return rule == UpdateRule::Cascade ? QStringLiteral("cascade") : QStringLiteral("prohibit");
-}
-
-QStringList updateRuleNames()
-{
-    return {updateRuleName(UpdateRule::Cascade), updateRuleName(UpdateRule::Prohibit)};
-}
-
-namespace {
-
-constexpr CodePageSource kCodePageSources[] = {CodePageSource::Header, CodePageSource::LanguageDriver,
-                                               CodePageSource::Default, CodePageSource::Override};
-
-} // namespace
-
-QString codePageSourceName(CodePageSource source)
-{
-    switch (source) {
-    case CodePageSource::Header: return QStringLiteral("header");
-    case CodePageSource::LanguageDriver: return QStringLiteral("language-driver");
-    case CodePageSource::Default: return QStringLiteral("default");
-    case CodePageSource::Override: return QStringLiteral("override");
-    }
-    return {};
-}
-
-CodePageSource codePageSourceNamed(const QString& name)
-{
-    for (const CodePageSource source : kCodePageSources) {
-        if (codePageSourceName(source) == name)
-            return source;
-    }
-    return CodePageSource::Header;
-}
-
-QStringList codePageSourceNames()
-{
-    QStringList names;
-    for (const CodePageSource source : kCodePageSources)
-        names << codePageSourceName(source);
-    return names;
 }

@@ -1,26 +1,48 @@
 #pragma once
 
+#include "EnumNames.h"
+
 #include "engine/FieldValue.h"
 #include "engine/Table.h"
 #include "engine/ValidityChecks.h"
 
-#include <QJsonValue>
-#include <QStringList>
-#include <optional>
+#include <QString>
+
+class JsonWriter;
 
 // A field value as JSON: numbers as numbers, dates, times and timestamps in
 // ISO 8601, text as a string, logical as true or false, blank as null. Raw
 // bytes of a Bytes field are {"hex": "..."}; stored bytes that form no value
 // of the field's kind are {"undecoded": "..."}.
-QJsonValue jsonValue(const FieldValue& value);
+void writeJsonValue(JsonWriter& writer, const FieldValue& value);
+// The same as compact JSON text, its characters as they are: the same text
+// whether the value came from the files or from a saved document.
+QString jsonValueText(const FieldValue& value);
 
-// The names the documents give a validity file's status and a referential
-// rule's update behaviour; reading a document back uses the same.
-QString validityStatusName(ValidityStatus status);
-std::optional<ValidityStatus> validityStatusNamed(const QString& name);
-QStringList validityStatusNames();
-QString updateRuleName(UpdateRule rule);
-QStringList updateRuleNames();
+// The names the documents give a validity file's status, a referential
+// rule's update behaviour and where the code page a table is read in comes
+// from; reading a document back uses the same.
+inline constexpr auto kValidityStatusNames = enumNames<ValidityStatus>({
+    {ValidityStatus::Absent, "absent"},
+    {ValidityStatus::Current, "current"},
+    {ValidityStatus::OldFormat, "old-format"},
+    {ValidityStatus::OutOfDate, "out-of-date"},
+    {ValidityStatus::Damaged, "damaged"},
+});
+inline constexpr auto kUpdateRuleNames
+    = enumNames<UpdateRule>({{UpdateRule::Cascade, "cascade"}, {UpdateRule::Prohibit, "prohibit"}});
+inline constexpr auto kCodePageSourceNames = enumNames<CodePageSource>({
+    {CodePageSource::Header, "header"},
+    {CodePageSource::LanguageDriver, "language-driver"},
+    {CodePageSource::Default, "default"},
+    {CodePageSource::Override, "override"},
+});
+
+// How the texts of the reports name an update rule.
+inline QString updateRuleName(UpdateRule rule)
+{
+    return kUpdateRuleNames.text(rule);
+}
 
 // ISO 8601 without a time zone: Paradox stores local dates and times. Years
 // after 9999 take the expanded form, "+10000-01-01".
@@ -28,8 +50,3 @@ QString isoTimestamp(const QDateTime& timestamp);
 QString isoDate(const QDate& date);
 // A date as isoDate writes it; an invalid date where the text is none.
 QDate dateFromIso(const QString& text);
-
-// Where the code page a table is read in comes from, as the documents name it.
-QString codePageSourceName(CodePageSource source);
-CodePageSource codePageSourceNamed(const QString& name);
-QStringList codePageSourceNames();

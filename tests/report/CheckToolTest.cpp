@@ -3,10 +3,13 @@
 // written into the database.
 #include "tests/support/Corpus.h"
 #include "tests/support/DumpProcess.h"
+#include "tests/support/JsonDocuments.h"
 #include "tests/support/SchemaValidation.h"
 #include "tests/support/QtPrinters.h"
 
+#include "report/CheckReport.h"
 #include "report/CheckRules.h"
+#include "report/ReportOutput.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -157,6 +160,7 @@ TEST(CheckTool, CorpusDatabasesGiveExactlyTheirKnownFindings)
             = runDumpWith({QStringLiteral("--check"), QStringLiteral("--format=json"), database}, config);
         EXPECT_EQ(json.exitCode, text.exitCode) << folder.toStdString();
         EXPECT_EQ(findingLines(json.out), expected) << folder.toStdString();
+        EXPECT_EQ(json.out, qtWrittenDocument(parsedObject(json.out))) << folder.toStdString();
         documents << saved(work, folder + QStringLiteral(".json"), json.out);
         EXPECT_EQ(snapshot(database), before) << folder.toStdString() << ": the check changed the folder";
     }
@@ -455,4 +459,29 @@ TEST(CheckTool, TheHelpAndTheManualListEveryRule)
     for (const QJsonValue& name : schemaRules)
         inSchema << name.toString();
     EXPECT_EQ(inSchema, names);
+}
+
+TEST(CheckTool, TheJsonReportIsWhatQtWritesOfItForNamesOfEveryKind)
+{
+    const QString hostile = QStringLiteral("a\n\"\\/\x7f") + QChar(0x202E) + QChar(0xD800) + QStringLiteral("\u00e9");
+    DatabaseModel model;
+    model.name = hostile;
+    model.folder = QStringLiteral("/srv/") + hostile;
+    const std::vector<Finding> findings = {{hostile, QStringLiteral("lock-file"), hostile},
+                                           {QStringLiteral("T.DB"), QStringLiteral("not-a-file"), QString()}};
+    for (const std::vector<Finding>& list : {std::vector<Finding>{}, findings}) {
+        QTemporaryDir work;
+        const QString path = work.filePath(QStringLiteral("check.json"));
+        {
+            ReportOutput out(path);
+            writeCheckJsonReport(model, list, out);
+            ASSERT_FALSE(out.finish());
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray json = file.readAll();
+        EXPECT_EQ(json, qtWrittenDocument(parsedObject(json)));
+        EXPECT_EQ(parsedObject(json)[QStringLiteral("database")][QStringLiteral("argument")], hostile);
+        EXPECT_EQ(parsedObject(json)[QStringLiteral("findings")].toArray().size(), qsizetype(list.size()));
+    }
 }

@@ -2,17 +2,19 @@
 // its JSON: the inverse of the JSON report on every corpus database, and
 // strict, with messages that name the document and the place.
 #include "tests/support/Corpus.h"
+#include "tests/support/JsonDocuments.h"
 #include "tests/support/TestDatabase.h"
 
 #include "catalogue/DatabaseModel.h"
 #include "report/JsonModelReader.h"
-#include "report/JsonReport.h"
 
 #include "tests/writer/RecordEncoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -33,13 +35,28 @@ DatabaseModel modelOf(const QString& folder, const QStringList& passwords = {})
 // A document as its text, for readable failures.
 QString textOf(const QJsonObject& document)
 {
-    return QString::fromUtf8(jsonDocumentBytes(document));
+    return QString::fromUtf8(qtWrittenDocument(document));
+}
+
+// A model as its document, for readable failures.
+QString textOf(const DatabaseModel& model)
+{
+    return QString::fromUtf8(jsonReportBytes(model));
 }
 
 // The document as it is written and read back from its bytes.
 QJsonObject written(const DatabaseModel& model)
 {
-    return QJsonDocument::fromJson(jsonDocumentBytes(databaseJson(model))).object();
+    return parsedObject(jsonReportBytes(model));
+}
+
+// The model read back from the document as it is saved.
+DatabaseModel readBack(const QJsonObject& document, const QString& documentName)
+{
+    std::optional<SavedStructure> structure = savedStructureDocument(qtWrittenDocument(document));
+    if (!structure)
+        throw std::logic_error("not a saved structure");
+    return readJsonModel(std::move(*structure), documentName);
 }
 
 // The value with the member or element at path replaced (or, given nothing,
@@ -87,9 +104,30 @@ TEST(DiffJsonReader, ReadsBackEveryCorpusDatabaseExactlyAsItWasWritten)
     REQUIRE_CORPUS();
     for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QJsonObject document = written(modelOf(corpusDir() + QLatin1Char('/') + folder, {QStringLiteral("123")}));
-        const DatabaseModel read = readJsonModel(document, folder + QStringLiteral(".json"));
-        EXPECT_EQ(textOf(databaseJson(read)), textOf(document)) << folder.toStdString();
+        const DatabaseModel read = readBack(document, folder + QStringLiteral(".json"));
+        EXPECT_EQ(textOf(read), textOf(document)) << folder.toStdString();
         EXPECT_FALSE(read.tables.empty()) << folder.toStdString();
+    }
+}
+
+TEST(DiffJsonReader, ReadsADocumentAPieceAtATimeAsFromItsBytes)
+{
+    REQUIRE_CORPUS();
+    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QByteArray bytes = jsonReportBytes(modelOf(corpusDir() + QLatin1Char('/') + folder, {"123"}));
+        for (const qsizetype piece : {1, 4096}) {
+            qsizetype at = 0;
+            const auto source = [&](char* into, qsizetype most) {
+                const qsizetype count = std::min({piece, most, bytes.size() - at});
+                std::memcpy(into, bytes.constData() + at, std::size_t(count));
+                at += count;
+                return count;
+            };
+            std::optional<SavedStructure> structure = savedStructureDocument(source);
+            ASSERT_TRUE(structure) << folder.toStdString();
+            EXPECT_EQ(jsonReportBytes(readJsonModel(std::move(*structure), folder)), bytes)
+                << folder.toStdString() << " in pieces of " << piece;
+        }
     }
 }
 
@@ -97,8 +135,8 @@ TEST(DiffJsonReader, ReadsBackChecksAndLinksOfEveryKind)
 {
     TestDatabase database;
     const QJsonObject document = written(modelOf(shopFolder(database)));
-    const DatabaseModel read = readJsonModel(document, QStringLiteral("shop.json"));
-    EXPECT_EQ(textOf(databaseJson(read)), textOf(document));
+    const DatabaseModel read = readBack(document, QStringLiteral("shop.json"));
+    EXPECT_EQ(textOf(read), textOf(document));
     ASSERT_EQ(read.tables.size(), 2u);
     const Table& orders = read.tables[1];
     ASSERT_EQ(orders.validity.fields.size(), 3u);
@@ -178,14 +216,14 @@ TEST(DiffJsonReader, RefusesWhatTheReportDoesNotWriteAndSaysWhere)
     for (const auto& test : cases) {
         const QJsonObject broken = changed(document, test.path, test.replacement).toObject();
         try {
-            readJsonModel(broken, QStringLiteral("saved.json"));
+            readBack(broken, QStringLiteral("saved.json"));
             ADD_FAILURE() << "read without complaint: " << test.message;
         } catch (const JsonModelError& error) {
             EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("saved.json: ") + QLatin1String(test.message));
         }
     }
     // The model left after a complaint-free read is the one written.
-    EXPECT_EQ(textOf(databaseJson(readJsonModel(document, QStringLiteral("saved.json")))), textOf(document));
+    EXPECT_EQ(textOf(readBack(document, QStringLiteral("saved.json"))), textOf(document));
 }
 
 TEST(DiffJsonReader, TellsASavedStructureFromOtherFilesByItsContent)
@@ -204,4 +242,97 @@ TEST(DiffJsonReader, TellsASavedStructureFromOtherFilesByItsContent)
     };
     for (const auto& test : cases)
         EXPECT_EQ(savedStructureDocument(test.bytes).has_value(), test.structure) << test.bytes.toStdString();
+}
+
+namespace {
+
+// A document of the members given, each a name and its JSON, in their order.
+QByteArray documentWith(const std::vector<std::pair<const char*, QByteArray>>& members)
+{
+    QByteArray text = "{";
+    for (const auto& [name, json] : members)
+        text += (text.size() > 1 ? ", \"" : "\"") + QByteArray(name) + "\": " + json;
+    return text + "}";
+}
+
+QByteArray compact(const QJsonValue& value)
+{
+    return qtWrittenValue(value);
+}
+
+} // namespace
+
+TEST(DiffJsonReader, ReadsTheTablesAsTheyAreParsedAndSaysWhatIsWrongInTheOrderOfTheDocument)
+{
+    TestDatabase database;
+    const QJsonObject shop = written(modelOf(shopFolder(database)));
+    // The shop's tables without their links, which name each other.
+    QJsonArray tables;
+    for (const QJsonValue& table : shop[QStringLiteral("tables")].toArray()) {
+        QJsonObject unlinked = table.toObject();
+        QJsonObject integrity = unlinked[QStringLiteral("referentialIntegrity")].toObject();
+        integrity[QStringLiteral("references")] = integrity[QStringLiteral("referencedBy")] = QJsonArray{};
+        unlinked[QStringLiteral("referentialIntegrity")] = integrity;
+        tables.append(unlinked);
+    }
+    QJsonObject brokenTable = tables[1].toObject();
+    brokenTable.remove(QStringLiteral("keyed"));
+    const QByteArray head = compact(shop[QStringLiteral("database")]);
+    const auto tablesOf = [&](const QJsonArray& list) { return compact(list); };
+    const struct {
+        const char* what;
+        QByteArray document;
+        std::optional<QStringList> tables; // nothing: not read
+        const char* message; // of a document that is read, what is wrong with it
+    } cases[] = {
+        {"the last array of tables counts",
+         documentWith({{"tables", tablesOf({tables[0]})}, {"database", head}, {"notes", "[]"},
+                             {"schemaVersion", "1"}, {"tables", tablesOf({tables[1]})}}),
+         QStringList{"ORDERS.DB"}, nullptr},
+        {"a table that cannot be read counts only in the array that counts",
+         documentWith({{"tables", tablesOf({brokenTable})}, {"database", head}, {"notes", "[]"},
+                             {"schemaVersion", "1"}, {"tables", tablesOf({tables[0]})}}),
+         QStringList{"CUSTOMER.DB"}, nullptr},
+        {"the last array of tables may be empty",
+         documentWith({{"database", head}, {"notes", "[]"}, {"schemaVersion", "1"},
+                             {"tables", tablesOf(tables)}, {"tables", "[]"}}),
+         QStringList{}, nullptr},
+        {"the last of the tables' members is no array",
+         documentWith({{"database", head}, {"notes", "[]"}, {"schemaVersion", "1"},
+                             {"tables", tablesOf(tables)}, {"tables", "{}"}}),
+         QStringList{}, "tables: expected an array, found an object"},
+        {"a table that cannot be read before the end of the JSON",
+         documentWith({{"database", head}, {"notes", "[]"}, {"schemaVersion", "1"},
+                             {"tables", tablesOf({brokenTable})}}).chopped(1),
+         std::nullopt, nullptr},
+        {"a table that cannot be read in a document of another version",
+         documentWith({{"database", head}, {"notes", "[]"}, {"schemaVersion", "2"},
+                             {"tables", tablesOf({brokenTable})}}),
+         QStringList{}, "schemaVersion: version 2; this program reads version 1"},
+        {"a table that cannot be read in a document with a member too many",
+         documentWith({{"database", head}, {"extra", "1"}, {"notes", "[]"}, {"schemaVersion", "1"},
+                             {"tables", tablesOf({brokenTable})}}),
+         QStringList{}, "unknown member \"extra\""},
+        {"a table that cannot be read, then notes that are wrong",
+         documentWith({{"database", head}, {"notes", "[1]"}, {"schemaVersion", "1"},
+                             {"tables", tablesOf({tables[0], brokenTable})}}),
+         QStringList{}, "tables[1]: the member \"keyed\" is missing"},
+    };
+    for (const auto& test : cases) {
+        std::optional<SavedStructure> structure = savedStructureDocument(test.document);
+        ASSERT_EQ(structure.has_value(), test.tables.has_value()) << test.what;
+        if (!structure)
+            continue;
+        try {
+            const DatabaseModel model = readJsonModel(std::move(*structure), QStringLiteral("saved.json"));
+            QStringList names;
+            for (const Table& table : model.tables)
+                names << table.name;
+            EXPECT_EQ(names, *test.tables) << test.what;
+            EXPECT_EQ(test.message, nullptr) << test.what;
+        } catch (const JsonModelError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("saved.json: ") + QLatin1String(test.message))
+                << test.what;
+        }
+    }
 }

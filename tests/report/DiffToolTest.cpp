@@ -3,10 +3,13 @@
 // as itself, JSON valid against its schema, and the exit codes of diff.
 #include "tests/support/Corpus.h"
 #include "tests/support/DumpProcess.h"
+#include "tests/support/JsonDocuments.h"
 #include "tests/support/SchemaValidation.h"
 #include "tests/support/TestDatabase.h"
 
 #include "report/DiffChanges.h"
+#include "report/DiffReport.h"
+#include "report/ReportOutput.h"
 
 #include "tests/writer/RecordEncoding.h"
 
@@ -319,7 +322,9 @@ TEST(DiffTool, EachKindOfChangeGivesExactlyItsLinesFromFoldersAndSavedStructures
         EXPECT_TRUE(json.out.isEmpty()) << "-o sends the report to its file";
         QFile written(report);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(changeLines(written.readAll()), test.expected);
+        const QByteArray changes = written.readAll();
+        EXPECT_EQ(changeLines(changes), test.expected);
+        EXPECT_EQ(changes, qtWrittenDocument(parsedObject(changes)));
         documents << report;
         for (const QString& line : test.expected)
             kindsSeen.insert(line.section(QStringLiteral(": "), 1, 1));
@@ -431,4 +436,28 @@ TEST(DiffTool, TheManualListsEveryKindOfChange)
     for (const QJsonValue& name : schemaKinds)
         inSchema << name.toString();
     EXPECT_EQ(inSchema, names);
+}
+
+TEST(DiffTool, TheJsonReportIsWhatQtWritesOfItForNamesOfEveryKind)
+{
+    const QString hostile = QStringLiteral("a\n\"\\/\x7f") + QChar(0x202E) + QChar(0xD800) + QStringLiteral("\u00e9");
+    const std::vector<Change> changes = {{hostile, QStringLiteral("field-renamed"), {}, hostile, hostile},
+                                         {QStringLiteral("T.DB"), QStringLiteral("table-added"), {}, {}, {}},
+                                         {hostile, QStringLiteral("field-resized"), hostile,
+                                          QStringLiteral("A10"), {}}};
+    for (const std::vector<Change>& list : {std::vector<Change>{}, changes}) {
+        QTemporaryDir work;
+        const QString path = work.filePath(QStringLiteral("diff.json"));
+        {
+            ReportOutput out(path);
+            writeDiffJsonReport(hostile, QStringLiteral("new.json"), list, out);
+            ASSERT_FALSE(out.finish());
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray json = file.readAll();
+        EXPECT_EQ(json, qtWrittenDocument(parsedObject(json)));
+        EXPECT_EQ(parsedObject(json)[QStringLiteral("old")], hostile);
+        EXPECT_EQ(parsedObject(json)[QStringLiteral("changes")].toArray().size(), qsizetype(list.size()));
+    }
 }

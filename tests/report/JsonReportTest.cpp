@@ -2,12 +2,13 @@
 // corpus database, the same bytes on every run, and the values the files hold.
 #include "tests/support/Corpus.h"
 #include "tests/support/DumpProcess.h"
+#include "tests/support/JsonDocuments.h"
 #include "tests/support/SchemaValidation.h"
 #include "tests/support/TestDatabase.h"
 
 #include "report/JsonReport.h"
 #include "report/JsonValues.h"
-#include "report/ReportOutput.h"
+#include "report/JsonWriter.h"
 
 #include "engine/Session.h"
 
@@ -21,15 +22,6 @@
 using namespace fixture;
 
 namespace {
-
-
-QJsonObject parse(const QByteArray& json)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-    return document.object();
-}
 
 QJsonObject tableNamed(const QJsonObject& database, const QString& name)
 {
@@ -137,7 +129,7 @@ TEST(JsonReport, CorpusValidityChecksShowWhatTheFilesHold)
             const DumpRun run = runDumpWith({QStringLiteral("--format=json"), corpusFolder(fragment.database)},
                                             config.path());
             ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-            databases[folder] = parse(run.out);
+            databases[folder] = parsedObject(run.out);
         }
         const QJsonObject field = fieldNamed(tableNamed(databases[folder], QLatin1String(fragment.table)),
                                              QString::fromUtf8(fragment.field));
@@ -152,7 +144,7 @@ TEST(JsonReport, CorpusReferentialIntegrityNamesBothSides)
     QTemporaryDir config;
     const DumpRun joins = runDumpWith({QStringLiteral("--format=json"), corpusFolder("pdx_joins")}, config.path());
     ASSERT_EQ(joins.exitCode, 0) << joins.err.toStdString();
-    const QJsonObject database = parse(joins.out);
+    const QJsonObject database = parsedObject(joins.out);
 
     const QJsonArray fk1 = tableNamed(database, QStringLiteral("fk1.db"))[QStringLiteral("referentialIntegrity")]
                                [QStringLiteral("references")].toArray();
@@ -185,8 +177,9 @@ TEST(JsonReport, CorpusReferentialIntegrityNamesBothSides)
     EXPECT_EQ(primary[QStringLiteral("key")].toArray(), QJsonArray{"ID"});
 }
 
-TEST(JsonReport, ValuesOfEveryKind)
+TEST(JsonReport, ValuesOfEveryKindAreWrittenAsQtWritesThem)
 {
+    const double infinity = std::numeric_limits<double>::infinity();
     const std::pair<FieldValue, QJsonValue> cases[] = {
         {BlankValue{}, QJsonValue::Null},
         {std::int64_t(-23), -23},
@@ -199,15 +192,49 @@ TEST(JsonReport, ValuesOfEveryKind)
         {QDateTime(QDate(2020, 2, 1), QTime(1, 0, 1), Qt::UTC), QStringLiteral("2020-02-01T01:00:01.000")},
         {QByteArray("\x01\xab", 2), QJsonObject{{"hex", "01ab"}}},
         {UndecodedValue{QByteArray("\x7f", 1)}, QJsonObject{{"undecoded", "7f"}}},
+        // Numbers as Qt writes them: whole ones up to 2^53 without a
+        // fraction or an exponent, others at their shortest, none for what
+        // JSON has no number for.
+        {1.0, 1.0},
+        {-0.0, -0.0},
+        {9007199254740992.0, 9007199254740992.0},
+        {-9007199254740992.0, -9007199254740992.0},
+        {1e18, 1e18},
+        {1e15, 1e15},
+        {123456.789, 123456.789},
+        {2.5e-7, 2.5e-7},
+        {-1e300, -1e300},
+        {infinity, QJsonValue::Null},
+        {std::numeric_limits<double>::quiet_NaN(), QJsonValue::Null},
+        {DecimalValue{QStringLiteral("12345678901234567890")}, 12345678901234567890.0},
+        {std::int64_t(std::numeric_limits<std::int32_t>::min()), std::numeric_limits<std::int32_t>::min()},
+        // Text with each character JSON escapes, and others it does not.
+        {QStringLiteral("\"\\/\b\f\n\r\t\x01\x1f\x7f") + QChar(0x2028) + QChar(0xD800) + QStringLiteral("\u00e9"),
+         QStringLiteral("\"\\/\b\f\n\r\t\x01\x1f\x7f") + QChar(0x2028) + QChar(0xD800) + QStringLiteral("\u00e9")},
     };
-    for (const auto& [value, expected] : cases)
-        EXPECT_EQ(jsonValue(value), expected) << QJsonDocument(QJsonObject{{"v", expected}}).toJson().toStdString();
+    for (const auto& [value, expected] : cases) {
+        const QString text = jsonValueText(value);
+        EXPECT_EQ(text.toUtf8(), qtWrittenValue(expected)) << text.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson("[" + text.toUtf8() + "]").array().at(0), expected) << text.toStdString();
+    }
 }
+
+namespace {
+
+// A name written as the value of a member, as the reports write names.
+QByteArray writtenName(const QString& name)
+{
+    JsonWriter writer;
+    writer.beginObject().key("name").value(name).endObject();
+    return QByteArray(writer.text().data(), qsizetype(writer.text().size()));
+}
+
+} // namespace
 
 TEST(JsonReport, ControlCharactersInNamesAreEscapedAsJson)
 {
     const QJsonObject document{{QStringLiteral("name"), QString::fromUtf8("a\nb\x1b[31m\x7f\u0085\u2028")}};
-    const QByteArray json = jsonDocumentBytes(document);
+    const QByteArray json = writtenName(document[QStringLiteral("name")].toString());
     for (const char* raw : {"\n" "b", "\x1b", "\x7f", "\xc2\x85", "\xe2\x80\xa8"})
         EXPECT_FALSE(json.contains(raw)) << json.toStdString();
     EXPECT_TRUE(json.contains("a\\nb\\u001b[31m\\u007f\\u0085\\u2028")) << json.toStdString();
@@ -219,7 +246,7 @@ TEST(JsonReport, FormatCharactersAndC1ControlsAreWrittenAsJsonEscapesAndReadBack
     const QString name = QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("gpj") + QChar(0x200B)
                        + QChar(0x9B) + QChar(0x7F) + QChar(0x2028) + QString::fromUcs4(U"\U000E0041")
                        + QString::fromUtf8("é\xd7\xa9");
-    const QByteArray bytes = jsonDocumentBytes(QJsonObject{{QStringLiteral("name"), name}});
+    const QByteArray bytes = writtenName(name);
     EXPECT_TRUE(bytes.contains("invoice\\u202egpj\\u200b\\u009b\\u007f\\u2028\\udb40\\udc41\xc3\xa9\xd7\xa9"))
         << bytes.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(bytes).object().value(QStringLiteral("name")).toString(), name);
@@ -227,25 +254,23 @@ TEST(JsonReport, FormatCharactersAndC1ControlsAreWrittenAsJsonEscapesAndReadBack
 
 namespace {
 
-// The report as the writer streams it, through a file as the program writes it.
-QByteArray streamed(const DatabaseModel& model)
+// The report's bytes are what Qt's writer makes of the same document, with
+// a table for each of the model's.
+void expectWrittenAsQtWrites(const DatabaseModel& model, const std::string& what)
 {
-    QTemporaryDir work;
-    const QString path = work.path() + QStringLiteral("/report.json");
-    {
-        ReportOutput out(path);
-        writeJsonReport(model, out);
-        EXPECT_FALSE(out.finish().has_value());
-    }
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+    const QByteArray bytes = jsonReportBytes(model);
+    const QJsonObject document = parsedObject(bytes);
+    EXPECT_EQ(bytes, qtWrittenDocument(document)) << what;
+    EXPECT_EQ(std::size_t(document[QStringLiteral("tables")].toArray().size()), model.tables.size()) << what;
 }
 
-// The document built whole, as the report was written before it streamed.
-QByteArray builtWhole(const DatabaseModel& model)
+DatabaseModel corpusModel(const QString& folder)
 {
-    return jsonDocumentBytes(databaseJson(model));
+    Session session;
+    session.addPassword(QStringLiteral("123"));
+    ReadOptions options;
+    options.table.judgePrimaryIndex = true; // as --format=json reads
+    return readDatabase(session, corpusDir() + QLatin1Char('/') + folder, options);
 }
 
 } // namespace
@@ -254,26 +279,43 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentOnEveryCorpusDatabase)
 {
     REQUIRE_CORPUS();
     for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        Session session;
-        session.addPassword(QStringLiteral("123"));
-        ReadOptions options;
-        options.table.judgePrimaryIndex = true; // as --format=json reads
-        const DatabaseModel model = readDatabase(session, corpusDir() + QLatin1Char('/') + folder, options);
+        const DatabaseModel model = corpusModel(folder);
         ASSERT_FALSE(model.tables.empty()) << folder.toStdString();
-        const QByteArray bytes = streamed(model);
-        EXPECT_EQ(bytes, builtWhole(model)) << folder.toStdString();
-        EXPECT_EQ(QJsonDocument::fromJson(bytes).object(), databaseJson(model)) << folder.toStdString();
+        expectWrittenAsQtWrites(model, folder.toStdString());
     }
+}
+
+TEST(JsonReport, StreamedReportIsTheWholeDocumentOfTenThousandTables)
+{
+    // The corpus tables again and again under names of their own, as the
+    // benchmarks' database holds them: links then name tables it lacks.
+    REQUIRE_CORPUS();
+    std::vector<Table> corpusTables;
+    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        for (Table& table : corpusModel(folder).tables)
+            corpusTables.push_back(std::move(table));
+    }
+    DatabaseModel model;
+    model.name = model.folder = QStringLiteral("/srv/tables-10000");
+    for (int i = 0; i < 10000; ++i) {
+        Table table = corpusTables[std::size_t(i) % corpusTables.size()];
+        table.name = QStringLiteral("T%1.DB").arg(i, 6, 10, QLatin1Char('0'));
+        model.tables.push_back(std::move(table));
+    }
+    expectWrittenAsQtWrites(model, "10,000 tables");
 }
 
 TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
 {
     // Names that are escaped, in every place the streamed parts come from.
-    const QString hostile = QStringLiteral("a\n\x7f") + QChar(0x2028) + QChar(0x9B) + QString::fromUcs4(U"\U000E0041é");
-    const auto tableNamed = [](const QString& name, const QStringList& fields) {
+    const QString hostile = QStringLiteral("a\n\x7f\"\\/") + QChar(0x2028) + QChar(0x9B) + QChar(0xDC00)
+                          + QString::fromUcs4(U"\U000E0041é");
+    const auto tableNamed = [&](const QString& name, const QStringList& fields) {
         Table table;
         table.name = name;
         table.companions.secondaryIndexes = {name + QStringLiteral(".X02")};
+        table.companions.validity = hostile + QStringLiteral(".VAL");
+        table.properties.languageDriver = hostile;
         for (const QString& field : fields) {
             TFieldDef def;
             def.FieldNo = int(table.fields.size()) + 1;
@@ -289,10 +331,35 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
     notesOnly.folder = QStringLiteral("/tmp/") + hostile;
     notesOnly.savedNotes = {hostile, QStringLiteral("\"quoted\" \\ note")};
     DatabaseModel tables = notesOnly;
-    tables.tables = {tableNamed(hostile + QStringLiteral(".DB"), {hostile, QStringLiteral("Id")}),
-                     tableNamed(QStringLiteral("EMPTY.DB"), {}), tableNamed(QStringLiteral("LAST.DB"), {hostile})};
-    for (const DatabaseModel* model : {&none, &notesOnly, &tables}) {
-        const QByteArray bytes = streamed(*model);
-        EXPECT_EQ(bytes, builtWhole(*model)) << bytes.toStdString();
-    }
+    Table checked = tableNamed(hostile + QStringLiteral(".DB"), {hostile, QStringLiteral("Id")});
+    checked.properties.recordCount = std::numeric_limits<std::uint32_t>::max();
+    checked.properties.nextAutoIncrement = std::uint64_t(std::numeric_limits<std::uint32_t>::max()) + 1;
+    checked.properties.codePage = 1252;
+    checked.validity.status = ValidityStatus::Damaged;
+    checked.validity.problem = hostile;
+    FieldChecks text;
+    text.minimum = QString(hostile);
+    text.picture = hostile;
+    text.lookup = TableLookup{hostile, true, false};
+    FieldChecks number;
+    number.markedRequired = true;
+    number.minimum = -0.0;
+    number.maximum = 1e300;
+    number.defaultValue = std::numeric_limits<double>::quiet_NaN();
+    checked.validity.fields = {text, number};
+    checked.validity.masterKey = {2, 7};
+    checked.validity.masters = {{hostile, QStringLiteral("LAST.DB"), {1}, {1}, hostile, UpdateRule::Cascade},
+                                {QStringLiteral("gone"), QStringLiteral("ABSENT.DB"), {2}, {3}, {},
+                                 UpdateRule::Prohibit}};
+    checked.validity.details = {{hostile, QStringLiteral("EMPTY.DB"), {1}, {}}};
+    TIndexDef index;
+    index.Name = hostile;
+    index.Fields = hostile + QStringLiteral(";Id");
+    index.Options = {TIndexOption::ixUnique, TIndexOption::ixCaseInsensitive};
+    checked.indexes = {index};
+    checked.indexFiles = {{hostile + QStringLiteral(".X02"), false}};
+    tables.tables
+        = {checked, tableNamed(QStringLiteral("EMPTY.DB"), {}), tableNamed(QStringLiteral("LAST.DB"), {hostile})};
+    for (const DatabaseModel* model : {&none, &notesOnly, &tables})
+        expectWrittenAsQtWrites(*model, model->name.toStdString());
 }
