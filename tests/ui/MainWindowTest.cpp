@@ -1,5 +1,6 @@
 // The window at start-up: master lists, caption, controls, placement,
 // failures before the window is shown and inside handlers.
+#include "tests/support/SqliteDatabase.h"
 #include "tests/support/WindowFixture.h"
 
 #include "catalogue/DefinitionTexts.h"
@@ -466,6 +467,13 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
     cutBytes[0x0A] = cutBytes[0x0C] = 2;
     cut.writeFile(QStringLiteral("Cut.DB"), cutBytes);
     damaged.writeFile(QStringLiteral("notes.txt"), "not a table\n");
+    // Other programs' files under the table extension, beside a table.
+    TestDatabase foreign({makeTable(QStringLiteral("Fine.DB"), {{"A", Type::Alpha, 1}})});
+    SqliteDatabase sqlite;
+    ASSERT_EQ(sqlite.run(QStringLiteral("CREATE TABLE films (genre_kod INTEGER); VACUUM INTO '%1/notatable.db';")
+                             .arg(foreign.path())),
+              QString());
+    foreign.writeFile(QStringLiteral("Thumbs.db"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
     // A bare name that is no alias but a folder where the program starts.
     const QString startFolder = QDir::currentPath();
     QTemporaryDir here;
@@ -483,6 +491,11 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
         {{protectedDb.path()}, "Locked.DB: the password prompt was cancelled"},
         {{cut.path()}, "Cut.DB: the file is cut short"},
         {{damaged.path() + QStringLiteral("/notes.txt")}, "/notes.txt is not a Paradox table"},
+        {{foreign.path() + QStringLiteral("/notatable.db")},
+         "/notatable.db: an SQLite database, not a Paradox table. Give a table's file, the folder that holds the "
+         "tables, or an alias."},
+        {{foreign.path() + QStringLiteral("/Thumbs.db")}, "/Thumbs.db: an OLE compound file"},
+        {{protectedDb.path() + QStringLiteral("/Locked.DB")}, "Locked.DB: the password prompt was cancelled"},
         {{"kinodemo"}, "there is a folder of that name here. To open the folder, give it as ./kinodemo."},
     };
     for (const Case& failure : failures) {
@@ -493,10 +506,17 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
         EXPECT_TRUE(reported.first().contains(QLatin1String(failure.message))) << reported.first().toStdString();
     }
     QDir::setCurrent(startFolder);
-    QStringList reported;
-    const auto window = createMainWindow({hiddenFaults.path()}, cancel, [&](const QString& m, const QStringList&) { reported << m; });
-    EXPECT_NE(window, nullptr);
-    EXPECT_TRUE(reported.isEmpty());
+    // A temporary table's file, and a table's file beside other programs'
+    // files, open their folders.
+    for (const QString& opened : {hiddenFaults.path(), hiddenFaults.path() + QStringLiteral("/~Broken.DB"),
+                                  foreign.path() + QStringLiteral("/Fine.DB")}) {
+        QStringList reported;
+        const auto window = createMainWindow({opened}, cancel, [&](const QString& m, const QStringList&) { reported << m; });
+        ASSERT_NE(window, nullptr) << opened.toStdString();
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+        window->show();
+        EXPECT_EQ(window->findChild<ListBox*>(QStringLiteral("lbxTblNames"))->entries().size(), 1) << opened.toStdString();
+    }
 }
 
 TEST(StartUp, AFolderNamedLikeATableIsLeftOutWithANote)
