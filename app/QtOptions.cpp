@@ -4,7 +4,7 @@ namespace {
 
 enum class Value {
     None,
-    Next,         // the next argument, whatever it looks like
+    Next, // the next argument, whatever it looks like
     NextOrEquals, // or after "=" in the same argument: -style=fusion
 };
 

@@ -31,7 +31,8 @@ void requireParadoxTable(const QString& DBName, const QString& folder, const QSt
     try {
         readTable(probe, folder, fileName);
     } catch (const NotATable& error) {
-        throw EngineError(QStringLiteral("%1: %2. %3").arg(DBName, error.detail(), QLatin1String(kWhatToGive)), {DBName});
+        throw EngineError(QStringLiteral("%1: %2. %3").arg(DBName, error.detail(), QLatin1String(kWhatToGive)),
+                          {DBName});
     } catch (const EngineError&) {
     }
 }

@@ -20,14 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QRadioButton>
-#include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
+#include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
 #include <map>
