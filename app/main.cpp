@@ -1,6 +1,7 @@
 // Tessarune: shows the structure of a Paradox database in one window.
 #include "GuiApplication.h"
 #include "NativeArguments.h"
+#include "QtOptions.h"
 
 #include "ui/ListBox.h"
 #include "ui/PasswordDialog.h"
@@ -80,26 +81,23 @@ void exitAfterShow(const TfrmMain& window)
 
 int main(int argc, char* argv[])
 {
-    {
-        // Help and version need no display: they are answered before the
-        // application object looks for one. Qt's own options (-style, ...)
-        // are still in the arguments here, so nothing else is judged yet.
-        CommandLine early;
-        early.parse(nativeArguments(argc, argv));
-        if (answeredRequest(early))
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    // Help, version and a usage error need no display: the command line is
+    // judged before the application object looks for one, with the options
+    // that object takes out for itself left to it.
+    CommandLine line;
+    const bool understood = line.parse(withoutQtOptions(nativeArguments(argc, argv)));
+    if (answeredRequest(line))
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    if (!understood) {
+        printLine(stderr, QStringLiteral("tessarune: ") + visibleText(line.parser.errorText()));
+        std::fputs("Try 'tessarune --help' for more information.\n", stderr);
+        return kUsageError;
     }
     const std::unique_ptr<QApplication> application = startGuiApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarune"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARUNE_VERSION));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSARUNE_APP_ID));
-    CommandLine line;
-    if (!line.parse(nativeArguments(argc, argv))) {
-        printLine(stderr, QStringLiteral("tessarune: ") + visibleText(line.parser.errorText()));
-        std::fputs("Try 'tessarune --help' for more information.\n", stderr);
-        return kUsageError;
-    }
 
     const std::unique_ptr<TfrmMain> window
         = createMainWindow(line.parser.positionalArguments(), askTablePassword, reportStartUpFailure);

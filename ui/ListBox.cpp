@@ -1,5 +1,6 @@
 #include "ListBox.h"
 
+#include "ShownNames.h"
 #include "WidestText.h"
 
 #include "catalogue/VisibleText.h"
@@ -18,11 +19,6 @@ namespace {
 // Where an entry keeps its text; what it shows is its display text.
 constexpr int kTextRole = Qt::UserRole;
 
-// First strong isolate and pop directional isolate: the entry takes its
-// direction from its own first letter and lends none to what follows.
-const QString kIsolateStart = QString(QChar(0x2068));
-const QString kIsolateEnd = QString(QChar(0x2069));
-
 // Every row is as wide as the widest entry, so no entry is elided: where
 // the list is narrower, it scrolls sideways. Rows keep one size, which
 // keeps long lists cheap to lay out.
@@ -37,7 +33,11 @@ public:
     {
         QStyleOptionViewItem widest = option;
         initStyleOption(&widest, index);
-        widest.text = widestEntry_;
+        // Measured as it is painted, isolates included: where the list's font
+        // has no glyphs for them, they are laid out in a fallback font whose
+        // line may be taller than the list font's own, and a row measured
+        // without them cuts off the foot of its text (underscores, descenders).
+        widest.text = isolated(widestEntry_);
         const QWidget* widget = option.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), widget);
@@ -47,7 +47,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text = kIsolateStart + option->text + kIsolateEnd;
+        // The entry takes its direction from its own first letter and lends
+        // none to what follows.
+        option->text = isolated(option->text);
     }
 
 private:

@@ -5,9 +5,14 @@
 
 #include <algorithm>
 
+QString isolated(const QString& text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 QString shownName(const QString& name)
 {
-    return QChar(0x2068) + visibleText(name) + QChar(0x2069);
+    return isolated(visibleText(name));
 }
 
 TFieldDef shownFieldDef(const TFieldDef& field)

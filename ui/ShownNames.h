@@ -4,6 +4,11 @@
 
 #include <QStringList>
 
+// The text between a first strong isolate and a pop directional isolate
+// (U+2068 ... U+2069): its letters take their direction from the text alone
+// and lend none to the words around it.
+QString isolated(const QString& text);
+
 // How the window shows a name inside other text: its invisible characters
 // spelled out (VisibleText.h) and the name isolated (U+2068 ... U+2069), so
 // that its letters take their direction from the name alone and lend none to

@@ -8,11 +8,34 @@
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
 #include "engine/Session.h"
+#include "engine/TableReader.h"
 
 #include <QFileInfo>
 #include <cstdio>
 
 namespace {
+
+const char* const kWhatToGive = "Give a table's file, the folder that holds the tables, or an alias.";
+
+// Raises EngineError where the listed *.db file that the database name gives
+// by its path is another program's (an SQLite database, say): a folder
+// opened for it would be a folder the user never asked for. Its password is
+// neither asked for nor needed: the file's signature comes before it, and a
+// session of its own holds no password and no prompt. Any other fault of the
+// table is the catalogue's to report, when it reads the table again.
+void requireParadoxTable(const QString& DBName, const QString& folder, const QString& fileName)
+{
+    Session probe;
+    if (!probe.tableNames(folder).contains(fileName))
+        return; // a temporary table, which the folder is opened without
+    try {
+        readTable(probe, folder, fileName);
+    } catch (const NotATable& error) {
+        throw EngineError(QStringLiteral("%1: %2. %3").arg(DBName, error.detail(), QLatin1String(kWhatToGive)),
+                          {DBName});
+    } catch (const EngineError&) {
+    }
+}
 
 // What the window reads for a database name: the folder of a table file
 // given by its path, else the name itself. Raises EngineError for a file
@@ -23,10 +46,10 @@ QString databaseToRead(const QString& DBName, const Settings& settings)
     const QFileInfo info(DBName);
     if (info.isFile()) {
         if (extensionOf(DBName).compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
-            throw EngineError(QStringLiteral("%1 is not a Paradox table (a *.DB file). Give a table's file, the folder "
-                                             "that holds the tables, or an alias.")
-                                  .arg(DBName),
-                              {DBName});
+            throw EngineError(
+                QStringLiteral("%1 is not a Paradox table (a *.DB file). %2").arg(DBName, QLatin1String(kWhatToGive)),
+                {DBName});
+        requireParadoxTable(DBName, info.absolutePath(), info.fileName());
         return info.absolutePath();
     }
     const bool namesFolder = DBName.contains(QLatin1Char('/')) || DBName.contains(QLatin1Char('\\'))

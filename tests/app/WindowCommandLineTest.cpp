@@ -82,3 +82,54 @@ TEST(WindowCommandLine, UnknownOptionsAreUsageErrorsAndExtraArgumentsAreIgnored)
     EXPECT_EQ(extra.exitCode, 0) << extra.err.toStdString();
     EXPECT_EQ(extra.out, QStringLiteral("Tessarune (%1)\nOrders.DB\n").arg(db.path()));
 }
+
+TEST(WindowCommandLine, AnUnknownOptionIsAUsageErrorWithoutADisplayToo)
+{
+    TestDatabase db({makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}})});
+    const struct {
+        QStringList arguments;
+        const char* named; // in the message
+    } lines[] = {
+        {{"--bogus"}, "bogus"},
+        {{"--bogus=1", db.path()}, "bogus"},
+        {{db.path(), "--frobnicate"}, "frobnicate"},
+        {{"-x"}, "x"},
+        {{"-style", "fusion", "--bogus", db.path()}, "bogus"},
+        {{"-display", ":99", "-bogus"}, "b, o, g, u, s"},
+    };
+    for (const auto& line : lines) {
+        const WindowRun run = runWindow(line.arguments);
+        SCOPED_TRACE(line.arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("tessarune: "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(line.named))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith(QStringLiteral("Try 'tessarune --help' for more information.\n")))
+            << run.err.toStdString();
+        EXPECT_EQ(run.out, QString());
+    }
+}
+
+TEST(WindowCommandLine, QtsOwnOptionsAndTheirValuesAreLeftToQt)
+{
+    TestDatabase db({makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}})});
+    const QStringList options[] = {
+        {"-style", "fusion"}, {"--style", "fusion"}, {"-style=fusion"}, {"--stylesheet=", "-reverse"},
+        {"-session", "-first"}, {"-qwindowtitle", "--"}, {"-widgetcount", "-testability"},
+        {"-platformtheme", "none"}, {"-qwindowgeometry", "+0+0"},
+        // The X11 platform's, which others leave unused.
+        {"-geometry", "640x480"}, {"-name", "tessarune"}, {"-nograb"},
+    };
+    for (const QStringList& option : options) {
+        SCOPED_TRACE(option.join(QLatin1Char(' ')).toStdString());
+        for (const QStringList& arguments : {option + QStringList(db.path()), QStringList(db.path()) + option}) {
+            const WindowRun shown = runWindow(arguments, QStringLiteral("offscreen"));
+            EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+            EXPECT_EQ(shown.out, QStringLiteral("Tessarune (%1)\nOrders.DB\n").arg(db.path()));
+        }
+        const WindowRun withoutDisplay = runWindow(option + QStringList(db.path()));
+        EXPECT_EQ(withoutDisplay.exitCode, 1) << withoutDisplay.err.toStdString();
+        EXPECT_TRUE(withoutDisplay.err.startsWith(QStringLiteral("tessarune: there is no display")))
+            << withoutDisplay.err.toStdString();
+    }
+}

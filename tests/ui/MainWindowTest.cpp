@@ -1,5 +1,6 @@
 // The window at start-up: master lists, caption, controls, placement,
 // failures before the window is shown and inside handlers.
+#include "tests/support/SqliteDatabase.h"
 #include "tests/support/WindowFixture.h"
 
 #include "catalogue/DefinitionTexts.h"
@@ -19,16 +20,50 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextLayout>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
+#include <map>
 #include <tuple>
 
 using namespace fixture;
 
 using MainWindow = WindowFixture;
+
+namespace {
+
+bool atOneAndAHalf()
+{
+    return qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("1.5");
+}
+
+// Qt takes the scale factor once, at start: the current test runs again in
+// a process of its own, at a scale of 1.5.
+void runAgainAtOneAndAHalf()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess scaled;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+    scaled.setProcessEnvironment(environment);
+    scaled.setProcessChannelMode(QProcess::MergedChannels);
+    scaled.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                            QLatin1String(test->name()))});
+    ASSERT_TRUE(scaled.waitForFinished(60000));
+    const QString output = QString::fromUtf8(scaled.readAll());
+    EXPECT_EQ(scaled.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+}
+
+} // namespace
 
 TEST_F(MainWindow, OpensWithTheMasterListsFilledAndNothingElse)
 {
@@ -271,6 +306,128 @@ TEST_F(MainWindow, EntriesAndDefinitionLinesAreShownWholeAndScrollSideways)
     }
 }
 
+namespace {
+
+// The height of the line that the text takes in the font, rounded up to
+// whole pixels as the list's rows are.
+int lineHeight(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return qCeil(line.height());
+}
+
+// The rows of the image, in its own pixels, that hold anything but its
+// background (its most frequent colour), cut out whole.
+QImage inkRows(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QRgb background
+        = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? QImage() : image.copy(0, first, image.width(), last - first + 1);
+}
+
+// A list of one entry that can also paint that entry, as it paints its
+// rows, into a rectangle with room to spare.
+class OneEntryList : public ListBox {
+public:
+    explicit OneEntryList(const QString& text, const QFont& font)
+    {
+        setFont(font);
+        setFocusPolicy(Qt::NoFocus); // no focus frame around the entry
+        resize(300, 120);
+        addEntry(text);
+    }
+
+    QImage paintedWithRoom() const
+    {
+        const QSize size = viewport()->size();
+        QImage image(size * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(devicePixelRatio());
+        image.fill(viewport()->palette().color(QPalette::Base));
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = QRect(QPoint(0, 0), size);
+        itemDelegate()->paint(&painter, option, model()->index(0, 0));
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindow, EveryRowIsAsTallAsTheLineItsTextIsPaintedIn)
+{
+    if (!atOneAndAHalf())
+        runAgainAtOneAndAHalf();
+    // Underscores and descenders reach below the line's baseline.
+    TableContents films = makeTable(QStringLiteral("kino_film.DB"),
+                            {{"FILM_KOD", Type::Long, 4}, {"GENRE_KOD", Type::Alpha, 4}, {"jaggy_query", Type::Alpha, 12}},
+                            1);
+    films.indexes = {{"by_genre_kod", {2}, 0, true}};
+    open({films});
+    click("lbxFldNames", "genre_kod");
+    click("lbxTblsForFldName", "kino_film.DB");
+    click("lbxIdxsForTblForFldName", "by_genre_kod");
+    click("lbxIdxNames", "by_genre_kod");
+    click("lbxTblsForIdxName", "kino_film.DB");
+    click("lbxFldsForTblForIdxName", "GENRE_KOD");
+    click("lbxTblNames", "kino_film.DB");
+    click("lbxFldsForTblName", "GENRE_KOD");
+    click("lbxIdxsForTblName", "by_genre_kod");
+
+    for (const char* name : allListNames()) {
+        ListBox* shown = list(name);
+        showPageOf(shown);
+        ASSERT_GT(shown->count(), 0) << name;
+        for (int row = 0; row < shown->count(); ++row) {
+            const QString text = shown->item(row)->text();
+            // A list paints each entry isolated (ShownNames.h).
+            EXPECT_GE(shown->visualItemRect(shown->item(row)).height(), lineHeight(isolated(text), shown->font()))
+                << name << ": " << text.toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindow, EveryRowShowsItsWholeText)
+{
+    if (!atOneAndAHalf())
+        runAgainAtOneAndAHalf();
+    open({});
+    const QFont font = list("lbxFldNames")->font();
+    // Underscores and descenders below the baseline, letters of other
+    // scripts, which may come from fonts of their own.
+    const char* const texts[] = {"_", "GENRE_KOD", "film_genre", "jaggy_query", "Qj|",
+                                 "\u9867\u5BA2_\u30DE\u30B9\u30BF\u30FC", "\u0628\u064A\u0627\u0646_\u0627\u062A",
+                                 "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC_\u03B3"};
+    for (const char* text : texts) {
+        OneEntryList shown(QString::fromUtf8(text), font);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        const QImage inRow = inkRows(shown.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        const QImage withRoom = inkRows(shown.paintedWithRoom());
+        ASSERT_FALSE(withRoom.isNull()) << text;
+        EXPECT_EQ(inRow.height(), withRoom.height()) << text;
+        EXPECT_TRUE(inRow == withRoom) << text << ": the row shows other pixels than the entry has";
+    }
+}
+
 TEST(Placement, InitialGeometryIsKeptAtTheInitialSize)
 {
     const QSize size(624, 425);
@@ -310,6 +467,13 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
     cutBytes[0x0A] = cutBytes[0x0C] = 2;
     cut.writeFile(QStringLiteral("Cut.DB"), cutBytes);
     damaged.writeFile(QStringLiteral("notes.txt"), "not a table\n");
+    // Other programs' files under the table extension, beside a table.
+    TestDatabase foreign({makeTable(QStringLiteral("Fine.DB"), {{"A", Type::Alpha, 1}})});
+    SqliteDatabase sqlite;
+    ASSERT_EQ(sqlite.run(QStringLiteral("CREATE TABLE films (genre_kod INTEGER); VACUUM INTO '%1/notatable.db';")
+                             .arg(foreign.path())),
+              QString());
+    foreign.writeFile(QStringLiteral("Thumbs.db"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
     // A bare name that is no alias but a folder where the program starts.
     const QString startFolder = QDir::currentPath();
     QTemporaryDir here;
@@ -327,6 +491,11 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
         {{protectedDb.path()}, "Locked.DB: the password prompt was cancelled"},
         {{cut.path()}, "Cut.DB: the file is cut short"},
         {{damaged.path() + QStringLiteral("/notes.txt")}, "/notes.txt is not a Paradox table"},
+        {{foreign.path() + QStringLiteral("/notatable.db")},
+         "/notatable.db: an SQLite database, not a Paradox table. Give a table's file, the folder that holds the "
+         "tables, or an alias."},
+        {{foreign.path() + QStringLiteral("/Thumbs.db")}, "/Thumbs.db: an OLE compound file"},
+        {{protectedDb.path() + QStringLiteral("/Locked.DB")}, "Locked.DB: the password prompt was cancelled"},
         {{"kinodemo"}, "there is a folder of that name here. To open the folder, give it as ./kinodemo."},
     };
     for (const Case& failure : failures) {
@@ -337,10 +506,17 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
         EXPECT_TRUE(reported.first().contains(QLatin1String(failure.message))) << reported.first().toStdString();
     }
     QDir::setCurrent(startFolder);
-    QStringList reported;
-    const auto window = createMainWindow({hiddenFaults.path()}, cancel, [&](const QString& m, const QStringList&) { reported << m; });
-    EXPECT_NE(window, nullptr);
-    EXPECT_TRUE(reported.isEmpty());
+    // A temporary table's file, and a table's file beside other programs'
+    // files, open their folders.
+    for (const QString& opened : {hiddenFaults.path(), hiddenFaults.path() + QStringLiteral("/~Broken.DB"),
+                                  foreign.path() + QStringLiteral("/Fine.DB")}) {
+        QStringList reported;
+        const auto window = createMainWindow({opened}, cancel, [&](const QString& m, const QStringList&) { reported << m; });
+        ASSERT_NE(window, nullptr) << opened.toStdString();
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+        window->show();
+        EXPECT_EQ(window->findChild<ListBox*>(QStringLiteral("lbxTblNames"))->entries().size(), 1) << opened.toStdString();
+    }
 }
 
 TEST(StartUp, AFolderNamedLikeATableIsLeftOutWithANote)
@@ -465,22 +641,8 @@ TEST(ErrorBox, KeepsANameWithSpacesWholeAndTheSentenceLeftToRight)
 
 TEST_F(MainWindow, ListsKeepWholeFramesAtAScaleOfOneAndAHalf)
 {
-    if (qEnvironmentVariable("QT_SCALE_FACTOR") != QLatin1String("1.5")) {
-        // Qt takes the scale factor once, at start: the test runs again in
-        // a process of its own.
-        QProcess scaled;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-        scaled.setProcessEnvironment(environment);
-        scaled.setProcessChannelMode(QProcess::MergedChannels);
-        scaled.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=MainWindow.ListsKeepWholeFramesAtAScaleOfOneAndAHalf")});
-        ASSERT_TRUE(scaled.waitForFinished(60000));
-        const QString output = QString::fromUtf8(scaled.readAll());
-        EXPECT_EQ(scaled.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
-        return;
-    }
+    if (!atOneAndAHalf())
+        return runAgainAtOneAndAHalf();
     open(shopTables());
     click("lbxTblNames", QStringLiteral("Vendors.DB"));
     click("lbxFldsForTblName", QStringLiteral("Zone"));
