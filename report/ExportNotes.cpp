@@ -25,7 +25,7 @@ QString leftOutTableNote(const TableFailure& failure)
     const QString why = failure.error.kind() == EngineError::Kind::PasswordRequired
         ? QStringLiteral("no password held opens it")
         : QStringLiteral("it cannot be read");
-    return QStringLiteral("%1 is left out, %2: %3").arg(failure.tableName, why, failure.error.message());
+    return QStringLiteral("%1 is left out, %2: %3").arg(failure.tableName, why, failure.error.detail());
 }
 
 std::optional<QString> codePageNote(const Table& table)
