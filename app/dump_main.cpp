@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <future>
 #include <memory>
 
 namespace {
@@ -241,8 +242,20 @@ int diff(const DumpArguments& arguments)
 {
     const Settings settings = loadSettingsNoting();
     const ReadOptions options = readOptions(arguments);
-    const DatabaseModel oldModel = readSide(arguments.database, settings, options);
-    const DatabaseModel newModel = readSide(arguments.newDatabase, settings, options);
+    // Both sides at once: a saved document is parsed on one thread. A fault
+    // of the old side is said first, as when they are read one by one.
+    std::future<DatabaseModel> oldSide
+        = std::async(std::launch::async, [&] { return readSide(arguments.database, settings, options); });
+    DatabaseModel newModel;
+    std::exception_ptr newFault;
+    try {
+        newModel = readSide(arguments.newDatabase, settings, options);
+    } catch (...) {
+        newFault = std::current_exception();
+    }
+    const DatabaseModel oldModel = oldSide.get();
+    if (newFault)
+        std::rethrow_exception(newFault);
     const auto out = openOutput(arguments.outputFile);
     DiffReportWriter writer(listForm(arguments), {oldModel, arguments.database, arguments.newDatabase},
                             arguments.tables, *out);
