@@ -16,13 +16,6 @@ using namespace fixture;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
 void writeSettings(const QString& configHome, const QByteArray& text)
 {
     QDir().mkpath(configHome + QStringLiteral("/Tessarune"));

@@ -27,13 +27,6 @@ using namespace fixture;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
 // An SQLite database of one table, "kept", of one row.
 void writeKeptDatabase(const QString& path)
 {

@@ -35,11 +35,10 @@ QStringList linesOf(const DumpRun& run)
     return run.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QString writeFile(const QString& path, const QByteArray& bytes)
+// The path of a file written whole.
+QString written(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    writeFile(path, bytes);
     return path;
 }
 
@@ -48,7 +47,7 @@ QString savedStructure(const QString& database, const QString& path, const QStri
 {
     const DumpRun run = runDumpWith({QStringLiteral("--format=json"), database}, config);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    return writeFile(path, run.out);
+    return written(path, run.out);
 }
 
 // The changes of a JSON report, as the text report prints them.
@@ -385,9 +384,9 @@ TEST(DiffTool, TroubleIsExitCodeTwo)
     const QString folder = work.filePath(QStringLiteral("db"));
     for (const TableContents& table : shop())
         writeTable(folder, table);
-    const QString broken = writeFile(work.filePath(QStringLiteral("broken.json")), "{\"schemaVersion\": 1, \"tab");
-    const QString check = writeFile(work.filePath(QStringLiteral("check.json")),
-                                    "{\"schemaVersion\": 1, \"findings\": [], \"tablesChecked\": 0}");
+    const QString broken = written(work.filePath(QStringLiteral("broken.json")), "{\"schemaVersion\": 1, \"tab");
+    const QString check = written(work.filePath(QStringLiteral("check.json")),
+                                  "{\"schemaVersion\": 1, \"findings\": [], \"tablesChecked\": 0}");
     const QString unreadable = work.filePath(QStringLiteral("unreadable"));
     for (const TableContents& table : shop())
         writeTable(unreadable, table);

@@ -37,13 +37,6 @@ QByteArray sqliteHead()
     return file;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
 // Every character a terminal would act on, other than the line ends.
 bool holdsOnlyPlainLines(const QString& text)
 {

@@ -46,13 +46,6 @@ TableContents films()
 
 const QString kRussianTitle = QString::fromUtf8("Новый фильм");
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);

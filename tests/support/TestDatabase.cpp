@@ -11,10 +11,14 @@ TestDatabase::TestDatabase(const std::vector<fixture::TableContents>& tables)
 
 void TestDatabase::writeFile(const QString& name, const QByteArray& bytes) const
 {
-    QFile file(path() + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write " + name.toStdString());
-    file.write(bytes);
+    ::writeFile(path() + QLatin1Char('/') + name, bytes);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
 }
 
 QByteArray TestDatabase::readFile(const QString& name) const

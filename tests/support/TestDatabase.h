@@ -28,5 +28,8 @@ private:
     QTemporaryDir directory_;
 };
 
+// Writes a file whole; raises std::runtime_error where it cannot.
+void writeFile(const QString& path, const QByteArray& bytes);
+
 // A table of the given fields, keyed on the first keyFields of them.
 fixture::TableContents makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields = 0);
