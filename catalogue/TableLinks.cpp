@@ -1,5 +1,7 @@
 #include "TableLinks.h"
 
+#include "NameRules.h"
+
 #include "engine/FileNames.h"
 #include "engine/NameCollation.h"
 
@@ -30,18 +32,17 @@ QStringList fieldNamesAt(const TTable& table, const std::vector<int>& positions)
 
 NameLookup::NameLookup(std::vector<QString> names) : names_(std::move(names))
 {
-    const auto keepFirst = [](QHash<QString, qsizetype>& hash, const QString& name, qsizetype position) {
-        if (!hash.contains(name))
-            hash.insert(name, position);
-    };
-    for (std::size_t i = 0; i < names_.size(); ++i)
-        keepFirst(exact_, names_[i], qsizetype(i));
     // Printable ASCII names are the same exactly when they match ignoring
     // ASCII letter case (engine/NameCollation.h).
     printableAscii_ = allPrintableAscii(names_);
-    if (printableAscii_) {
-        for (std::size_t i = 0; i < names_.size(); ++i)
-            keepFirst(lowerCase_, names_[i].toLower(), qsizetype(i));
+    exact_.reserve(qsizetype(names_.size()));
+    if (printableAscii_)
+        lowerCase_.reserve(qsizetype(names_.size()));
+    // From the last name to the first, so that each keeps its first position.
+    for (std::size_t i = names_.size(); i-- > 0;) {
+        exact_.insert(names_[i], qsizetype(i));
+        if (printableAscii_)
+            lowerCase_.insert(lowerAscii(names_[i]), qsizetype(i));
     }
 }
 
@@ -50,7 +51,7 @@ qsizetype NameLookup::find(const QString& wanted) const
     if (const auto it = exact_.constFind(wanted); it != exact_.constEnd())
         return *it;
     if (printableAscii_ && allPrintableAscii({wanted}))
-        return lowerCase_.value(wanted.toLower(), -1);
+        return lowerCase_.value(lowerAscii(wanted), -1);
     const auto it = std::find_if(names_.begin(), names_.end(), [&](const QString& name) { return sameName(name, wanted); });
     return it == names_.end() ? -1 : qsizetype(it - names_.begin());
 }
