@@ -176,14 +176,15 @@ int dump(const DumpArguments& arguments)
             out = openOutput(arguments.outputFile);
             return dumpWithData(session, model, script, arguments, *out);
         }
-        const QStringList script = sql ? sqlScript(model, dialect, arguments.sql) : QStringList();
+        const std::optional<SqlSchema> schema
+            = sql ? std::optional<SqlSchema>(planSqlSchema(model, dialect, arguments.sql)) : std::nullopt;
         out = openOutput(arguments.outputFile);
         if (json)
             writeJsonReport(model, *out);
         else if (dot)
             writeDotReport(model, *out);
-        for (const QString& line : script)
-            out->writeLine(line);
+        else if (schema)
+            writeSqlScript(model, *schema, dialect, arguments.sql, *out);
     } else {
         // Table by table as the tables are read, so that a large database is
         // never held whole. The output is opened with the first table: a

@@ -10,12 +10,16 @@
 #include <optional>
 #include <vector>
 
-// The database as one SQL script for the dialect, line by line: every table
-// with its columns, checks, defaults, primary key, indexes and foreign keys,
-// masters before their details, in one transaction. What SQL cannot express
-// is a comment; docs/sql-type-mapping.md describes every choice. Raises
-// EngineError where the options ask for names the script cannot give.
-QStringList sqlScript(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options = {});
+class ReportOutput;
+
+// Writes the database as one SQL script for the dialect, table by table, as
+// planned for it (planSqlSchema, which raises EngineError where the options
+// ask for names the script cannot give): every table with its columns,
+// checks, defaults, primary key, indexes and foreign keys, masters before
+// their details, in one transaction. What SQL cannot express is a comment;
+// docs/sql-type-mapping.md describes every choice.
+void writeSqlScript(const DatabaseModel& model, const SqlSchema& schema, const SqlDialect& dialect,
+                    const SqlOptions& options, ReportOutput& out);
 
 // What a script begins with: what it holds (contents: "schema", "schema and
 // rows"), the database's notes and the tables left out, the dialect's
@@ -40,6 +44,7 @@ struct SqlRowFacts {
 // its columns, checks, defaults and comments (in SQLite also its key and
 // foreign keys, which SQLite takes only there). After, in PostgreSQL: the
 // keys, then the indexes, then the foreign keys; in SQLite: the indexes.
-// The transaction and the schema are the caller's.
+// The transaction and the schema are the caller's. Each piece of the lists
+// is one or more lines, without the last one's line break.
 QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options = {});
 QStringList sqlPostData(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>& rows);
