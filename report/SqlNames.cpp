@@ -32,20 +32,41 @@ std::size_t SqlNameSpace::Key::hash(std::size_t seed) const
     return std::size_t(hash);
 }
 
+namespace {
+
+// UTF-8 takes one byte for ASCII, and at most three for a UTF-16 unit.
+qsizetype utf8Size(const QString& text)
+{
+    return isAscii(text) ? text.size() : text.toUtf8().size();
+}
+
+} // namespace
+
+bool SqlNameSpace::fits(const QString& name) const
+{
+    return dialect_.maxNameBytes <= 0 || name.size() * 3 <= dialect_.maxNameBytes
+        || utf8Size(name) <= dialect_.maxNameBytes;
+}
+
 // The name, cut to the dialect's length where needed, with the suffix after it.
 QString SqlNameSpace::fitted(const QString& name, const QString& suffix) const
 {
-    if (dialect_.maxNameBytes <= 0)
-        return name + suffix;
-    // UTF-8 takes at most three bytes for a UTF-16 unit, and ASCII one.
-    const auto bytes = [](const QString& text) { return isAscii(text) ? text.size() : text.toUtf8().size(); };
-    const qsizetype room = dialect_.maxNameBytes - bytes(suffix);
     QString kept = name;
-    if (kept.size() * 3 > room) {
-        while (bytes(kept) > room)
+    if (!fits(kept + suffix)) {
+        const qsizetype room = dialect_.maxNameBytes - utf8Size(suffix);
+        while (utf8Size(kept) > room)
             kept.chop(kept.size() >= 2 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
     }
     return kept + suffix;
+}
+
+bool SqlNameSpace::takesAsItIs(const QString& wanted) const
+{
+    if (lowerCase_ || (wanted.isEmpty() && !dialect_.allowsEmptyName))
+        return false;
+    if (!dialect_.reservedPrefix.isEmpty() && wanted.startsWith(dialect_.reservedPrefix, Qt::CaseInsensitive))
+        return false;
+    return fits(wanted) && !taken_.contains(key(wanted));
 }
 
 SqlNameSpace::Name SqlNameSpace::claim(const QString& wanted)

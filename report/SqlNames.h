@@ -33,6 +33,11 @@ public:
     // wants.
     Name claim(const QString& wanted);
 
+    // Whether claim would hand out the name as it is asked for, were no
+    // other name like it claimed first: the database takes it, and it is not
+    // reserved.
+    bool takesAsItIs(const QString& wanted) const;
+
     // Keeps a name from being handed out; why says whose it is.
     void reserve(const QString& name, const QString& why);
 
@@ -55,6 +60,7 @@ private:
     };
 
     Key key(const QString& name) const { return {name, dialect_.namesIgnoreAsciiCase}; }
+    bool fits(const QString& name) const; // within the dialect's length
     QString fitted(const QString& name, const QString& suffix) const;
 
     // Whose a name is that is not free.

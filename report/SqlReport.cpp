@@ -558,8 +558,9 @@ public:
     }
 
 private:
-    // Enough tables to keep every core busy, few enough to be held at once.
-    static constexpr std::size_t kBatch = 256;
+    // Enough tables that the cores seldom wait for each other between
+    // batches, few enough to be held at once.
+    static constexpr std::size_t kBatch = 1024;
 
     ScriptContext context_;
 };
@@ -593,13 +594,13 @@ void writeSqlScript(const DatabaseModel& model, const SqlSchema& schema, const S
     std::string text;
     if (options.clean)
         script.dropTables(text);
+    out.write(text);
     std::string deferred;
     script.writeTables([&](const TableScript& table) {
-        text += table.created;
+        out.write(table.created);
         deferred += table.deferred;
-        out.write(text);
-        text.clear();
     });
+    text.clear();
     if (!deferred.empty())
         text += '\n' + deferred;
     text += "\nCOMMIT;\n";

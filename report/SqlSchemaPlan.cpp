@@ -32,17 +32,27 @@ bool checksUsable(const TTable& table)
 // systemColumns: the names the dialect keeps for itself in every table.
 void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlNameSpace& systemColumns)
 {
-    SqlNameSpace columns(systemColumns, QStringLiteral("fields of ") + plan.table->TableName);
     const TTable& table = *plan.table;
-    columns.expect(qsizetype(dialect.systemColumns.size() + table.FieldDefs().size()));
-    plan.columns.reserve(table.FieldDefs().size());
-    plan.types.reserve(table.FieldDefs().size());
-    for (std::size_t i = 0; i < table.FieldDefs().size(); ++i) {
-        const TFieldDef& field = table.FieldDefs()[i];
+    const TFieldDefs& fields = table.FieldDefs();
+    plan.types.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        plan.types.push_back(sqlColumnType(dialect, table.physicalFields[i].type, fields[i].Size));
+    plan.columns.reserve(fields.size());
+    // The engine makes a table's field names unique in any letter case,
+    // which keeps them apart in either database: where the database takes
+    // every one as it is, each is its column's name.
+    if (std::all_of(fields.begin(), fields.end(),
+                    [&](const TFieldDef& field) { return systemColumns.takesAsItIs(field.Name); })) {
+        for (const TFieldDef& field : fields)
+            plan.columns.push_back(field.Name);
+        return;
+    }
+    SqlNameSpace columns(systemColumns, QStringLiteral("fields of ") + table.TableName);
+    columns.expect(qsizetype(dialect.systemColumns.size() + fields.size()));
+    for (const TFieldDef& field : fields) {
         const SqlNameSpace::Name name = columns.claim(field.Name);
         noteName(plan, QStringLiteral("field"), field.Name, name);
         plan.columns.push_back(name.name);
-        plan.types.push_back(sqlColumnType(dialect, table.physicalFields[i].type, field.Size));
     }
 }
 

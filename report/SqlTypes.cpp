@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -52,33 +53,69 @@ const std::array<QString, 2> kUnknownType = {QStringLiteral("BLOB"), QStringLite
 // the column then keeps every decimal the digits can hold.
 constexpr int kBcdDigits = 32;
 
-// The pattern with the size in place of its placeholder and the two
-// characters after it ("(n)", ", d)"), made in one piece.
-QString sizedName(const QString& pattern, int size)
+// What a pattern's placeholder stands for: "(n)" a size, ", d)" a number
+// of decimals.
+enum class Placeholder { None, Size, Decimals };
+
+Placeholder placeholderOf(const QString& pattern)
+{
+    if (pattern.endsWith(QLatin1String("(n)")))
+        return Placeholder::Size;
+    return pattern.endsWith(QLatin1String(", d)")) ? Placeholder::Decimals : Placeholder::None;
+}
+
+// The pattern with the number in place of its placeholder letter.
+QString filledIn(const QString& pattern, int number)
 {
     char digits[12];
-    const char* end = std::to_chars(std::begin(digits), std::end(digits), size).ptr;
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
     return QStringView(pattern).chopped(2) % QLatin1String(digits, end - digits) % u')';
 }
+
+// A size (of Alpha) and a number of decimals (of BCD) come from a byte of
+// the header: every name a pattern gives is made once, not per column.
+constexpr int kByteValues = 256;
+
+struct TypeNames {
+    struct Pattern {
+        Placeholder placeholder = Placeholder::None;
+        std::vector<QString> filled; // by the number in the placeholder
+    };
+    std::vector<std::array<Pattern, 2>> byRow; // by row of kTypes and SqlDialect::typeColumn
+
+    TypeNames() : byRow(std::size(kTypes))
+    {
+        for (std::size_t row = 0; row < std::size(kTypes); ++row) {
+            for (std::size_t column = 0; column < 2; ++column) {
+                Pattern& pattern = byRow[row][column];
+                const QString& text = kTypes[row].types[column];
+                pattern.placeholder = placeholderOf(text);
+                for (int number = 0; pattern.placeholder != Placeholder::None && number < kByteValues; ++number)
+                    pattern.filled.push_back(filledIn(text, number));
+            }
+        }
+    }
+};
 
 } // namespace
 
 SqlColumnType sqlColumnType(const SqlDialect& dialect, std::uint8_t paradoxType, int size)
 {
+    static const TypeNames kNames;
     const std::size_t column = std::size_t(dialect.typeColumn);
-    for (const TypeRow& row : kTypes) {
-        if (row.code != paradoxType)
+    for (std::size_t row = 0; row < std::size(kTypes); ++row) {
+        if (kTypes[row].code != paradoxType)
             continue;
-        const QString& pattern = row.types[column];
-        const bool sized = pattern.endsWith(QLatin1String("(n)"));
+        const QString& text = kTypes[row].types[column];
+        const TypeNames::Pattern& pattern = kNames.byRow[row][column];
+        if (pattern.placeholder == Placeholder::None)
+            return {text, kTypes[row].kind, true};
         // Paradox has no Alpha field of size 0: such a header is damaged.
-        if (sized && size < 1)
+        if (pattern.placeholder == Placeholder::Size && size < 1)
             break;
-        if (sized)
-            return {sizedName(pattern, size), row.kind, true};
-        if (pattern.endsWith(QLatin1String(", d)")))
-            return {sizedName(pattern, std::min(size, kBcdDigits)), row.kind, true};
-        return {pattern, row.kind, true};
+        const int number = pattern.placeholder == Placeholder::Decimals ? std::min(size, kBcdDigits) : size;
+        return {number >= 0 && number < kByteValues ? pattern.filled[std::size_t(number)] : filledIn(text, number),
+                kTypes[row].kind, true};
     }
     return {kUnknownType[column], SqlValueKind::Bytes, false};
 }

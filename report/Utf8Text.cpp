@@ -3,19 +3,14 @@
 #include "Escaping.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 
-// The loops over a text's characters have no early exit, so that the
-// compiler makes vector instructions of them: names are short, but there
-// are hundreds of thousands of them in a large report.
-
 bool isAsciiWithout(QStringView text, char16_t excluded)
 {
-    bool other = false;
-    for (const QChar c : text)
-        other |= c.unicode() >= 0x80 || c.unicode() == excluded;
-    return !other;
+    return std::all_of(text.begin(), text.end(),
+                       [excluded](QChar c) { return c.unicode() < 0x80 && c.unicode() != excluded; });
 }
 
 void appendAscii(std::string& out, QStringView asciiText)
@@ -40,10 +35,8 @@ void appendUtf8(std::string& out, QStringView text)
 
 void appendEscaped(std::string& out, const QString& name)
 {
-    bool escaped = false;
-    for (const QChar c : name)
-        escaped |= c.unicode() < 0x20 || c.unicode() >= 0x7F || c.unicode() == u'\\';
-    if (!escaped)
+    const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'\\'; };
+    if (std::all_of(name.begin(), name.end(), plain))
         appendAscii(out, name);
     else
         appendUtf8(out, escapeControlCharacters(name));
