@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -240,9 +241,10 @@ QString lookupText(const std::optional<TableLookup>& lookup)
 }
 
 // A field's checks; none where the table has no validity file in use.
-FieldChecks checksOf(const TTable& table, std::size_t field)
+const FieldChecks& checksOf(const TTable& table, std::size_t field)
 {
-    return table.validity.fields.size() == table.FieldDefs().size() ? table.validity.fields[field] : FieldChecks{};
+    static const FieldChecks kNone;
+    return table.validity.fields.size() == table.FieldDefs().size() ? table.validity.fields[field] : kNone;
 }
 
 QString requiredText(bool required)
@@ -263,8 +265,11 @@ struct FieldPair {
 std::vector<bool> movedPairs(const std::vector<FieldPair>& pairs)
 {
     const std::size_t n = pairs.size();
-    std::vector<bool> moved(n, true);
-    if (n == 0)
+    // Pairs in the same order on both sides, as in most tables, moved none.
+    const bool inOrder = std::is_sorted(pairs.begin(), pairs.end(),
+                                        [](const FieldPair& a, const FieldPair& b) { return a.before < b.before; });
+    std::vector<bool> moved(n, !inOrder);
+    if (n == 0 || inOrder)
         return moved;
     // The pairs by their place in OLD.
     std::vector<std::size_t> byOld(n);
@@ -297,26 +302,58 @@ std::vector<bool> movedPairs(const std::vector<FieldPair>& pairs)
     return moved;
 }
 
+// Values alike in every way give one text. Where == takes values that are
+// written differently for the same (0.0 and -0.0, a moment in two time
+// zones), the texts decide.
+bool identical(const FieldValue& a, const FieldValue& b)
+{
+    if (a.index() != b.index() || std::holds_alternative<QDateTime>(a))
+        return false;
+    if (const double* x = std::get_if<double>(&a)) {
+        const double y = std::get<double>(b);
+        return std::memcmp(x, &y, sizeof y) == 0;
+    }
+    return a == b;
+}
+
+// Most fields have no value to compare: a text is made only where a value
+// differs.
+void compareValues(TableChanges& changes, Kind kind, const QString& name, const std::optional<FieldValue>& before,
+                   const std::optional<FieldValue>& after)
+{
+    if ((before || after) && !(before && after && identical(*before, *after)))
+        changes.addIfDiffers(kind, name, valueText(before), valueText(after));
+}
+
 void compareFieldPair(const TTable& before, const TTable& after, const FieldPair& pair, bool moved,
                       TableChanges& changes)
 {
     const QString& name = after.FieldDefs()[pair.after].Name;
     if (moved)
         changes.add(Kind::FieldMoved, name, placeText(pair.before), placeText(pair.after));
-    const QString oldType = typeText(before, pair.before), newType = typeText(after, pair.after);
-    if (typeLetter(before, pair.before) != typeLetter(after, pair.after))
-        changes.add(Kind::FieldRetyped, name, oldType, newType);
-    else
-        changes.addIfDiffers(Kind::FieldResized, name, oldType, newType);
-    changes.addIfDiffers(Kind::FieldRequired, name, requiredText(before.FieldDefs()[pair.before].Required),
-                         requiredText(after.FieldDefs()[pair.after].Required));
-    const FieldChecks oldChecks = checksOf(before, pair.before), newChecks = checksOf(after, pair.after);
-    changes.addIfDiffers(Kind::FieldMinimum, name, valueText(oldChecks.minimum), valueText(newChecks.minimum));
-    changes.addIfDiffers(Kind::FieldMaximum, name, valueText(oldChecks.maximum), valueText(newChecks.maximum));
-    changes.addIfDiffers(Kind::FieldDefault, name, valueText(oldChecks.defaultValue),
-                         valueText(newChecks.defaultValue));
-    changes.addIfDiffers(Kind::FieldPicture, name, pictureText(oldChecks.picture), pictureText(newChecks.picture));
-    changes.addIfDiffers(Kind::FieldLookup, name, lookupText(oldChecks.lookup), lookupText(newChecks.lookup));
+    // The same physical type and size give the same type text.
+    if (before.physicalFields[pair.before].type != after.physicalFields[pair.after].type
+        || before.FieldDefs()[pair.before].Size != after.FieldDefs()[pair.after].Size) {
+        const QString oldType = typeText(before, pair.before), newType = typeText(after, pair.after);
+        if (typeLetter(before, pair.before) != typeLetter(after, pair.after))
+            changes.add(Kind::FieldRetyped, name, oldType, newType);
+        else
+            changes.addIfDiffers(Kind::FieldResized, name, oldType, newType);
+    }
+    const bool oldRequired = before.FieldDefs()[pair.before].Required;
+    const bool newRequired = after.FieldDefs()[pair.after].Required;
+    if (oldRequired != newRequired)
+        changes.add(Kind::FieldRequired, name, requiredText(oldRequired), requiredText(newRequired));
+    const FieldChecks& oldChecks = checksOf(before, pair.before);
+    const FieldChecks& newChecks = checksOf(after, pair.after);
+    compareValues(changes, Kind::FieldMinimum, name, oldChecks.minimum, newChecks.minimum);
+    compareValues(changes, Kind::FieldMaximum, name, oldChecks.maximum, newChecks.maximum);
+    compareValues(changes, Kind::FieldDefault, name, oldChecks.defaultValue, newChecks.defaultValue);
+    // Pictures are written as they are: the texts differ where they do.
+    if (oldChecks.picture != newChecks.picture)
+        changes.add(Kind::FieldPicture, name, pictureText(oldChecks.picture), pictureText(newChecks.picture));
+    if (oldChecks.lookup || newChecks.lookup)
+        changes.addIfDiffers(Kind::FieldLookup, name, lookupText(oldChecks.lookup), lookupText(newChecks.lookup));
 }
 
 void compareFields(const TTable& before, const TTable& after, TableChanges& changes)
@@ -422,11 +459,14 @@ void compareIndexes(const TTable& before, const TTable& after, TableChanges& cha
         if (!paired)
             changes.add(Kind::IndexAdded, indexListName(index), {}, indexText(index));
     }
+    // The same fields and options give the same texts.
     for (const auto& [old, current] : pairs) {
-        const QString name = indexListName(*current);
-        changes.addIfDiffers(Kind::IndexFields, name, listed(SplitIndexFields(old->Fields)),
-                             listed(SplitIndexFields(current->Fields)));
-        changes.addIfDiffers(Kind::IndexOptions, name, optionsText(old->Options), optionsText(current->Options));
+        if (old->Fields != current->Fields)
+            changes.addIfDiffers(Kind::IndexFields, indexListName(*current), listed(SplitIndexFields(old->Fields)),
+                                 listed(SplitIndexFields(current->Fields)));
+        if (old->Options != current->Options)
+            changes.addIfDiffers(Kind::IndexOptions, indexListName(*current), optionsText(old->Options),
+                                 optionsText(current->Options));
     }
 }
 
@@ -619,31 +659,35 @@ std::vector<TablePair> pairedTables(const std::vector<const TTable*>& olds, cons
         if (next < named->size())
             pair((*named)[next++], n);
     }
-    // Both sides' names in one list, OLD's first.
-    QStringList names;
-    names.reserve(qsizetype(olds.size() + news.size()));
-    for (const auto* tables : {&olds, &news}) {
-        for (const TTable* table : *tables)
-            names << table->TableName;
-    }
-    const SameNames sameNames(names);
-    // The unpaired tables of one side whose names are the same as that at
-    // position in the list.
-    const auto sameNamed = [&](std::size_t first, const std::vector<bool>& paired, qsizetype position) {
-        std::vector<std::size_t> found;
-        for (const qsizetype other : sameNames.of(position)) {
-            const auto i = std::size_t(other);
-            if (i >= first && i - first < paired.size() && !paired[i - first])
-                found.push_back(i - first);
+    // Tables that differ in letter case, where both sides have some left.
+    const bool leftOnBoth = pairs.size() < olds.size() && pairs.size() < news.size();
+    if (leftOnBoth) {
+        // Both sides' names in one list, OLD's first.
+        QStringList names;
+        names.reserve(qsizetype(olds.size() + news.size()));
+        for (const auto* tables : {&olds, &news}) {
+            for (const TTable* table : *tables)
+                names << table->TableName;
         }
-        return found;
-    };
-    for (std::size_t n = 0; n < news.size(); ++n) {
-        if (newPaired[n])
-            continue;
-        const auto inOld = sameNamed(0, oldPaired, qsizetype(olds.size() + n));
-        if (inOld.size() == 1 && sameNamed(olds.size(), newPaired, qsizetype(inOld.front())).size() == 1)
-            pair(inOld.front(), n);
+        const SameNames sameNames(names);
+        // The unpaired tables of one side whose names are the same as that at
+        // position in the list.
+        const auto sameNamed = [&](std::size_t first, const std::vector<bool>& paired, qsizetype position) {
+            std::vector<std::size_t> found;
+            for (const qsizetype other : sameNames.of(position)) {
+                const auto i = std::size_t(other);
+                if (i >= first && i - first < paired.size() && !paired[i - first])
+                    found.push_back(i - first);
+            }
+            return found;
+        };
+        for (std::size_t n = 0; n < news.size(); ++n) {
+            if (newPaired[n])
+                continue;
+            const auto inOld = sameNamed(0, oldPaired, qsizetype(olds.size() + n));
+            if (inOld.size() == 1 && sameNamed(olds.size(), newPaired, qsizetype(inOld.front())).size() == 1)
+                pair(inOld.front(), n);
+        }
     }
     for (std::size_t n = 0; n < news.size(); ++n) {
         if (!newPaired[n])
@@ -654,6 +698,29 @@ std::vector<TablePair> pairedTables(const std::vector<const TTable*>& olds, cons
             pairs.push_back({olds[o], nullptr});
     }
     return pairs;
+}
+
+// The pairs in the order of their names (compareNames); names in one place
+// of that order by their characters.
+std::vector<TablePair> inOrderOfNames(const std::vector<TablePair>& pairs)
+{
+    QStringList names;
+    names.reserve(qsizetype(pairs.size()));
+    for (const TablePair& pair : pairs)
+        names << pair.name();
+    NameOrder order = orderOfNames(names);
+    std::vector<TablePair> ordered;
+    ordered.reserve(pairs.size());
+    for (std::size_t start = 0; start < order.positions.size();) {
+        std::size_t end = start + 1;
+        while (end < order.positions.size() && !order.startsRun[end])
+            ++end;
+        std::stable_sort(order.positions.begin() + std::ptrdiff_t(start), order.positions.begin() + std::ptrdiff_t(end),
+                         [&](qsizetype a, qsizetype b) { return names[a] < names[b]; });
+        for (; start < end; ++start)
+            ordered.push_back(pairs[std::size_t(order.positions[start])]);
+    }
+    return ordered;
 }
 
 } // namespace
@@ -680,10 +747,7 @@ std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseM
     // A table both have goes by NEW's name.
     std::vector<TablePair> pairs
         = pairedTables(askedTablesOf(oldModel, askedOld), askedTablesOf(newModel, askedNew));
-    std::sort(pairs.begin(), pairs.end(), [](const TablePair& a, const TablePair& b) {
-        const int byName = compareNames(a.name(), b.name());
-        return byName != 0 ? byName < 0 : a.name() < b.name();
-    });
+    pairs = inOrderOfNames(pairs);
     const LinkedTables oldTables(oldModel), newTables(newModel);
     std::vector<Change> changes;
     for (const TablePair& pair : pairs) {
