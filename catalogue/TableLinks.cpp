@@ -1,7 +1,5 @@
 #include "TableLinks.h"
 
-#include "NameRules.h"
-
 #include "engine/FileNames.h"
 #include "engine/NameCollation.h"
 
@@ -37,12 +35,12 @@ NameLookup::NameLookup(std::vector<QString> names) : names_(std::move(names))
     printableAscii_ = allPrintableAscii(names_);
     exact_.reserve(qsizetype(names_.size()));
     if (printableAscii_)
-        lowerCase_.reserve(qsizetype(names_.size()));
+        caseBlind_.reserve(qsizetype(names_.size()));
     // From the last name to the first, so that each keeps its first position.
     for (std::size_t i = names_.size(); i-- > 0;) {
         exact_.insert(names_[i], qsizetype(i));
         if (printableAscii_)
-            lowerCase_.insert(lowerAscii(names_[i]), qsizetype(i));
+            caseBlind_.insert({names_[i]}, qsizetype(i));
     }
 }
 
@@ -50,8 +48,9 @@ qsizetype NameLookup::find(const QString& wanted) const
 {
     if (const auto it = exact_.constFind(wanted); it != exact_.constEnd())
         return *it;
-    if (printableAscii_ && allPrintableAscii({wanted}))
-        return lowerCase_.value(lowerAscii(wanted), -1);
+    const auto printable = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; };
+    if (printableAscii_ && std::all_of(wanted.begin(), wanted.end(), printable))
+        return caseBlind_.value({wanted}, -1);
     const auto it = std::find_if(names_.begin(), names_.end(), [&](const QString& name) { return sameName(name, wanted); });
     return it == names_.end() ? -1 : qsizetype(it - names_.begin());
 }

@@ -1,10 +1,8 @@
 #include "SqlNames.h"
 
+#include "catalogue/NameRules.h"
 #include "engine/AsciiText.h"
 #include "engine/EngineError.h"
-
-#include <algorithm>
-#include <cstdint>
 
 namespace {
 
@@ -14,22 +12,12 @@ const QString kUnnamed = QStringLiteral("unnamed");
 
 bool SqlNameSpace::Key::equals(const Key& other) const
 {
-    if (!asciiCaseBlind)
-        return name == other.name;
-    return name.size() == other.name.size()
-        && std::equal(name.begin(), name.end(), other.name.begin(),
-                      [](QChar a, QChar b) { return asciiLower(a.unicode()) == asciiLower(b.unicode()); });
+    return asciiCaseBlind ? equalIgnoringAsciiCase(name, other.name) : name == other.name;
 }
 
 std::size_t SqlNameSpace::Key::hash(std::size_t seed) const
 {
-    if (!asciiCaseBlind)
-        return qHash(name, seed);
-    // FNV-1a over the characters with ASCII letters in lower case.
-    std::uint64_t hash = 14695981039346656037ULL ^ seed;
-    for (const QChar c : name)
-        hash = (hash ^ asciiLower(c.unicode())) * 1099511628211ULL;
-    return std::size_t(hash);
+    return asciiCaseBlind ? hashIgnoringAsciiCase(name, seed) : qHash(name, seed);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -56,27 +57,46 @@ void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlNameSpace& 
     }
 }
 
-// Index names share one namespace with the tables in both databases.
-void planIndexes(SqlTable& plan, SqlNameSpace& relations)
+// An index with its fields' positions (none where they are not fields of
+// the table) and the name it asks for.
+struct WantedIndex {
+    const TIndexDef* definition = nullptr;
+    std::optional<std::vector<int>> fields;
+    QString name;
+};
+
+std::vector<WantedIndex> wantedIndexes(const SqlTable& plan)
 {
+    std::vector<WantedIndex> indexes;
+    indexes.reserve(plan.table->IndexDefs().size());
     for (const TIndexDef& index : plan.table->IndexDefs()) {
-        const auto fields = indexFieldPositions(*plan.table, index);
-        if (!fields) {
+        WantedIndex& wanted = indexes.emplace_back();
+        wanted.definition = &index;
+        wanted.fields = indexFieldPositions(*plan.table, index);
+        if (wanted.fields)
+            wanted.name = plan.name + (isPrimaryIndex(index) ? QStringLiteral("_pkey") : QLatin1Char('_') + index.Name);
+    }
+    return indexes;
+}
+
+// Index names share one namespace with the tables in both databases.
+void planIndexes(SqlTable& plan, const std::vector<WantedIndex>& indexes, SqlNameSpace& relations)
+{
+    for (const WantedIndex& wanted : indexes) {
+        const TIndexDef& index = *wanted.definition;
+        if (!wanted.fields) {
             plan.notes << QStringLiteral("index \"%1\" on \"%2\" is left out: those are not fields of the table")
                               .arg(indexListName(index), index.Fields);
             continue;
         }
+        const SqlNameSpace::Name name = relations.claim(wanted.name);
         if (isPrimaryIndex(index)) {
-            const QString wanted = plan.name + QStringLiteral("_pkey");
-            const SqlNameSpace::Name name = relations.claim(wanted);
-            noteName(plan, QStringLiteral("the primary key"), wanted, name);
+            noteName(plan, QStringLiteral("the primary key"), wanted.name, name);
             plan.primaryKeyName = name.name;
-            plan.primaryKey = *fields;
+            plan.primaryKey = *wanted.fields;
         } else {
-            const QString wanted = plan.name + QLatin1Char('_') + index.Name;
-            const SqlNameSpace::Name name = relations.claim(wanted);
-            noteName(plan, QStringLiteral("index"), wanted, name);
-            plan.indexes.push_back({name.name, &index, *fields});
+            noteName(plan, QStringLiteral("index"), wanted.name, name);
+            plan.indexes.push_back({name.name, &index, *wanted.fields});
         }
     }
 }
@@ -260,12 +280,15 @@ SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, c
     // Each table names its columns in a namespace of its own; indexes share
     // one namespace with the tables, and claim their names in order. A
     // table's fault comes where it would one table after another.
-    const std::vector<std::exception_ptr> columnFaults
-        = planEveryTable(schema, [&](std::size_t i) { planColumns(schema.tables[i], dialect, systemColumns); });
+    std::vector<std::vector<WantedIndex>> indexes(schema.tables.size());
+    const std::vector<std::exception_ptr> columnFaults = planEveryTable(schema, [&](std::size_t i) {
+        planColumns(schema.tables[i], dialect, systemColumns);
+        indexes[i] = wantedIndexes(schema.tables[i]);
+    });
     for (std::size_t i = 0; i < schema.tables.size(); ++i) {
         if (columnFaults[i])
             std::rethrow_exception(columnFaults[i]);
-        planIndexes(schema.tables[i], relations);
+        planIndexes(schema.tables[i], indexes[i], relations);
     }
     const LinkedTables linked(model);
     std::vector<std::vector<Reference>> references;
