@@ -23,7 +23,7 @@ QStringList fieldNamesAt(const TTable& table, const std::vector<int>& positions)
     QStringList names;
     for (const int position : positions) {
         const bool present = position >= 1 && std::size_t(position) <= table.FieldDefs().size();
-        names << (present ? table.FieldDefs()[std::size_t(position - 1)].Name : QStringLiteral("#%1").arg(position));
+        names << (present ? table.FieldDefs()[std::size_t(position - 1)].Name : QLatin1Char('#') + QString::number(position));
     }
     return names;
 }

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringBuilder>
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -190,7 +191,7 @@ QString none()
 
 QString listed(const QStringList& names)
 {
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QLatin1Char('(') % names.join(QStringLiteral(", ")) % QLatin1Char(')');
 }
 
 // Types are compared by their letters: a saved structure keeps no more of a
@@ -477,7 +478,7 @@ QStringList linkedFieldNames(const LinkedTables& tables, const QString& otherTab
         return fieldNamesAt(*other, positions);
     QStringList numbers;
     for (const int position : positions)
-        numbers << QStringLiteral("#%1").arg(position);
+        numbers << QLatin1Char('#') + QString::number(position);
     return numbers;
 }
 
@@ -492,10 +493,10 @@ std::vector<LinkText> referenceTexts(const Side& side)
 {
     std::vector<LinkText> links;
     for (const MasterLink& link : side.table.validity.masters) {
-        QString text = listed(fieldNamesAt(side.table, link.detailFields)) + QStringLiteral(" refers to ")
-            + link.masterTable + QLatin1Char(' ')
-            + listed(linkedFieldNames(side.tables, link.masterTable, link.masterFields)) + QStringLiteral(", on update ")
-            + updateRuleName(link.update);
+        QString text = listed(fieldNamesAt(side.table, link.detailFields)) % QLatin1String(" refers to ")
+            % link.masterTable % QLatin1Char(' ')
+            % listed(linkedFieldNames(side.tables, link.masterTable, link.masterFields)) % QLatin1String(", on update ")
+            % updateRuleName(link.update);
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
         links.push_back({link.name, link.masterTable, text});
@@ -507,8 +508,8 @@ std::vector<LinkText> referencedByTexts(const Side& side)
 {
     std::vector<LinkText> links;
     for (const DetailLink& link : side.table.validity.details) {
-        QString text = QStringLiteral("from ") + link.detailTable + QLatin1Char(' ')
-            + listed(linkedFieldNames(side.tables, link.detailTable, link.detailFields));
+        QString text = QLatin1String("from ") % link.detailTable % QLatin1Char(' ')
+            % listed(linkedFieldNames(side.tables, link.detailTable, link.detailFields));
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
         links.push_back({link.name, link.detailTable, text});
@@ -704,6 +705,13 @@ std::vector<TablePair> pairedTables(const std::vector<const TTable*>& olds, cons
 // of that order by their characters.
 std::vector<TablePair> inOrderOfNames(const std::vector<TablePair>& pairs)
 {
+    // Mostly they are in that order already, as NEW lists its tables.
+    const auto before = [](const TablePair& a, const TablePair& b) {
+        const int byName = compareNames(a.name(), b.name());
+        return byName != 0 ? byName < 0 : a.name() < b.name();
+    };
+    if (std::is_sorted(pairs.begin(), pairs.end(), before))
+        return pairs;
     QStringList names;
     names.reserve(qsizetype(pairs.size()));
     for (const TablePair& pair : pairs)
