@@ -10,7 +10,7 @@
 #include "engine/NativePath.h"
 #include "engine/RecordStream.h"
 #include "engine/Settings.h"
-#include "engine/TSession.h"
+#include "engine/Session.h"
 #include "report/CheckReport.h"
 #include "report/CsvReport.h"
 #include "report/DiffReport.h"
@@ -20,8 +20,8 @@
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
 #include "report/ReportOutput.h"
-#include "report/SqlDataReport.h"
-#include "report/SqlReport.h"
+#include "report/sql/SqlDataReport.h"
+#include "report/sql/SqlReport.h"
 #include "report/TextReport.h"
 
 #include <QCoreApplication>
@@ -57,7 +57,7 @@ bool isRegularFile(const QString& argument)
 ReadPlaces readPlaces(const DumpArguments& arguments, const Settings& settings)
 {
     ReadPlaces places;
-    const TSession session(settings);
+    const Session session(settings);
     for (const QString& database : {arguments.database, arguments.newDatabase}) {
         if (database.isEmpty())
             continue;
@@ -106,9 +106,9 @@ int printed(const QString& text)
 int dumpRecords(const DumpArguments& arguments)
 {
     const Settings settings = loadSettings();
-    TSession session(settings);
+    Session session(settings);
     for (const QString& password : settings.TablePasswords)
-        session.AddPassword(password);
+        session.addPassword(password);
     const QString tableName = listedTableNamed(session, arguments.database, arguments.tables.first());
     RecordStream records(session, arguments.database, tableName, arguments.codePages.forTable(tableName));
     const auto out = openOutput(arguments.outputFile);
@@ -118,7 +118,7 @@ int dumpRecords(const DumpArguments& arguments)
 
 // The SQL script with rows: a table whose records stop early is named and
 // gives exit status 1, as does a table left out; the others are whole.
-int dumpWithData(TSession& session, const DatabaseModel& model, const SqlDataScript& script,
+int dumpWithData(Session& session, const DatabaseModel& model, const SqlDataScript& script,
                  const DumpArguments& arguments, ReportOutput& out)
 {
     SqlSections sections;
@@ -153,7 +153,7 @@ int dump(const DumpArguments& arguments)
     const bool sql = arguments.format == QLatin1String("sql");
     const bool dot = arguments.format == QLatin1String("dot");
     const Settings settings = loadSettingsNoting();
-    TSession session(settings);
+    Session session(settings);
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
     options.onlyTables = arguments.tables;
@@ -167,7 +167,7 @@ int dump(const DumpArguments& arguments)
         // An export writes what it can: a faulty index file is left out of
         // its table and an unreadable table out of the export, each noted.
         options.onFailure = OnTableFailure::GoOn;
-        options.table.indexFaults = paradox::IndexFaults::Collect;
+        options.table.indexFaults = IndexFaults::Collect;
         model = readDatabase(session, arguments.database, options);
         // A script the options cannot give leaves an output file untouched.
         const SqlDialect& dialect = *sqlDialectNamed(arguments.dialect);
@@ -197,7 +197,7 @@ int dump(const DumpArguments& arguments)
             }
             return *report;
         };
-        model = readDatabase(session, arguments.database, options, [&](const TTable& table) {
+        model = readDatabase(session, arguments.database, options, [&](const Table& table) {
             openedReport().write(table);
             if (const auto note = codePageNote(table))
                 notes << *note;
@@ -215,14 +215,14 @@ int dump(const DumpArguments& arguments)
 DatabaseModel readForCheck(const DumpArguments& arguments)
 {
     const Settings settings = loadSettingsNoting();
-    TSession session(settings);
+    Session session(settings);
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
     options.onlyTables = arguments.tables;
     options.table.codePages = arguments.codePages;
     options.onFailure = OnTableFailure::GoOn;
     options.table.judgePrimaryIndex = true;
-    options.table.indexFaults = paradox::IndexFaults::Collect;
+    options.table.indexFaults = IndexFaults::Collect;
     return readDatabase(session, arguments.database, options);
 }
 
@@ -291,7 +291,7 @@ DatabaseModel readSide(const QString& argument, const Settings& settings, const 
 {
     if (const auto document = savedStructure(argument))
         return readJsonModel(*document, argument);
-    TSession session(settings);
+    Session session(settings);
     ReadOptions options;
     options.tablePasswords = settings.TablePasswords;
     options.onFailure = OnTableFailure::GoOn; // only the tables compared must be readable

@@ -47,7 +47,7 @@ std::vector<SourceTable> corpusTables(const QString& corpus)
 std::vector<SourceTable> sampleSourceTables(const QString& directory)
 {
     std::vector<SourceTable> tables;
-    for (const fixture::Table& table : sampleTables()) {
+    for (const fixture::TableContents& table : sampleTables()) {
         if (!table.password.isEmpty() || table.fileName.startsWith(QLatin1Char('~')))
             continue;
         fixture::writeTable(directory, table);

@@ -5,25 +5,25 @@
 
 #include <algorithm>
 
-const TTable* findLinkedTable(const DatabaseModel& model, const QString& storedName)
+const Table* findLinkedTable(const DatabaseModel& model, const QString& storedName)
 {
     const QString wanted = baseNameOf(storedName);
     // The name as stored first: a folder may hold tables whose names differ
     // in letter case only.
     auto it = std::find_if(model.tables.begin(), model.tables.end(),
-                           [&](const TTable& table) { return baseNameOf(table.TableName) == wanted; });
+                           [&](const Table& table) { return baseNameOf(table.name) == wanted; });
     if (it == model.tables.end())
         it = std::find_if(model.tables.begin(), model.tables.end(),
-                          [&](const TTable& table) { return sameName(baseNameOf(table.TableName), wanted); });
+                          [&](const Table& table) { return sameName(baseNameOf(table.name), wanted); });
     return it == model.tables.end() ? nullptr : &*it;
 }
 
-QStringList fieldNamesAt(const TTable& table, const std::vector<int>& positions)
+QStringList fieldNamesAt(const Table& table, const std::vector<int>& positions)
 {
     QStringList names;
     for (const int position : positions) {
-        const bool present = position >= 1 && std::size_t(position) <= table.FieldDefs().size();
-        names << (present ? table.FieldDefs()[std::size_t(position - 1)].Name : QLatin1Char('#') + QString::number(position));
+        const bool present = position >= 1 && std::size_t(position) <= table.fields.size();
+        names << (present ? table.fields[std::size_t(position - 1)].Name : QLatin1Char('#') + QString::number(position));
     }
     return names;
 }
@@ -55,13 +55,13 @@ qsizetype NameLookup::find(const QString& wanted) const
     return it == names_.end() ? -1 : qsizetype(it - names_.begin());
 }
 
-const TTable* LinkedTables::find(const QString& storedName) const
+const Table* LinkedTables::find(const QString& storedName) const
 {
     if (!bases_) {
         std::vector<QString> names;
         names.reserve(model_.tables.size());
-        for (const TTable& table : model_.tables)
-            names.push_back(baseNameOf(table.TableName));
+        for (const Table& table : model_.tables)
+            names.push_back(baseNameOf(table.name));
         bases_.emplace(std::move(names));
     }
     const qsizetype found = bases_->find(baseNameOf(storedName));

@@ -13,11 +13,11 @@
 
 // The table of the model such a name stands for; nothing when the model does
 // not hold it.
-const TTable* findLinkedTable(const DatabaseModel& model, const QString& storedName);
+const Table* findLinkedTable(const DatabaseModel& model, const QString& storedName);
 
 // The names of the fields at those 1-based positions; a position the table
 // does not have is shown as "#n".
-QStringList fieldNamesAt(const TTable& table, const std::vector<int>& positions);
+QStringList fieldNamesAt(const Table& table, const std::vector<int>& positions);
 
 // Names looked up without comparing the wanted one with each: the position
 // of the first name that is it exactly, else of the first that is the same
@@ -46,7 +46,7 @@ private:
 class LinkedTables {
 public:
     explicit LinkedTables(const DatabaseModel& model) : model_(model) {}
-    const TTable* find(const QString& storedName) const;
+    const Table* find(const QString& storedName) const;
 
 private:
     const DatabaseModel& model_;

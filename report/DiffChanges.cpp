@@ -99,7 +99,7 @@ static_assert(inKindOrder() && std::size(kKindTexts) == std::size_t(Kind::Refere
 // tables give the names of linked fields.
 struct Side {
     const LinkedTables& tables;
-    const TTable& table;
+    const Table& table;
 };
 
 // Which names of a list are the same name (sameName) as each other, found
@@ -196,16 +196,16 @@ QString listed(const QStringList& names)
 
 // Types are compared by their letters: a saved structure keeps no more of a
 // type the reader does not know than "?".
-QString typeLetter(const TTable& table, std::size_t field)
+QString typeLetter(const Table& table, std::size_t field)
 {
     return paradoxTypeLetter(table.physicalFields[field].type);
 }
 
 // A field's type as Paradox writes it: the letter, then the size where the
 // type has one ("A20", "N", "M10").
-QString typeText(const TTable& table, std::size_t field)
+QString typeText(const Table& table, std::size_t field)
 {
-    const int size = table.FieldDefs()[field].Size;
+    const int size = table.fields[field].Size;
     return typeLetter(table, field) + (size > 0 ? QString::number(size) : QString());
 }
 
@@ -242,10 +242,10 @@ QString lookupText(const std::optional<TableLookup>& lookup)
 }
 
 // A field's checks; none where the table has no validity file in use.
-const FieldChecks& checksOf(const TTable& table, std::size_t field)
+const FieldChecks& checksOf(const Table& table, std::size_t field)
 {
     static const FieldChecks kNone;
-    return table.validity.fields.size() == table.FieldDefs().size() ? table.validity.fields[field] : kNone;
+    return table.validity.fields.size() == table.fields.size() ? table.validity.fields[field] : kNone;
 }
 
 QString requiredText(bool required)
@@ -326,23 +326,23 @@ void compareValues(TableChanges& changes, Kind kind, const QString& name, const 
         changes.addIfDiffers(kind, name, valueText(before), valueText(after));
 }
 
-void compareFieldPair(const TTable& before, const TTable& after, const FieldPair& pair, bool moved,
+void compareFieldPair(const Table& before, const Table& after, const FieldPair& pair, bool moved,
                       TableChanges& changes)
 {
-    const QString& name = after.FieldDefs()[pair.after].Name;
+    const QString& name = after.fields[pair.after].Name;
     if (moved)
         changes.add(Kind::FieldMoved, name, placeText(pair.before), placeText(pair.after));
     // The same physical type and size give the same type text.
     if (before.physicalFields[pair.before].type != after.physicalFields[pair.after].type
-        || before.FieldDefs()[pair.before].Size != after.FieldDefs()[pair.after].Size) {
+        || before.fields[pair.before].Size != after.fields[pair.after].Size) {
         const QString oldType = typeText(before, pair.before), newType = typeText(after, pair.after);
         if (typeLetter(before, pair.before) != typeLetter(after, pair.after))
             changes.add(Kind::FieldRetyped, name, oldType, newType);
         else
             changes.addIfDiffers(Kind::FieldResized, name, oldType, newType);
     }
-    const bool oldRequired = before.FieldDefs()[pair.before].Required;
-    const bool newRequired = after.FieldDefs()[pair.after].Required;
+    const bool oldRequired = before.fields[pair.before].Required;
+    const bool newRequired = after.fields[pair.after].Required;
     if (oldRequired != newRequired)
         changes.add(Kind::FieldRequired, name, requiredText(oldRequired), requiredText(newRequired));
     const FieldChecks& oldChecks = checksOf(before, pair.before);
@@ -357,10 +357,10 @@ void compareFieldPair(const TTable& before, const TTable& after, const FieldPair
         changes.addIfDiffers(Kind::FieldLookup, name, lookupText(oldChecks.lookup), lookupText(newChecks.lookup));
 }
 
-void compareFields(const TTable& before, const TTable& after, TableChanges& changes)
+void compareFields(const Table& before, const Table& after, TableChanges& changes)
 {
-    const TFieldDefs& oldFields = before.FieldDefs();
-    const TFieldDefs& newFields = after.FieldDefs();
+    const TFieldDefs& oldFields = before.fields;
+    const TFieldDefs& newFields = after.fields;
     std::vector<bool> oldPaired(oldFields.size(), false), newPaired(newFields.size(), false);
     std::vector<FieldPair> pairs;
     // Each new field with the first old one of the same name not yet paired:
@@ -438,23 +438,23 @@ const TIndexDef* matchingIndex(const TIndexDefs& indexes, const TIndexDef& wante
     return nullptr;
 }
 
-void compareIndexes(const TTable& before, const TTable& after, TableChanges& changes)
+void compareIndexes(const Table& before, const Table& after, TableChanges& changes)
 {
-    std::vector<bool> oldUsed(before.IndexDefs().size(), false);
+    std::vector<bool> oldUsed(before.indexes.size(), false);
     std::vector<std::pair<const TIndexDef*, const TIndexDef*>> pairs;
-    for (const TIndexDef& index : after.IndexDefs()) {
-        if (const TIndexDef* old = matchingIndex(before.IndexDefs(), index, oldUsed))
+    for (const TIndexDef& index : after.indexes) {
+        if (const TIndexDef* old = matchingIndex(before.indexes, index, oldUsed))
             pairs.emplace_back(old, &index);
     }
-    for (std::size_t i = 0; i < before.IndexDefs().size(); ++i) {
+    for (std::size_t i = 0; i < before.indexes.size(); ++i) {
         if (!oldUsed[i])
-            changes.add(Kind::IndexRemoved, indexListName(before.IndexDefs()[i]), indexText(before.IndexDefs()[i]), {});
+            changes.add(Kind::IndexRemoved, indexListName(before.indexes[i]), indexText(before.indexes[i]), {});
     }
     for (const auto& [old, current] : pairs) {
         if (old->Name != current->Name)
             changes.add(Kind::IndexRenamed, {}, old->Name, current->Name);
     }
-    for (const TIndexDef& index : after.IndexDefs()) {
+    for (const TIndexDef& index : after.indexes) {
         const bool paired
             = std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.second == &index; });
         if (!paired)
@@ -474,7 +474,7 @@ void compareIndexes(const TTable& before, const TTable& after, TableChanges& cha
 // The names of another table's fields where the model holds that table.
 QStringList linkedFieldNames(const LinkedTables& tables, const QString& otherTable, const std::vector<int>& positions)
 {
-    if (const TTable* other = tables.find(otherTable))
+    if (const Table* other = tables.find(otherTable))
         return fieldNamesAt(*other, positions);
     QStringList numbers;
     for (const int position : positions)
@@ -555,7 +555,7 @@ void compareTables(const Side& before, const Side& after, TableChanges& changes)
 {
     changes.addIfDiffers(Kind::TableFormatLevel, {}, before.table.properties.formatLevel,
                          after.table.properties.formatLevel);
-    const auto protection = [](const TTable& table) {
+    const auto protection = [](const Table& table) {
         return table.properties.passwordProtected ? QStringLiteral("protected") : QStringLiteral("not protected");
     };
     changes.addIfDiffers(Kind::TablePassword, {}, protection(before.table), protection(after.table));
@@ -571,8 +571,8 @@ void compareTables(const Side& before, const Side& after, TableChanges& changes)
 QStringList tableNamesOf(const DatabaseModel& model)
 {
     QStringList names;
-    for (const TTable& table : model.tables)
-        names << table.TableName;
+    for (const Table& table : model.tables)
+        names << table.name;
     for (const TableFailure& failure : model.failures)
         names << failure.tableName;
     return names;
@@ -620,16 +620,16 @@ void checkAskedTablesExist(const DatabaseModel& oldModel, const DatabaseModel& n
 
 // A table of OLD and its counterpart in NEW; either may be missing.
 struct TablePair {
-    const TTable* before = nullptr;
-    const TTable* after = nullptr;
-    const QString& name() const { return after ? after->TableName : before->TableName; }
+    const Table* before = nullptr;
+    const Table* after = nullptr;
+    const QString& name() const { return after ? after->name : before->name; }
 };
 
-std::vector<const TTable*> askedTablesOf(const DatabaseModel& model, const AskedTables& asked)
+std::vector<const Table*> askedTablesOf(const DatabaseModel& model, const AskedTables& asked)
 {
-    std::vector<const TTable*> tables;
-    for (const TTable& table : model.tables) {
-        if (asked.has(table.TableName))
+    std::vector<const Table*> tables;
+    for (const Table& table : model.tables) {
+        if (asked.has(table.name))
             tables.push_back(&table);
     }
     return tables;
@@ -638,7 +638,7 @@ std::vector<const TTable*> askedTablesOf(const DatabaseModel& model, const Asked
 // Tables are paired by their exact names first: a folder may hold two whose
 // names differ in letter case only. A table renamed in letter case alone is
 // then paired with its old self, where that pairs one table with one.
-std::vector<TablePair> pairedTables(const std::vector<const TTable*>& olds, const std::vector<const TTable*>& news)
+std::vector<TablePair> pairedTables(const std::vector<const Table*>& olds, const std::vector<const Table*>& news)
 {
     std::vector<TablePair> pairs;
     std::vector<bool> oldPaired(olds.size()), newPaired(news.size());
@@ -650,13 +650,13 @@ std::vector<TablePair> pairedTables(const std::vector<const TTable*>& olds, cons
     // paired is the next one's partner.
     QHash<QString, std::vector<std::size_t>> oldsNamed;
     for (std::size_t o = 0; o < olds.size(); ++o)
-        oldsNamed[olds[o]->TableName].push_back(o);
+        oldsNamed[olds[o]->name].push_back(o);
     QHash<QString, std::size_t> nextOfName;
     for (std::size_t n = 0; n < news.size(); ++n) {
-        const auto named = oldsNamed.constFind(news[n]->TableName);
+        const auto named = oldsNamed.constFind(news[n]->name);
         if (named == oldsNamed.constEnd())
             continue;
-        std::size_t& next = nextOfName[news[n]->TableName];
+        std::size_t& next = nextOfName[news[n]->name];
         if (next < named->size())
             pair((*named)[next++], n);
     }
@@ -667,8 +667,8 @@ std::vector<TablePair> pairedTables(const std::vector<const TTable*>& olds, cons
         QStringList names;
         names.reserve(qsizetype(olds.size() + news.size()));
         for (const auto* tables : {&olds, &news}) {
-            for (const TTable* table : *tables)
-                names << table->TableName;
+            for (const Table* table : *tables)
+                names << table->name;
         }
         const SameNames sameNames(names);
         // The unpaired tables of one side whose names are the same as that at

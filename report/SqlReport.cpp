@@ -7,8 +7,8 @@
 #include "Utf8Text.h"
 #include "ValueOrder.h"
 
-#include "engine/FormatFacts.h"
-#include "engine/ParallelWork.h"
+#include "engine/PhysicalField.h"
+#include "engine/folder/ParallelWork.h"
 
 #include <algorithm>
 #include <functional>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using paradox::FieldCode::AutoInc;
+using FieldCode::AutoInc;
 
 // The counter goes into an INTEGER column in both databases.
 constexpr std::int64_t kLargestCounter = std::numeric_limits<std::int32_t>::max();
@@ -165,7 +165,7 @@ public:
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             ColumnText& column = columns_.emplace_back();
             appendQuotedIdentifier(column.quoted, table.columns[i]);
-            column.paradoxType = paradoxType(table.table->FieldDefs()[i], table.table->physicalFields[i]);
+            column.paradoxType = paradoxType(table.table->fields[i], table.table->physicalFields[i]);
         }
         notes_ = table.notes;
         noteValidity(*table.table);
@@ -193,13 +193,13 @@ public:
                                           .arg(quotedIdentifier(table.name), QString::fromStdString(clause));
                 const std::vector<std::optional<std::uint64_t>>& orphans = (*rows_)[index].orphans;
                 appendLine(script_.foreignKeys, foreignKeyAfterRows(alter, k < orphans.size() ? orphans[k] : std::nullopt,
-                                                                   table.table->TableName));
+                                                                   table.table->name));
                 continue;
             }
             if (!masterCreated && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable) {
                 std::string& deferred = script_.deferred;
                 appendCommentLine(deferred, QStringLiteral("%1 and %2 refer to each other")
-                                                .arg(table.table->TableName, schema_.tables[key.master].table->TableName));
+                                                .arg(table.table->name, schema_.tables[key.master].table->name));
                 deferred += "\nALTER TABLE ";
                 appendQuotedIdentifier(deferred, table.name);
                 deferred += " ADD ";
@@ -209,7 +209,7 @@ public:
             }
             if (!masterCreated)
                 notes_ << QStringLiteral("%1 refers to %2, which comes further down: the tables refer to each other")
-                              .arg(table.table->TableName, schema_.tables[key.master].table->TableName);
+                              .arg(table.table->name, schema_.tables[key.master].table->name);
             startElement();
             appendForeignKeyClause(elements_, schema_, table, key);
         }
@@ -217,7 +217,7 @@ public:
 
         std::string& out = script_.created;
         out += "\n-- Paradox table ";
-        appendEscaped(out, table.table->TableName);
+        appendEscaped(out, table.table->name);
         out += '\n';
         for (const QString& note : std::as_const(notes_)) {
             appendCommentLine(out, note);
@@ -285,7 +285,7 @@ private:
         const std::size_t index = std::size_t(&table - schema_.tables.data());
         if ((*rows_)[index].blankCounter) {
             appendCommentLine(script_.keys, QStringLiteral("%1 has rows with \"%2\" blank: it numbers no new rows")
-                                         .arg(table.table->TableName, table.table->FieldDefs()[i].Name));
+                                         .arg(table.table->name, table.table->fields[i].Name));
             script_.keys += '\n';
             return;
         }
@@ -307,7 +307,7 @@ private:
         if (blank) {
             appendCommentLine(script_.keys, QStringLiteral("%1 has rows with a blank key part: its key is a unique "
                                                     "constraint, not a primary key")
-                                         .arg(table.table->TableName));
+                                         .arg(table.table->name));
             script_.keys += '\n';
         }
         script_.keys += "ALTER TABLE ";
@@ -326,7 +326,7 @@ private:
             && table.table->physicalFields[std::size_t(table.primaryKey[0] - 1)].type == AutoInc;
     }
 
-    void noteValidity(const TTable& table)
+    void noteValidity(const Table& table)
     {
         const ValidityChecks& validity = table.validity;
         if (validity.status == ValidityStatus::OutOfDate || validity.status == ValidityStatus::Damaged)
@@ -334,13 +334,13 @@ private:
         else if (!validity.problem.isEmpty())
             notes_ << QStringLiteral("%1: %2").arg(validity.fileName, validity.problem);
         for (const FileProblem& problem : table.problems)
-            notes_ << leftOutIndexNote(table.TableName, problem);
+            notes_ << leftOutIndexNote(table.name, problem);
         if (const auto note = codePageNote(table))
             notes_ << *note;
     }
 
     // The value the table would hand out next, where an INTEGER holds it.
-    std::optional<std::int64_t> autoIncrementCounter(const TTable& table)
+    std::optional<std::int64_t> autoIncrementCounter(const Table& table)
     {
         const auto next = table.properties.nextAutoIncrement;
         if (!next)
@@ -365,7 +365,7 @@ private:
 
     void column(const SqlTable& table, std::size_t i)
     {
-        const TFieldDef& field = table.table->FieldDefs()[i];
+        const TFieldDef& field = table.table->fields[i];
         const PhysicalField& physical = table.table->physicalFields[i];
         const SqlColumnType& type = table.types[i];
         startElement();
@@ -400,7 +400,7 @@ private:
 
     void columnChecks(const SqlTable& table, std::size_t i, const FieldChecks& checks, bool autoIncrement)
     {
-        const QString& name = table.table->FieldDefs()[i].Name;
+        const QString& name = table.table->fields[i].Name;
         if (autoIncrement && checks.defaultValue) {
             notes_ << QStringLiteral("the default of \"%1\" is left out: an autoincrement field numbers itself").arg(name);
         } else if (const QString value = literal(checks.defaultValue, QStringLiteral("default"), name); !value.isEmpty()) {
@@ -453,10 +453,10 @@ private:
         out += "COMMENT ON TABLE ";
         out += quotedTable_;
         out += " IS 'Paradox table ";
-        appendTextLiteralPart(out, table.table->TableName);
+        appendTextLiteralPart(out, table.table->name);
         out += "';\n";
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
-            const TFieldDef& field = table.table->FieldDefs()[i];
+            const TFieldDef& field = table.table->fields[i];
             out += "COMMENT ON COLUMN ";
             out += quotedTable_;
             out += '.';

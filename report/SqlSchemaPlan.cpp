@@ -7,8 +7,8 @@
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
 #include "engine/FileNames.h"
-#include "engine/FormatFacts.h"
-#include "engine/ParallelWork.h"
+#include "engine/PhysicalField.h"
+#include "engine/folder/ParallelWork.h"
 
 #include <algorithm>
 #include <exception>
@@ -23,18 +23,18 @@ void noteName(SqlTable& plan, const QString& what, const QString& wanted, const 
         plan.notes << QStringLiteral("%1 \"%2\" is named \"%3\" here: %4").arg(what, wanted, given.name, given.why);
 }
 
-bool checksUsable(const TTable& table)
+bool checksUsable(const Table& table)
 {
     const ValidityChecks& validity = table.validity;
     return (validity.status == ValidityStatus::Current || validity.status == ValidityStatus::OldFormat)
-        && validity.fields.size() == table.FieldDefs().size();
+        && validity.fields.size() == table.fields.size();
 }
 
 // systemColumns: the names the dialect keeps for itself in every table.
 void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlNameSpace& systemColumns)
 {
-    const TTable& table = *plan.table;
-    const TFieldDefs& fields = table.FieldDefs();
+    const Table& table = *plan.table;
+    const TFieldDefs& fields = table.fields;
     plan.types.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i)
         plan.types.push_back(sqlColumnType(dialect, table.physicalFields[i].type, fields[i].Size));
@@ -48,7 +48,7 @@ void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlNameSpace& 
             plan.columns.push_back(field.Name);
         return;
     }
-    SqlNameSpace columns(systemColumns, QStringLiteral("fields of ") + table.TableName);
+    SqlNameSpace columns(systemColumns, QStringLiteral("fields of ") + table.name);
     columns.expect(qsizetype(dialect.systemColumns.size() + fields.size()));
     for (const TFieldDef& field : fields) {
         const SqlNameSpace::Name name = columns.claim(field.Name);
@@ -68,8 +68,8 @@ struct WantedIndex {
 std::vector<WantedIndex> wantedIndexes(const SqlTable& plan)
 {
     std::vector<WantedIndex> indexes;
-    indexes.reserve(plan.table->IndexDefs().size());
-    for (const TIndexDef& index : plan.table->IndexDefs()) {
+    indexes.reserve(plan.table->indexes.size());
+    for (const TIndexDef& index : plan.table->indexes) {
         WantedIndex& wanted = indexes.emplace_back();
         wanted.definition = &index;
         wanted.fields = indexFieldPositions(*plan.table, index);
@@ -101,10 +101,10 @@ void planIndexes(SqlTable& plan, const std::vector<WantedIndex>& indexes, SqlNam
     }
 }
 
-bool inRange(const std::vector<int>& positions, const TTable& table)
+bool inRange(const std::vector<int>& positions, const Table& table)
 {
     return std::all_of(positions.begin(), positions.end(), [&](int position) {
-        return position >= 1 && std::size_t(position) <= table.FieldDefs().size();
+        return position >= 1 && std::size_t(position) <= table.fields.size();
     });
 }
 
@@ -124,9 +124,9 @@ QString linkProblem(const MasterLink& link, const SqlTable& detail, const SqlTab
         || !inRange(link.detailFields, *detail.table) || !inRange(link.masterFields, *master->table))
         return QStringLiteral("its fields do not match the fields of the tables");
     if (master->primaryKey.empty())
-        return QStringLiteral("%1 has no primary key").arg(master->table->TableName);
+        return QStringLiteral("%1 has no primary key").arg(master->table->name);
     if (!sameSet(link.masterFields, master->primaryKey))
-        return QStringLiteral("it does not refer to the whole primary key of %1").arg(master->table->TableName);
+        return QStringLiteral("it does not refer to the whole primary key of %1").arg(master->table->name);
     for (std::size_t i = 0; i < link.detailFields.size(); ++i) {
         const SqlColumnType& from = detail.types[std::size_t(link.detailFields[i] - 1)];
         const SqlColumnType& to = master->types[std::size_t(link.masterFields[i] - 1)];
@@ -138,9 +138,9 @@ QString linkProblem(const MasterLink& link, const SqlTable& detail, const SqlTab
 
 // A lookup as the link it becomes with --lookups-as-foreign-keys: the field
 // refers to the lookup table's first field, which must be its whole key.
-MasterLink lookupLink(const TTable& table, std::size_t field, const TableLookup& lookup)
+MasterLink lookupLink(const Table& table, std::size_t field, const TableLookup& lookup)
 {
-    return {table.FieldDefs()[field].Name + QStringLiteral("_lookup"), lookup.table, {int(field) + 1}, {1}, {},
+    return {table.fields[field].Name + QStringLiteral("_lookup"), lookup.table, {int(field) + 1}, {1}, {},
             UpdateRule::Prohibit};
 }
 
@@ -156,7 +156,7 @@ struct Reference {
 std::vector<Reference> referencesOf(const SqlSchema& schema, const SqlTable& plan, const DatabaseModel& model,
                                     const LinkedTables& linked, const SqlOptions& options)
 {
-    const TTable& table = *plan.table;
+    const Table& table = *plan.table;
     std::vector<MasterLink> links = table.validity.masters;
     if (options.lookupsAsForeignKeys && plan.checksUsable) {
         for (std::size_t i = 0; i < table.validity.fields.size(); ++i) {
@@ -166,7 +166,7 @@ std::vector<Reference> referencesOf(const SqlSchema& schema, const SqlTable& pla
     }
     std::vector<Reference> references;
     for (MasterLink& link : links) {
-        const TTable* master = linked.find(link.masterTable);
+        const Table* master = linked.find(link.masterTable);
         references.push_back(
             {std::move(link), master ? &schema.tables[std::size_t(master - model.tables.data())] : nullptr});
     }
@@ -180,8 +180,8 @@ void planForeignKeys(SqlTable& plan, const std::vector<Reference>& references, c
     // references; the primary key's is one of them.
     if (references.empty())
         return;
-    const TTable& table = *plan.table;
-    SqlNameSpace constraints(dialect, options.lowerCaseNames, QStringLiteral("references of ") + table.TableName);
+    const Table& table = *plan.table;
+    SqlNameSpace constraints(dialect, options.lowerCaseNames, QStringLiteral("references of ") + table.name);
     if (!plan.primaryKeyName.isEmpty())
         constraints.claim(plan.primaryKeyName);
     if (dialect.namesSequencesAndChecks && plan.checksUsable) {
@@ -239,14 +239,14 @@ void raiseFirst(const std::vector<std::exception_ptr>& raised)
 void reserveSequenceNames(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options,
                           SqlNameSpace& relations)
 {
-    for (const TTable& table : model.tables) {
+    for (const Table& table : model.tables) {
         for (std::size_t i = 0; i < table.physicalFields.size(); ++i) {
-            if (table.physicalFields[i].type != paradox::FieldCode::AutoInc)
+            if (table.physicalFields[i].type != FieldCode::AutoInc)
                 continue;
-            const QString owner = baseNameOf(table.TableName) + QLatin1Char('_') + table.FieldDefs()[i].Name;
+            const QString owner = baseNameOf(table.name) + QLatin1Char('_') + table.fields[i].Name;
             relations.reserve((options.lowerCaseNames ? owner.toLower() : owner) + QStringLiteral("_seq"),
                               dialect.title + QStringLiteral(" names the sequence of the identity column \"%1\" so")
-                                  .arg(table.FieldDefs()[i].Name));
+                                  .arg(table.fields[i].Name));
         }
     }
 }
@@ -258,18 +258,18 @@ SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, c
     SqlSchema schema;
     SqlNameSpace relations(dialect, options.lowerCaseNames, QStringLiteral("tables and indexes"));
     qsizetype relationCount = 0;
-    for (const TTable& table : model.tables)
-        relationCount += 1 + qsizetype(table.IndexDefs().size());
+    for (const Table& table : model.tables)
+        relationCount += 1 + qsizetype(table.indexes.size());
     relations.expect(relationCount);
     schema.tables.reserve(model.tables.size());
     if (dialect.namesSequencesAndChecks)
         reserveSequenceNames(model, dialect, options, relations);
     // Tables claim their names first, so that only an index ever gives way.
-    for (const TTable& table : model.tables) {
+    for (const Table& table : model.tables) {
         SqlTable plan;
         plan.table = &table;
-        const SqlNameSpace::Name name = relations.claim(baseNameOf(table.TableName));
-        noteName(plan, QStringLiteral("table"), table.TableName, name);
+        const SqlNameSpace::Name name = relations.claim(baseNameOf(table.name));
+        noteName(plan, QStringLiteral("table"), table.name, name);
         plan.name = name.name;
         plan.checksUsable = checksUsable(table);
         schema.tables.push_back(std::move(plan));

@@ -1,6 +1,6 @@
 #include "SqlTypes.h"
 
-#include "engine/FormatFacts.h"
+#include "engine/PhysicalField.h"
 
 #include <QStringBuilder>
 #include <algorithm>
@@ -11,11 +11,11 @@
 
 namespace {
 
-using paradox::FieldCode::Alpha, paradox::FieldCode::Number, paradox::FieldCode::Money, paradox::FieldCode::Short,
-    paradox::FieldCode::Long, paradox::FieldCode::AutoInc, paradox::FieldCode::Bcd, paradox::FieldCode::Date,
-    paradox::FieldCode::Time, paradox::FieldCode::Timestamp, paradox::FieldCode::Logical, paradox::FieldCode::Memo,
-    paradox::FieldCode::FmtMemo, paradox::FieldCode::Blob, paradox::FieldCode::Graphic, paradox::FieldCode::Ole,
-    paradox::FieldCode::Bytes;
+using FieldCode::Alpha, FieldCode::Number, FieldCode::Money, FieldCode::Short,
+    FieldCode::Long, FieldCode::AutoInc, FieldCode::Bcd, FieldCode::Date,
+    FieldCode::Time, FieldCode::Timestamp, FieldCode::Logical, FieldCode::Memo,
+    FieldCode::FmtMemo, FieldCode::Blob, FieldCode::Graphic, FieldCode::Ole,
+    FieldCode::Bytes;
 
 struct TypeRow {
     std::uint8_t code;

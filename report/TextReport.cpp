@@ -51,14 +51,14 @@ QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes
 
 TextReportWriter::TextReportWriter(ReportOutput& out) : out_(out) {}
 
-void TextReportWriter::write(const TTable& table)
+void TextReportWriter::write(const Table& table)
 {
     // The table's lines, written in one piece; the text's room is kept for
     // the next table.
     text_.clear();
     text_ += "table: ";
-    appendEscaped(text_, table.TableName);
+    appendEscaped(text_, table.name);
     text_ += '\n';
-    appendDefinitionLines(text_, table.FieldDefs(), table.IndexDefs());
+    appendDefinitionLines(text_, table.fields, table.indexes);
     out_.write(text_);
 }
