@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -79,9 +80,11 @@ QString largeDatabase(const QString& root, int tableCount)
     std::vector<SourceTable> sources = corpusTables(QStringLiteral(TESSARUNE_CORPUS_DIR));
     if (sources.empty())
         sources = sampleSourceTables(root + QStringLiteral("/sample-source"));
+    // Numbers of one width, so that the names sort in the order they are made.
+    const int width = std::max(5, int(QString::number(tableCount - 1).size()));
     for (int i = 0; i < tableCount; ++i) {
         const SourceTable& source = sources[std::size_t(i) % sources.size()];
-        const QString newBase = QStringLiteral("T%1_%2").arg(i, 5, 10, QLatin1Char('0')).arg(source.baseName);
+        const QString newBase = QStringLiteral("T%1_%2").arg(i, width, 10, QLatin1Char('0')).arg(source.baseName);
         for (const QString& file : source.files) {
             const QString extension = file.section(QLatin1Char('.'), -1);
             linkOrCopy(source.directory + QLatin1Char('/') + file, target + QLatin1Char('/') + newBase + QLatin1Char('.') + extension);

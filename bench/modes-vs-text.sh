@@ -3,8 +3,9 @@
 # each mode's run right after a text run, so that drift on the machine hits
 # both alike. Prints, per mode, the median of both and the median and
 # quartiles of the ratio within each pair, which a busy machine sways least.
-# --diff compares the folder with itself and, as a saved document, the JSON
-# of the folder with itself.
+# --diff compares the folder with a copy of itself (hard links under another
+# name, so that nothing is taken for the same folder) and, as a saved
+# document, the JSON of the folder with itself.
 # Usage: bench/modes-vs-text.sh BUILD_DIR DATABASE_DIR [RUNS] [MODE...]
 #   MODE: json sql-sqlite sql-postgresql check diff diff-json (all by default)
 # With REFERENCE=MODE in the environment the pairs are taken against that
@@ -17,20 +18,12 @@ modes=("$@")
 [ ${#modes[@]} -gt 0 ] || modes=(json sql-sqlite sql-postgresql check diff diff-json)
 reference=${REFERENCE:-text}
 dump=$build/app/tessarune-dump
+source "$(dirname "$0")/timing.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$dump" --format=json "$folder" > "$work/saved.json"
-
-# Runs a command with its output thrown away; --check and --diff exit with 1
-# when they find something, which is not a failure here.
-elapsed_us() {
-    local start end status=0
-    start=$(date +%s%N)
-    "$@" > /dev/null || status=$?
-    end=$(date +%s%N)
-    [ $status -le 1 ] || { echo "failed ($status): $*" >&2; exit 1; }
-    echo $(( (end - start) / 1000 ))
-}
+# Hard links where the folder is on this file system, a whole copy where not.
+cp -al "$folder" "$work/copy" 2> /dev/null || { rm -rf "$work/copy"; cp -a "$folder" "$work/copy"; }
 
 arguments_of() {
     case $1 in
@@ -39,22 +32,20 @@ arguments_of() {
     sql-sqlite) echo --format=sql --dialect=sqlite "$folder" ;;
     sql-postgresql) echo --format=sql --dialect=postgresql "$folder" ;;
     check) echo --check "$folder" ;;
-    diff) echo --diff "$folder" "$folder" ;;
+    diff) echo --diff "$folder" "$work/copy" ;;
     diff-json) echo --diff "$work/saved.json" "$work/saved.json" ;;
     *) echo "unknown mode: $1" >&2; exit 2 ;;
     esac
 }
-
-# The value at a fraction of the way through the sorted input.
-quantile() { sort -g | awk -v q="$1" '{ v[NR] = $1 } END { print v[int(q * (NR - 1)) + 1] }'; }
 
 read -ra reference_arguments <<< "$(arguments_of "$reference")"
 for mode in "${modes[@]}"; do
     read -ra arguments <<< "$(arguments_of "$mode")"
     base=() timed=() ratio=()
     for ((i = 0; i < runs; i++)); do
-        base+=("$(elapsed_us "$dump" "${reference_arguments[@]}")")
-        timed+=("$(elapsed_us "$dump" "${arguments[@]}")")
+        # The modes that find something (--check, --diff) exit with 1.
+        base+=("$(timed_us 1 "$dump" "${reference_arguments[@]}")")
+        timed+=("$(timed_us 1 "$dump" "${arguments[@]}")")
         ratio+=("$(awk -v m="${timed[i]}" -v t="${base[i]}" 'BEGIN { printf "%.3f", m / t }')")
     done
     printf '%-15s %s median %6d ms, mode median %6d ms, ratio within a pair: median %.2f, quartiles %.2f to %.2f\n' \

@@ -23,25 +23,24 @@ QStringList fieldNamesAt(const Table& table, const std::vector<int>& positions)
     QStringList names;
     for (const int position : positions) {
         const bool present = position >= 1 && std::size_t(position) <= table.fields.size();
-        names << (present ? table.fields[std::size_t(position - 1)].Name : QStringLiteral("#%1").arg(position));
+        names << (present ? table.fields[std::size_t(position - 1)].Name : QLatin1Char('#') + QString::number(position));
     }
     return names;
 }
 
 NameLookup::NameLookup(std::vector<QString> names) : names_(std::move(names))
 {
-    const auto keepFirst = [](QHash<QString, qsizetype>& hash, const QString& name, qsizetype position) {
-        if (!hash.contains(name))
-            hash.insert(name, position);
-    };
-    for (std::size_t i = 0; i < names_.size(); ++i)
-        keepFirst(exact_, names_[i], qsizetype(i));
     // Printable ASCII names are the same exactly when they match ignoring
     // ASCII letter case (engine/NameCollation.h).
     printableAscii_ = allPrintableAscii(names_);
-    if (printableAscii_) {
-        for (std::size_t i = 0; i < names_.size(); ++i)
-            keepFirst(lowerCase_, names_[i].toLower(), qsizetype(i));
+    exact_.reserve(qsizetype(names_.size()));
+    if (printableAscii_)
+        caseBlind_.reserve(qsizetype(names_.size()));
+    // From the last name to the first, so that each keeps its first position.
+    for (std::size_t i = names_.size(); i-- > 0;) {
+        exact_.insert(names_[i], qsizetype(i));
+        if (printableAscii_)
+            caseBlind_.insert({names_[i]}, qsizetype(i));
     }
 }
 
@@ -49,8 +48,9 @@ qsizetype NameLookup::find(const QString& wanted) const
 {
     if (const auto it = exact_.constFind(wanted); it != exact_.constEnd())
         return *it;
-    if (printableAscii_ && allPrintableAscii({wanted}))
-        return lowerCase_.value(wanted.toLower(), -1);
+    const auto printable = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; };
+    if (printableAscii_ && std::all_of(wanted.begin(), wanted.end(), printable))
+        return caseBlind_.value({wanted}, -1);
     const auto it = std::find_if(names_.begin(), names_.end(), [&](const QString& name) { return sameName(name, wanted); });
     return it == names_.end() ? -1 : qsizetype(it - names_.begin());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatabaseModel.h"
+#include "NameRules.h"
 
 #include <QHash>
 #include <optional>
@@ -27,10 +28,17 @@ public:
     qsizetype find(const QString& wanted) const;
 
 private:
+    // One of the names, hashed and compared ignoring ASCII letter case.
+    struct CaseBlind {
+        QStringView name;
+        friend bool operator==(CaseBlind a, CaseBlind b) { return equalIgnoringAsciiCase(a.name, b.name); }
+        friend std::size_t qHash(CaseBlind key, std::size_t seed) { return hashIgnoringAsciiCase(key.name, seed); }
+    };
+
     std::vector<QString> names_;
     bool printableAscii_ = false;
     QHash<QString, qsizetype> exact_; // the first of each name
-    QHash<QString, qsizetype> lowerCase_; // the same, when all names are printable ASCII
+    QHash<CaseBlind, qsizetype> caseBlind_; // the same, when all names are printable ASCII
 };
 
 // What findLinkedTable finds, for many links of one model. Built on the

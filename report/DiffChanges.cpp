@@ -9,7 +9,10 @@
 #include "engine/NameCollation.h"
 #include "engine/TableChoice.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -174,7 +177,7 @@ QString none()
 
 QString listed(const QStringList& names)
 {
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QLatin1Char('(') % names.join(QStringLiteral(", ")) % QLatin1Char(')');
 }
 
 // Types are compared by their letters: a saved structure keeps no more of a
@@ -224,9 +227,10 @@ QString lookupText(const std::optional<TableLookup>& lookup)
 }
 
 // A field's checks; none where the table has no validity file in use.
-FieldChecks checksOf(const Table& table, std::size_t field)
+const FieldChecks& checksOf(const Table& table, std::size_t field)
 {
-    return table.validity.fields.size() == table.fields.size() ? table.validity.fields[field] : FieldChecks{};
+    static const FieldChecks kNone;
+    return table.validity.fields.size() == table.fields.size() ? table.validity.fields[field] : kNone;
 }
 
 QString requiredText(bool required)
@@ -247,8 +251,11 @@ struct FieldPair {
 std::vector<bool> movedPairs(const std::vector<FieldPair>& pairs)
 {
     const std::size_t n = pairs.size();
-    std::vector<bool> moved(n, true);
-    if (n == 0)
+    // Pairs in the same order on both sides, as in most tables, moved none.
+    const bool inOrder = std::is_sorted(pairs.begin(), pairs.end(),
+                                        [](const FieldPair& a, const FieldPair& b) { return a.before < b.before; });
+    std::vector<bool> moved(n, !inOrder);
+    if (n == 0 || inOrder)
         return moved;
     // The pairs by their place in OLD.
     std::vector<std::size_t> byOld(n);
@@ -281,26 +288,58 @@ std::vector<bool> movedPairs(const std::vector<FieldPair>& pairs)
     return moved;
 }
 
+// Values alike in every way give one text. Where == takes values that are
+// written differently for the same (0.0 and -0.0, a moment in two time
+// zones), the texts decide.
+bool identical(const FieldValue& a, const FieldValue& b)
+{
+    if (a.index() != b.index() || std::holds_alternative<QDateTime>(a))
+        return false;
+    if (const double* x = std::get_if<double>(&a)) {
+        const double y = std::get<double>(b);
+        return std::memcmp(x, &y, sizeof y) == 0;
+    }
+    return a == b;
+}
+
+// Most fields have no value to compare: a text is made only where a value
+// differs.
+void compareValues(TableChanges& changes, Kind kind, const QString& name, const std::optional<FieldValue>& before,
+                   const std::optional<FieldValue>& after)
+{
+    if ((before || after) && !(before && after && identical(*before, *after)))
+        changes.addIfDiffers(kind, name, valueText(before), valueText(after));
+}
+
 void compareFieldPair(const Table& before, const Table& after, const FieldPair& pair, bool moved,
                       TableChanges& changes)
 {
     const QString& name = after.fields[pair.after].Name;
     if (moved)
         changes.add(Kind::FieldMoved, name, placeText(pair.before), placeText(pair.after));
-    const QString oldType = typeText(before, pair.before), newType = typeText(after, pair.after);
-    if (typeLetter(before, pair.before) != typeLetter(after, pair.after))
-        changes.add(Kind::FieldRetyped, name, oldType, newType);
-    else
-        changes.addIfDiffers(Kind::FieldResized, name, oldType, newType);
-    changes.addIfDiffers(Kind::FieldRequired, name, requiredText(before.fields[pair.before].Required),
-                         requiredText(after.fields[pair.after].Required));
-    const FieldChecks oldChecks = checksOf(before, pair.before), newChecks = checksOf(after, pair.after);
-    changes.addIfDiffers(Kind::FieldMinimum, name, valueText(oldChecks.minimum), valueText(newChecks.minimum));
-    changes.addIfDiffers(Kind::FieldMaximum, name, valueText(oldChecks.maximum), valueText(newChecks.maximum));
-    changes.addIfDiffers(Kind::FieldDefault, name, valueText(oldChecks.defaultValue),
-                         valueText(newChecks.defaultValue));
-    changes.addIfDiffers(Kind::FieldPicture, name, pictureText(oldChecks.picture), pictureText(newChecks.picture));
-    changes.addIfDiffers(Kind::FieldLookup, name, lookupText(oldChecks.lookup), lookupText(newChecks.lookup));
+    // The same physical type and size give the same type text.
+    if (before.physicalFields[pair.before].type != after.physicalFields[pair.after].type
+        || before.fields[pair.before].Size != after.fields[pair.after].Size) {
+        const QString oldType = typeText(before, pair.before), newType = typeText(after, pair.after);
+        if (typeLetter(before, pair.before) != typeLetter(after, pair.after))
+            changes.add(Kind::FieldRetyped, name, oldType, newType);
+        else
+            changes.addIfDiffers(Kind::FieldResized, name, oldType, newType);
+    }
+    const bool oldRequired = before.fields[pair.before].Required;
+    const bool newRequired = after.fields[pair.after].Required;
+    if (oldRequired != newRequired)
+        changes.add(Kind::FieldRequired, name, requiredText(oldRequired), requiredText(newRequired));
+    const FieldChecks& oldChecks = checksOf(before, pair.before);
+    const FieldChecks& newChecks = checksOf(after, pair.after);
+    compareValues(changes, Kind::FieldMinimum, name, oldChecks.minimum, newChecks.minimum);
+    compareValues(changes, Kind::FieldMaximum, name, oldChecks.maximum, newChecks.maximum);
+    compareValues(changes, Kind::FieldDefault, name, oldChecks.defaultValue, newChecks.defaultValue);
+    // Pictures are written as they are: the texts differ where they do.
+    if (oldChecks.picture != newChecks.picture)
+        changes.add(Kind::FieldPicture, name, pictureText(oldChecks.picture), pictureText(newChecks.picture));
+    if (oldChecks.lookup || newChecks.lookup)
+        changes.addIfDiffers(Kind::FieldLookup, name, lookupText(oldChecks.lookup), lookupText(newChecks.lookup));
 }
 
 void compareFields(const Table& before, const Table& after, TableChanges& changes)
@@ -406,11 +445,14 @@ void compareIndexes(const Table& before, const Table& after, TableChanges& chang
         if (!paired)
             changes.add(Kind::IndexAdded, indexListName(index), {}, indexText(index));
     }
+    // The same fields and options give the same texts.
     for (const auto& [old, current] : pairs) {
-        const QString name = indexListName(*current);
-        changes.addIfDiffers(Kind::IndexFields, name, listed(SplitIndexFields(old->Fields)),
-                             listed(SplitIndexFields(current->Fields)));
-        changes.addIfDiffers(Kind::IndexOptions, name, optionsText(old->Options), optionsText(current->Options));
+        if (old->Fields != current->Fields)
+            changes.addIfDiffers(Kind::IndexFields, indexListName(*current), listed(SplitIndexFields(old->Fields)),
+                                 listed(SplitIndexFields(current->Fields)));
+        if (old->Options != current->Options)
+            changes.addIfDiffers(Kind::IndexOptions, indexListName(*current), optionsText(old->Options),
+                                 optionsText(current->Options));
     }
 }
 
@@ -421,7 +463,7 @@ QStringList linkedFieldNames(const LinkedTables& tables, const QString& otherTab
         return fieldNamesAt(*other, positions);
     QStringList numbers;
     for (const int position : positions)
-        numbers << QStringLiteral("#%1").arg(position);
+        numbers << QLatin1Char('#') + QString::number(position);
     return numbers;
 }
 
@@ -436,10 +478,10 @@ std::vector<LinkText> referenceTexts(const Side& side)
 {
     std::vector<LinkText> links;
     for (const MasterLink& link : side.table.validity.masters) {
-        QString text = listed(fieldNamesAt(side.table, link.detailFields)) + QStringLiteral(" refers to ")
-            + link.masterTable + QLatin1Char(' ')
-            + listed(linkedFieldNames(side.tables, link.masterTable, link.masterFields)) + QStringLiteral(", on update ")
-            + updateRuleName(link.update);
+        QString text = listed(fieldNamesAt(side.table, link.detailFields)) % QLatin1String(" refers to ")
+            % link.masterTable % QLatin1Char(' ')
+            % listed(linkedFieldNames(side.tables, link.masterTable, link.masterFields)) % QLatin1String(", on update ")
+            % updateRuleName(link.update);
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
         links.push_back({link.name, link.masterTable, text});
@@ -451,8 +493,8 @@ std::vector<LinkText> referencedByTexts(const Side& side)
 {
     std::vector<LinkText> links;
     for (const DetailLink& link : side.table.validity.details) {
-        QString text = QStringLiteral("from ") + link.detailTable + QLatin1Char(' ')
-            + listed(linkedFieldNames(side.tables, link.detailTable, link.detailFields));
+        QString text = QLatin1String("from ") % link.detailTable % QLatin1Char(' ')
+            % listed(linkedFieldNames(side.tables, link.detailTable, link.detailFields));
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
         links.push_back({link.name, link.detailTable, text});
@@ -603,31 +645,35 @@ std::vector<TablePair> pairedTables(const std::vector<const Table*>& olds, const
         if (next < named->size())
             pair((*named)[next++], n);
     }
-    // Both sides' names in one list, OLD's first.
-    QStringList names;
-    names.reserve(qsizetype(olds.size() + news.size()));
-    for (const auto* tables : {&olds, &news}) {
-        for (const Table* table : *tables)
-            names << table->name;
-    }
-    const SameNames sameNames(names);
-    // The unpaired tables of one side whose names are the same as that at
-    // position in the list.
-    const auto sameNamed = [&](std::size_t first, const std::vector<bool>& paired, qsizetype position) {
-        std::vector<std::size_t> found;
-        for (const qsizetype other : sameNames.of(position)) {
-            const auto i = std::size_t(other);
-            if (i >= first && i - first < paired.size() && !paired[i - first])
-                found.push_back(i - first);
+    // Tables that differ in letter case, where both sides have some left.
+    const bool leftOnBoth = pairs.size() < olds.size() && pairs.size() < news.size();
+    if (leftOnBoth) {
+        // Both sides' names in one list, OLD's first.
+        QStringList names;
+        names.reserve(qsizetype(olds.size() + news.size()));
+        for (const auto* tables : {&olds, &news}) {
+            for (const Table* table : *tables)
+                names << table->name;
         }
-        return found;
-    };
-    for (std::size_t n = 0; n < news.size(); ++n) {
-        if (newPaired[n])
-            continue;
-        const auto inOld = sameNamed(0, oldPaired, qsizetype(olds.size() + n));
-        if (inOld.size() == 1 && sameNamed(olds.size(), newPaired, qsizetype(inOld.front())).size() == 1)
-            pair(inOld.front(), n);
+        const SameNames sameNames(names);
+        // The unpaired tables of one side whose names are the same as that at
+        // position in the list.
+        const auto sameNamed = [&](std::size_t first, const std::vector<bool>& paired, qsizetype position) {
+            std::vector<std::size_t> found;
+            for (const qsizetype other : sameNames.of(position)) {
+                const auto i = std::size_t(other);
+                if (i >= first && i - first < paired.size() && !paired[i - first])
+                    found.push_back(i - first);
+            }
+            return found;
+        };
+        for (std::size_t n = 0; n < news.size(); ++n) {
+            if (newPaired[n])
+                continue;
+            const auto inOld = sameNamed(0, oldPaired, qsizetype(olds.size() + n));
+            if (inOld.size() == 1 && sameNamed(olds.size(), newPaired, qsizetype(inOld.front())).size() == 1)
+                pair(inOld.front(), n);
+        }
     }
     for (std::size_t n = 0; n < news.size(); ++n) {
         if (!newPaired[n])
@@ -638,6 +684,36 @@ std::vector<TablePair> pairedTables(const std::vector<const Table*>& olds, const
             pairs.push_back({olds[o], nullptr});
     }
     return pairs;
+}
+
+// The pairs in the order of their names (compareNames); names in one place
+// of that order by their characters.
+std::vector<TablePair> inOrderOfNames(const std::vector<TablePair>& pairs)
+{
+    // Mostly they are in that order already, as NEW lists its tables.
+    const auto before = [](const TablePair& a, const TablePair& b) {
+        const int byName = compareNames(a.name(), b.name());
+        return byName != 0 ? byName < 0 : a.name() < b.name();
+    };
+    if (std::is_sorted(pairs.begin(), pairs.end(), before))
+        return pairs;
+    QStringList names;
+    names.reserve(qsizetype(pairs.size()));
+    for (const TablePair& pair : pairs)
+        names << pair.name();
+    NameOrder order = orderOfNames(names);
+    std::vector<TablePair> ordered;
+    ordered.reserve(pairs.size());
+    for (std::size_t start = 0; start < order.positions.size();) {
+        std::size_t end = start + 1;
+        while (end < order.positions.size() && !order.startsRun[end])
+            ++end;
+        std::stable_sort(order.positions.begin() + std::ptrdiff_t(start), order.positions.begin() + std::ptrdiff_t(end),
+                         [&](qsizetype a, qsizetype b) { return names[a] < names[b]; });
+        for (; start < end; ++start)
+            ordered.push_back(pairs[std::size_t(order.positions[start])]);
+    }
+    return ordered;
 }
 
 } // namespace
@@ -664,10 +740,7 @@ std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseM
     // A table both have goes by NEW's name.
     std::vector<TablePair> pairs
         = pairedTables(askedTablesOf(oldModel, askedOld), askedTablesOf(newModel, askedNew));
-    std::sort(pairs.begin(), pairs.end(), [](const TablePair& a, const TablePair& b) {
-        const int byName = compareNames(a.name(), b.name());
-        return byName != 0 ? byName < 0 : a.name() < b.name();
-    });
+    pairs = inOrderOfNames(pairs);
     const LinkedTables oldTables(oldModel), newTables(newModel);
     std::vector<Change> changes;
     for (const TablePair& pair : pairs) {

@@ -1,7 +1,10 @@
 #include "SqlLiterals.h"
 
 #include "report/Escaping.h"
+#include "report/Utf8Text.h"
 
+#include <QRegularExpression>
+#include <QStringBuilder>
 #include <cmath>
 
 namespace {
@@ -78,6 +81,41 @@ struct ToLiteral {
     }
 };
 
+// Text between quote characters, an inner one doubled. Names and texts seldom
+// hold one: those are copied as they are.
+QString quoted(QStringView text, QChar quote)
+{
+    if (!text.contains(quote))
+        return quote % text % quote;
+    QString doubled = text.toString();
+    doubled.replace(quote, QString(2, quote));
+    return quote % doubled % quote;
+}
+
+void appendDoubled(std::string& out, QStringView text, char quote)
+{
+    if (isAsciiWithout(text, char16_t(quote))) {
+        appendAscii(out, text);
+        return;
+    }
+    for (qsizetype from = 0;;) {
+        const qsizetype at = text.indexOf(QLatin1Char(quote), from);
+        appendUtf8(out, text.sliced(from, (at < 0 ? text.size() : at) - from));
+        if (at < 0)
+            break;
+        out += quote;
+        out += quote;
+        from = at + 1;
+    }
+}
+
+void appendQuoted(std::string& out, QStringView text, char quote)
+{
+    out += quote;
+    appendDoubled(out, text, quote);
+    out += quote;
+}
+
 } // namespace
 
 bool isDecimalNumber(QStringView text)
@@ -96,21 +134,38 @@ bool isDecimalNumber(QStringView text)
 
 QString quotedIdentifier(const QString& name)
 {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return quoted(name, u'"');
 }
 
 QString quotedText(const QString& text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    return quoted(text, u'\'');
 }
 
 QString commentLine(const QString& text)
 {
     return QStringLiteral("-- ") + escapeControlCharacters(text);
+}
+
+void appendQuotedIdentifier(std::string& out, QStringView name)
+{
+    appendQuoted(out, name, '"');
+}
+
+void appendQuotedText(std::string& out, QStringView text)
+{
+    appendQuoted(out, text, '\'');
+}
+
+void appendTextLiteralPart(std::string& out, QStringView text)
+{
+    appendDoubled(out, text, '\'');
+}
+
+void appendCommentLine(std::string& out, const QString& text)
+{
+    out += "-- ";
+    appendEscaped(out, text);
 }
 
 SqlLiteral sqlLiteral(const SqlDialect& dialect, const FieldValue& value)

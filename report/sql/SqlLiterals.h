@@ -5,6 +5,7 @@
 #include "engine/FieldValue.h"
 
 #include <QString>
+#include <string>
 
 // Pieces of SQL text that come from names and values of the database: each
 // is quoted or escaped so that nothing in it can end it early.
@@ -21,6 +22,12 @@ QString commentLine(const QString& text);
 
 // Whether the text is a decimal number as SQL writes one: -?[0-9]+(.[0-9]+)?
 bool isDecimalNumber(QStringView text);
+// The same three, appended in UTF-8 to a script being written.
+void appendQuotedIdentifier(std::string& out, QStringView name);
+void appendQuotedText(std::string& out, QStringView text);
+// A part of the text of a '…' literal written in parts: an inner ' doubled.
+void appendTextLiteralPart(std::string& out, QStringView text);
+void appendCommentLine(std::string& out, const QString& text);
 
 // A field value as a literal of the dialect. Blank has none (no DEFAULT, no
 // bound); a value no literal can hold has none either and says why.

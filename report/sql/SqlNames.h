@@ -3,8 +3,8 @@
 #include "SqlDialect.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
+#include <cstddef>
 
 // One namespace of a database (its tables and indexes, or the columns of one
 // table, or the constraints of one table): hands out names the database
@@ -16,6 +16,10 @@ public:
         : dialect_(dialect), lowerCase_(lowerCase), place_(place)
     {
     }
+
+    // One that starts with the names another holds, such as the names a
+    // database keeps for itself in every table.
+    SqlNameSpace(const SqlNameSpace& start, const QString& place) : SqlNameSpace(start) { place_ = place; }
 
     struct Name {
         QString name; // as the script uses it
@@ -29,17 +33,45 @@ public:
     // wants.
     Name claim(const QString& wanted);
 
+    // Whether claim would hand out the name as it is asked for, were no
+    // other name like it claimed first: the database takes it, and it is not
+    // reserved.
+    bool takesAsItIs(const QString& wanted) const;
+
     // Keeps a name from being handed out; why says whose it is.
     void reserve(const QString& name, const QString& why);
 
+    // Makes room for this many names in all, so that the namespace does not
+    // grow a step at a time.
+    void expect(qsizetype count) { taken_.reserve(count); }
+
 private:
-    QString key(const QString& name) const;
+    // A name as the database tells names apart; SQLite takes ASCII letters
+    // in either case for the same. Hashed and compared as it stands, with no
+    // lower-case copy made of each name.
+    struct Key {
+        QString name;
+        bool asciiCaseBlind;
+
+        bool equals(const Key& other) const;
+        std::size_t hash(std::size_t seed) const;
+        friend bool operator==(const Key& a, const Key& b) { return a.equals(b); }
+        friend std::size_t qHash(const Key& key, std::size_t seed) { return key.hash(seed); }
+    };
+
+    Key key(const QString& name) const { return {name, dialect_.namesIgnoreAsciiCase}; }
+    bool fits(const QString& name) const; // within the dialect's length
     QString fitted(const QString& name, const QString& suffix) const;
+
+    // Whose a name is that is not free.
+    struct Holder {
+        bool held = false; // false: only just looked up
+        QString askedFor; // the name asked for that took it; empty when reserved
+        QString reservedFor; // why it is reserved; empty when claimed
+    };
 
     const SqlDialect& dialect_;
     bool lowerCase_;
     QString place_;
-    QSet<QString> taken_;
-    QHash<QString, QString> askedFor_; // by key: the name asked for that took it
-    QHash<QString, QString> reserved_; // by key: why the name is not free
+    QHash<Key, Holder> taken_;
 };

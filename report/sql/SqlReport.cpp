@@ -1,14 +1,20 @@
 #include "SqlReport.h"
 
-#include "report/ExportNotes.h"
-#include "report/ReportOutput.h"
 #include "SqlLiterals.h"
 #include "SqlSchemaPlan.h"
+
+#include "report/ExportNotes.h"
+#include "report/ReportOutput.h"
+#include "report/Utf8Text.h"
 #include "report/ValueOrder.h"
 
+#include "engine/ParallelWork.h"
 #include "engine/PhysicalField.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -17,48 +23,74 @@ using FieldCode::AutoInc;
 // The counter goes into an INTEGER column in both databases.
 constexpr std::int64_t kLargestCounter = std::numeric_limits<std::int32_t>::max();
 
-QString columnList(const SqlTable& table, const std::vector<int>& positions)
+// The script is built in UTF-8, one table at a time (Utf8Text.h), and each
+// statement or line in it ends with a line break.
+
+void appendColumnList(std::string& out, const SqlTable& table, const std::vector<int>& positions)
 {
-    QStringList names;
-    for (const int position : positions)
-        names << quotedIdentifier(table.columns[std::size_t(position - 1)]);
-    return names.join(QStringLiteral(", "));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        appendQuotedIdentifier(out, table.columns[std::size_t(positions[i] - 1)]);
+    }
 }
 
-QString foreignKeyClause(const SqlSchema& schema, const SqlTable& table, const SqlForeignKey& key)
+void appendForeignKeyClause(std::string& out, const SqlSchema& schema, const SqlTable& table, const SqlForeignKey& key)
 {
     const SqlTable& master = schema.tables[key.master];
-    const QString name = key.name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(quotedIdentifier(key.name));
-    return name
-        + QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3) ON UPDATE %4 ON DELETE RESTRICT")
-              .arg(columnList(table, key.detailFields), quotedIdentifier(master.name),
-                   columnList(master, key.masterFields),
-                   key.update == UpdateRule::Cascade ? QStringLiteral("CASCADE") : QStringLiteral("RESTRICT"));
+    if (!key.name.isEmpty()) {
+        out += "CONSTRAINT ";
+        appendQuotedIdentifier(out, key.name);
+        out += ' ';
+    }
+    out += "FOREIGN KEY (";
+    appendColumnList(out, table, key.detailFields);
+    out += ") REFERENCES ";
+    appendQuotedIdentifier(out, master.name);
+    out += " (";
+    appendColumnList(out, master, key.masterFields);
+    out += key.update == UpdateRule::Cascade ? ") ON UPDATE CASCADE ON DELETE RESTRICT" : ") ON UPDATE RESTRICT ON DELETE RESTRICT";
 }
 
-QString indexStatement(const SqlTable& table, const SqlIndex& index, const SqlDialect& dialect)
+void appendIndexStatement(std::string& out, const SqlTable& table, const SqlIndex& index, const SqlDialect& dialect)
 {
     const TIndexOptions& options = index.definition->Options;
-    QStringList columns;
-    for (const int position : index.fields) {
-        const std::size_t i = std::size_t(position - 1);
-        QString column = quotedIdentifier(table.columns[i]);
-        if (options.contains(TIndexOption::ixCaseInsensitive) && table.types[i].kind == SqlValueKind::Text)
-            column = dialect.caseInsensitivePrefix + column + dialect.caseInsensitiveSuffix;
+    out += options.contains(TIndexOption::ixUnique) ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+    appendQuotedIdentifier(out, index.name);
+    out += " ON ";
+    appendQuotedIdentifier(out, table.name);
+    out += " (";
+    for (std::size_t k = 0; k < index.fields.size(); ++k) {
+        const std::size_t i = std::size_t(index.fields[k] - 1);
+        if (k > 0)
+            out += ", ";
+        const bool folded = options.contains(TIndexOption::ixCaseInsensitive) && table.types[i].kind == SqlValueKind::Text;
+        if (folded)
+            appendAscii(out, dialect.caseInsensitivePrefix);
+        appendQuotedIdentifier(out, table.columns[i]);
+        if (folded)
+            appendAscii(out, dialect.caseInsensitiveSuffix);
         if (options.contains(TIndexOption::ixDescending))
-            column += QStringLiteral(" DESC");
-        columns << column;
+            out += " DESC";
     }
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4);")
-        .arg(options.contains(TIndexOption::ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
-             quotedIdentifier(index.name), quotedIdentifier(table.name), columns.join(QStringLiteral(", ")));
+    out += ");\n";
 }
 
-// One line inside CREATE TABLE, with what it came from.
-struct Element {
-    QString sql;
-    QString comment;
-};
+void appendLine(std::string& out, const QString& line)
+{
+    appendUtf8(out, line);
+    out += '\n';
+}
+
+// A field's type as Paradox names it: "A30", "N", "+".
+std::string paradoxType(const TFieldDef& field, const PhysicalField& physical)
+{
+    std::string type;
+    appendAscii(type, paradoxTypeLetter(physical.type));
+    if (field.Size > 0)
+        appendNumber(type, field.Size);
+    return type;
+}
 
 // A foreign key added once the rows are in: plain where the rows keep it,
 // NOT VALID where they break it, and where nobody counted, tried plain first.
@@ -79,101 +111,135 @@ QString foreignKeyAfterRows(const QString& alter, std::optional<std::uint64_t> o
         + alter + QStringLiteral(" NOT VALID;");
 }
 
-class ScriptWriter {
+// A script held in pieces, each a whole number of lines without the last
+// line break, as the callers of sqlPreData and sqlPostData take it.
+QStringList pieces(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    return {QString::fromUtf8(text.data(), qsizetype(text.size() - 1))};
+}
+
+// One table's part of the script, and what it leaves for later.
+struct TableScript {
+    std::string created; // the table, its indexes (without rows) and comments
+    std::string deferred; // after every table: references to tables further down
+    // After the rows: keys, indexes and foreign keys.
+    std::string keys;
+    std::string indexes;
+    std::string foreignKeys;
+    // The lines inside CREATE TABLE while they are written, before the
+    // notes they give rise to; kept here so that their room is reused.
+    std::string elements;
+
+    void clear()
+    {
+        for (std::string* part : {&created, &deferred, &keys, &indexes, &foreignKeys, &elements})
+            part->clear();
+    }
+};
+
+// What a table's part depends on beyond the table: the plan, the dialect,
+// the rows (nothing: the script holds none) and the order of creation.
+struct ScriptContext {
+    const SqlSchema& schema;
+    const SqlDialect& dialect;
+    const std::vector<SqlRowFacts>* rows;
+    std::vector<std::size_t> createdAt; // per table, its place in the order of creation
+};
+
+// Writes one table's part of the script.
+class TableWriter {
 public:
-    // With rows, the script is split around them (see sqlPreData).
-    ScriptWriter(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>* rows = nullptr)
-        : schema_(schema), dialect_(dialect), rows_(rows), created_(schema.tables.size(), false)
+    TableWriter(const ScriptContext& context, TableScript& script)
+        : schema_(context.schema), dialect_(context.dialect), rows_(context.rows), createdAt_(context.createdAt),
+          script_(script), elements_(script.elements)
     {
     }
 
-    void writeTable(std::size_t index)
+    void write(std::size_t index)
     {
         const SqlTable& table = schema_.tables[index];
+        // Each name is used several times, and converted once.
+        appendQuotedIdentifier(quotedTable_, table.name);
+        columns_.reserve(table.columns.size());
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            ColumnText& column = columns_.emplace_back();
+            appendQuotedIdentifier(column.quoted, table.columns[i]);
+            column.paradoxType = paradoxType(table.table->fields[i], table.table->physicalFields[i]);
+        }
         notes_ = table.notes;
         noteValidity(*table.table);
         counter_ = autoIncrementCounter(*table.table);
-        std::vector<Element> elements;
         for (std::size_t i = 0; i < table.columns.size(); ++i)
-            elements.push_back(column(table, i));
+            column(table, i);
         if (!table.primaryKey.empty() && keysAfterRows()) {
-            keys_ << keyAfterRows(index);
+            keyAfterRows(index);
         } else if (!table.primaryKey.empty() && !keyNumbersRows(table)) {
-            elements.push_back({QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
-                                    .arg(quotedIdentifier(table.primaryKeyName), columnList(table, table.primaryKey)),
-                                {}});
+            startElement();
+            elements_ += "CONSTRAINT ";
+            appendQuotedIdentifier(elements_, table.primaryKeyName);
+            elements_ += " PRIMARY KEY (";
+            appendColumnList(elements_, table, table.primaryKey);
+            elements_ += ')';
         }
-        created_[index] = true;
         for (std::size_t k = 0; k < table.foreignKeys.size(); ++k) {
             const SqlForeignKey& key = table.foreignKeys[k];
+            // A table refers to itself once it exists.
+            const bool masterCreated = createdAt_[key.master] <= createdAt_[index];
             if (keysAfterRows()) {
+                std::string clause;
+                appendForeignKeyClause(clause, schema_, table, key);
                 const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2")
-                                          .arg(quotedIdentifier(table.name), foreignKeyClause(schema_, table, key));
+                                          .arg(quotedIdentifier(table.name), QString::fromStdString(clause));
                 const std::vector<std::optional<std::uint64_t>>& orphans = (*rows_)[index].orphans;
-                foreignKeys_ << foreignKeyAfterRows(alter, k < orphans.size() ? orphans[k] : std::nullopt,
-                                                    table.table->name);
+                appendLine(script_.foreignKeys, foreignKeyAfterRows(alter, k < orphans.size() ? orphans[k] : std::nullopt,
+                                                                   table.table->name));
                 continue;
             }
-            if (!created_[key.master] && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable) {
-                deferred_ << commentLine(QStringLiteral("%1 and %2 refer to each other")
-                                             .arg(table.table->name, schema_.tables[key.master].table->name))
-                          << QStringLiteral("ALTER TABLE %1 ADD %2;")
-                                 .arg(quotedIdentifier(table.name), foreignKeyClause(schema_, table, key));
+            if (!masterCreated && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable) {
+                std::string& deferred = script_.deferred;
+                appendCommentLine(deferred, QStringLiteral("%1 and %2 refer to each other")
+                                                .arg(table.table->name, schema_.tables[key.master].table->name));
+                deferred += "\nALTER TABLE ";
+                appendQuotedIdentifier(deferred, table.name);
+                deferred += " ADD ";
+                appendForeignKeyClause(deferred, schema_, table, key);
+                deferred += ";\n";
                 continue;
             }
-            if (!created_[key.master])
+            if (!masterCreated)
                 notes_ << QStringLiteral("%1 refers to %2, which comes further down: the tables refer to each other")
                               .arg(table.table->name, schema_.tables[key.master].table->name);
-            elements.push_back({foreignKeyClause(schema_, table, key), {}});
+            startElement();
+            appendForeignKeyClause(elements_, schema_, table, key);
         }
+        endElement();
 
-        lines_ << QString() << commentLine(QStringLiteral("Paradox table ") + table.table->name);
-        for (const QString& note : std::as_const(notes_))
-            lines_ << commentLine(note);
-        lines_ << QStringLiteral("CREATE TABLE %1 (").arg(quotedIdentifier(table.name));
-        for (std::size_t i = 0; i < elements.size(); ++i) {
-            QString line = QStringLiteral("    ") + elements[i].sql + (i + 1 < elements.size() ? QStringLiteral(",") : QString());
-            if (!elements[i].comment.isEmpty())
-                line += QLatin1Char(' ') + commentLine(elements[i].comment);
-            lines_ << line;
+        std::string& out = script_.created;
+        out += "\n-- Paradox table ";
+        appendEscaped(out, table.table->name);
+        out += '\n';
+        for (const QString& note : std::as_const(notes_)) {
+            appendCommentLine(out, note);
+            out += '\n';
         }
-        lines_ << QStringLiteral(");");
+        out += "CREATE TABLE ";
+        out += quotedTable_;
+        out += " (\n";
+        out += elements_;
+        out += ");\n";
         if (keyNumbersRows(table) && counter_) {
-            lines_ << QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (%1, %2);")
-                          .arg(quotedText(table.name), QString::number(*counter_ - 1));
+            out += "INSERT INTO sqlite_sequence (name, seq) VALUES (";
+            appendQuotedText(out, table.name);
+            out += ", ";
+            appendNumber(out, *counter_ - 1);
+            out += ");\n";
         }
         for (const SqlIndex& secondary : table.indexes)
-            (rows_ ? indexes_ : lines_) << indexStatement(table, secondary, dialect_);
+            appendIndexStatement(rows_ ? script_.indexes : out, table, secondary, dialect_);
         if (dialect_.commentsOnObjects)
-            writeComments(table);
-    }
-
-    // What comes after the rows: keys, then indexes, then foreign keys.
-    QStringList afterRows() const { return keys_ + indexes_ + foreignKeys_; }
-
-    QStringList finish()
-    {
-        if (!deferred_.isEmpty())
-            lines_ << QString() << deferred_;
-        return std::move(lines_);
-    }
-
-    // Details before their masters: the reverse of the order of creation.
-    void dropTables()
-    {
-        QStringList names;
-        for (auto it = schema_.creationOrder.rbegin(); it != schema_.creationOrder.rend(); ++it)
-            names << quotedIdentifier(schema_.tables[*it].name);
-        if (names.isEmpty())
-            return;
-        lines_ << QString() << commentLine(QStringLiteral("Tables of these names are dropped first (--clean)."));
-        // PostgreSQL drops tables that refer to each other in a circle only together.
-        if (dialect_.schemas) {
-            lines_ << QStringLiteral("DROP TABLE IF EXISTS %1;").arg(names.join(QStringLiteral(", ")));
-            return;
-        }
-        for (const QString& name : std::as_const(names))
-            lines_ << QStringLiteral("DROP TABLE IF EXISTS %1;").arg(name);
+            writeComments(table, out);
     }
 
 private:
@@ -181,39 +247,77 @@ private:
     // with a blank part is then known, and loading is faster.
     bool keysAfterRows() const { return rows_ && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable; }
 
-    QString identityClause() const
+    // Elements are the lines inside CREATE TABLE, separated by commas; a
+    // column's ends with a comment of its Paradox type, after the comma.
+    void startElement()
     {
-        return QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY")
-            + (counter_ ? QStringLiteral(" (START WITH %1)").arg(*counter_) : QString());
+        if (elementCount_++ > 0) {
+            elements_ += ',';
+            endElement();
+        }
+        elements_ += "    ";
+    }
+
+    void endElement()
+    {
+        if (elementComment_ && !elementComment_->empty()) {
+            elements_ += " -- ";
+            elements_ += *elementComment_;
+        }
+        elementComment_ = nullptr;
+        if (elementCount_ > 0)
+            elements_ += '\n';
+    }
+
+    void appendIdentityClause(std::string& out) const
+    {
+        out += " GENERATED BY DEFAULT AS IDENTITY";
+        if (counter_) {
+            out += " (START WITH ";
+            appendNumber(out, *counter_);
+            out += ')';
+        }
     }
 
     // An identity column takes no NULL, so a counter field the rows leave
     // blank stays a plain column.
-    QString identityAfterRows(const SqlTable& table, std::size_t i) const
+    void identityAfterRows(const SqlTable& table, std::size_t i)
     {
         const std::size_t index = std::size_t(&table - schema_.tables.data());
-        if ((*rows_)[index].blankCounter)
-            return commentLine(QStringLiteral("%1 has rows with \"%2\" blank: it numbers no new rows")
-                                   .arg(table.table->name, table.table->fields[i].Name));
-        const QString column = quotedIdentifier(table.columns[i]);
-        return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET NOT NULL, ALTER COLUMN %2 ADD%3;")
-            .arg(quotedIdentifier(table.name), column, identityClause());
+        if ((*rows_)[index].blankCounter) {
+            appendCommentLine(script_.keys, QStringLiteral("%1 has rows with \"%2\" blank: it numbers no new rows")
+                                         .arg(table.table->name, table.table->fields[i].Name));
+            script_.keys += '\n';
+            return;
+        }
+        script_.keys += "ALTER TABLE ";
+        script_.keys += quotedTable_;
+        script_.keys += " ALTER COLUMN ";
+        script_.keys += columns_[i].quoted;
+        script_.keys += " SET NOT NULL, ALTER COLUMN ";
+        script_.keys += columns_[i].quoted;
+        script_.keys += " ADD";
+        appendIdentityClause(script_.keys);
+        script_.keys += ";\n";
     }
 
-    QString keyAfterRows(std::size_t index) const
+    void keyAfterRows(std::size_t index)
     {
         const SqlTable& table = schema_.tables[index];
         const bool blank = (*rows_)[index].blankKeyPart;
-        QString statement = QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3 (%4);")
-                                .arg(quotedIdentifier(table.name), quotedIdentifier(table.primaryKeyName),
-                                     blank ? QStringLiteral("UNIQUE NULLS NOT DISTINCT") : QStringLiteral("PRIMARY KEY"),
-                                     columnList(table, table.primaryKey));
-        if (blank)
-            statement.prepend(commentLine(QStringLiteral("%1 has rows with a blank key part: its key is a unique "
-                                                         "constraint, not a primary key")
-                                              .arg(table.table->name))
-                              + QLatin1Char('\n'));
-        return statement;
+        if (blank) {
+            appendCommentLine(script_.keys, QStringLiteral("%1 has rows with a blank key part: its key is a unique "
+                                                    "constraint, not a primary key")
+                                         .arg(table.table->name));
+            script_.keys += '\n';
+        }
+        script_.keys += "ALTER TABLE ";
+        appendQuotedIdentifier(script_.keys, table.name);
+        script_.keys += " ADD CONSTRAINT ";
+        appendQuotedIdentifier(script_.keys, table.primaryKeyName);
+        script_.keys += blank ? " UNIQUE NULLS NOT DISTINCT (" : " PRIMARY KEY (";
+        appendColumnList(script_.keys, table, table.primaryKey);
+        script_.keys += ");\n";
     }
 
     // SQLite numbers rows only in a lone INTEGER PRIMARY KEY.
@@ -260,28 +364,27 @@ private:
         return literal.text;
     }
 
-    Element column(const SqlTable& table, std::size_t i)
+    void column(const SqlTable& table, std::size_t i)
     {
         const TFieldDef& field = table.table->fields[i];
         const PhysicalField& physical = table.table->physicalFields[i];
         const SqlColumnType& type = table.types[i];
-        const QString quoted = quotedIdentifier(table.columns[i]);
-        QString sql = quoted + QLatin1Char(' ') + type.name;
-        const QString compared = type.kind == SqlValueKind::Decimal
-            ? dialect_.decimalComparePrefix + quoted + dialect_.decimalCompareSuffix
-            : quoted;
+        startElement();
+        elements_ += columns_[i].quoted;
+        elements_ += ' ';
+        appendAscii(elements_, type.name);
         if (!type.known)
             notes_ << QStringLiteral("the type of \"%1\" (code 0x%2, size %3) is not known; it is kept as raw bytes")
                           .arg(field.Name, QStringLiteral("%1").arg(physical.type, 2, 16, QLatin1Char('0')),
                                QString::number(physical.size));
         const bool autoIncrement = physical.type == AutoInc;
         if (autoIncrement && keyNumbersRows(table)) {
-            sql += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+            elements_ += " PRIMARY KEY AUTOINCREMENT";
         } else if (autoIncrement && dialect_.autoIncrement == SqlDialect::AutoIncrement::Identity) {
             if (keysAfterRows())
-                keys_ << identityAfterRows(table, i);
+                identityAfterRows(table, i);
             else
-                sql += identityClause();
+                appendIdentityClause(elements_);
         } else if (autoIncrement) {
             notes_ << QStringLiteral("\"%1\" is an autoincrement field, but %2 numbers rows only in a column that alone "
                                      "is the primary key: new rows get no number")
@@ -290,59 +393,91 @@ private:
         const FieldChecks* checks = table.checksUsable ? &table.table->validity.fields[i] : nullptr;
         // A marked field with a default is never blank either: the engine fills it in.
         if (field.Required || (checks && checks->markedRequired && !autoIncrement))
-            sql += QStringLiteral(" NOT NULL");
-        if (checks) {
-            if (autoIncrement && checks->defaultValue) {
-                notes_ << QStringLiteral("the default of \"%1\" is left out: an autoincrement field numbers itself")
-                              .arg(field.Name);
-            } else if (const QString value = literal(checks->defaultValue, QStringLiteral("default"), field.Name);
-                       !value.isEmpty()) {
-                sql += QStringLiteral(" DEFAULT ") + value;
-            }
-            QStringList bounds;
-            if (boundsReversed(*checks)) {
-                notes_ << QStringLiteral("the minimum of \"%1\" lies above its maximum: no value satisfies both, "
-                                         "so neither becomes a CHECK")
-                              .arg(field.Name);
-            } else {
-                if (const QString minimum = literal(checks->minimum, QStringLiteral("minimum"), field.Name);
-                    !minimum.isEmpty())
-                    bounds << compared + QStringLiteral(" >= ") + minimum;
-                if (const QString maximum = literal(checks->maximum, QStringLiteral("maximum"), field.Name);
-                    !maximum.isEmpty())
-                    bounds << compared + QStringLiteral(" <= ") + maximum;
-            }
-            if (!bounds.isEmpty())
-                sql += QStringLiteral(" CHECK (%1)").arg(bounds.join(QStringLiteral(" AND ")));
-            if (checks->picture)
-                notes_ << QStringLiteral("picture of \"%1\": %2").arg(field.Name, *checks->picture);
-            if (checks->lookup)
-                notes_ << lookupNote(field.Name, *checks->lookup);
+            elements_ += " NOT NULL";
+        if (checks)
+            columnChecks(table, i, *checks, autoIncrement);
+        elementComment_ = &columns_[i].paradoxType;
+    }
+
+    void columnChecks(const SqlTable& table, std::size_t i, const FieldChecks& checks, bool autoIncrement)
+    {
+        const QString& name = table.table->fields[i].Name;
+        if (autoIncrement && checks.defaultValue) {
+            notes_ << QStringLiteral("the default of \"%1\" is left out: an autoincrement field numbers itself").arg(name);
+        } else if (const QString value = literal(checks.defaultValue, QStringLiteral("default"), name); !value.isEmpty()) {
+            elements_ += " DEFAULT ";
+            appendUtf8(elements_, value);
         }
-        return {sql, paradoxTypeLetter(physical.type) + (field.Size > 0 ? QString::number(field.Size) : QString())};
+        QString minimum;
+        QString maximum;
+        if (boundsReversed(checks)) {
+            notes_ << QStringLiteral("the minimum of \"%1\" lies above its maximum: no value satisfies both, "
+                                     "so neither becomes a CHECK")
+                          .arg(name);
+        } else {
+            minimum = literal(checks.minimum, QStringLiteral("minimum"), name);
+            maximum = literal(checks.maximum, QStringLiteral("maximum"), name);
+        }
+        if (!minimum.isEmpty() || !maximum.isEmpty()) {
+            const auto appendCompared = [&] {
+                const bool decimal = table.types[i].kind == SqlValueKind::Decimal;
+                if (decimal)
+                    appendAscii(elements_, dialect_.decimalComparePrefix);
+                elements_ += columns_[i].quoted;
+                if (decimal)
+                    appendAscii(elements_, dialect_.decimalCompareSuffix);
+            };
+            elements_ += " CHECK (";
+            if (!minimum.isEmpty()) {
+                appendCompared();
+                elements_ += " >= ";
+                appendUtf8(elements_, minimum);
+            }
+            if (!minimum.isEmpty() && !maximum.isEmpty())
+                elements_ += " AND ";
+            if (!maximum.isEmpty()) {
+                appendCompared();
+                elements_ += " <= ";
+                appendUtf8(elements_, maximum);
+            }
+            elements_ += ')';
+        }
+        if (checks.picture)
+            notes_ << QStringLiteral("picture of \"%1\": %2").arg(name, *checks.picture);
+        if (checks.lookup)
+            notes_ << lookupNote(name, *checks.lookup);
     }
 
     // What the table and each column were in Paradox, kept in the database.
-    void writeComments(const SqlTable& table)
+    void writeComments(const SqlTable& table, std::string& out) const
     {
-        lines_ << QStringLiteral("COMMENT ON TABLE %1 IS %2;")
-                      .arg(quotedIdentifier(table.name), quotedText(QStringLiteral("Paradox table ") + table.table->name));
+        out += "COMMENT ON TABLE ";
+        out += quotedTable_;
+        out += " IS 'Paradox table ";
+        appendTextLiteralPart(out, table.table->name);
+        out += "';\n";
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             const TFieldDef& field = table.table->fields[i];
-            const PhysicalField& physical = table.table->physicalFields[i];
-            QStringList parts{QStringLiteral("Paradox field %1 of type %2")
-                                  .arg(field.Name, paradoxTypeLetter(physical.type)
-                                                       + (field.Size > 0 ? QString::number(field.Size) : QString()))};
+            out += "COMMENT ON COLUMN ";
+            out += quotedTable_;
+            out += '.';
+            out += columns_[i].quoted;
+            out += " IS 'Paradox field ";
+            appendTextLiteralPart(out, field.Name);
+            out += " of type ";
+            out += columns_[i].paradoxType;
             if (table.checksUsable) {
                 const FieldChecks& checks = table.table->validity.fields[i];
-                if (checks.picture)
-                    parts << QStringLiteral("picture %1").arg(*checks.picture);
-                if (checks.lookup)
-                    parts << lookupNote(field.Name, *checks.lookup);
+                if (checks.picture) {
+                    out += "; picture ";
+                    appendTextLiteralPart(out, *checks.picture);
+                }
+                if (checks.lookup) {
+                    out += "; ";
+                    appendTextLiteralPart(out, lookupNote(field.Name, *checks.lookup));
+                }
             }
-            lines_ << QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3;")
-                          .arg(quotedIdentifier(table.name), quotedIdentifier(table.columns[i]),
-                               quotedText(parts.join(QStringLiteral("; "))));
+            out += "';\n";
         }
     }
 
@@ -359,14 +494,76 @@ private:
     const SqlSchema& schema_;
     const SqlDialect& dialect_;
     const std::vector<SqlRowFacts>* rows_;
-    std::vector<bool> created_;
-    QStringList notes_; // of the table being written
-    std::optional<std::int64_t> counter_; // of the table being written
-    QStringList lines_;
-    QStringList deferred_;
-    QStringList keys_;
-    QStringList indexes_;
-    QStringList foreignKeys_;
+    const std::vector<std::size_t>& createdAt_;
+    TableScript& script_;
+    QStringList notes_;
+    std::optional<std::int64_t> counter_;
+    std::string& elements_;
+    std::size_t elementCount_ = 0;
+    const std::string* elementComment_ = nullptr; // of the last element, written after its comma
+    // The table's name and its columns' as the script writes them.
+    struct ColumnText {
+        std::string quoted;
+        std::string paradoxType;
+    };
+    std::string quotedTable_;
+    std::vector<ColumnText> columns_;
+};
+
+// The script's tables in the order of creation. Each table's part depends
+// on nothing written before it: a batch of tables is written on all cores,
+// then handed on in order.
+class ScriptWriter {
+public:
+    // With rows, the script is split around them (see sqlPreData).
+    ScriptWriter(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>* rows = nullptr)
+        : context_{schema, dialect, rows, std::vector<std::size_t>(schema.tables.size())}
+    {
+        for (std::size_t at = 0; at < schema.creationOrder.size(); ++at)
+            context_.createdAt[schema.creationOrder[at]] = at;
+    }
+
+    // Hands on every table's part, in the order of creation.
+    void writeTables(const std::function<void(const TableScript&)>& take) const
+    {
+        const std::vector<std::size_t>& order = context_.schema.creationOrder;
+        std::vector<TableScript> batch;
+        for (std::size_t start = 0; start < order.size(); start += kBatch) {
+            batch.resize(std::min(kBatch, order.size() - start));
+            forEachOnAllCores(batch.size(), [&](std::size_t i) {
+                batch[i].clear();
+                TableWriter(context_, batch[i]).write(order[start + i]);
+            });
+            for (const TableScript& table : batch)
+                take(table);
+        }
+    }
+
+    // Details before their masters: the reverse of the order of creation.
+    void dropTables(std::string& out) const
+    {
+        const std::vector<std::size_t>& order = context_.schema.creationOrder;
+        if (order.empty())
+            return;
+        out += "\n-- Tables of these names are dropped first (--clean).\n";
+        // PostgreSQL drops tables that refer to each other in a circle only together.
+        const bool together = context_.dialect.schemas;
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            out += together && it != order.rbegin() ? ", " : "DROP TABLE IF EXISTS ";
+            appendQuotedIdentifier(out, context_.schema.tables[*it].name);
+            if (!together)
+                out += ";\n";
+        }
+        if (together)
+            out += ";\n";
+    }
+
+private:
+    // Enough tables that the cores seldom wait for each other between
+    // batches, few enough to be held at once.
+    static constexpr std::size_t kBatch = 1024;
+
+    ScriptContext context_;
 };
 
 } // namespace
@@ -389,40 +586,61 @@ QStringList sqlScriptOpening(const DatabaseModel& model, const SqlDialect& diale
     return lines;
 }
 
-QStringList sqlScript(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options)
+void writeSqlScript(const DatabaseModel& model, const SqlSchema& schema, const SqlDialect& dialect,
+                    const SqlOptions& options, ReportOutput& out)
 {
-    const SqlSchema schema = planSqlSchema(model, dialect, options);
-    QStringList lines = sqlScriptOpening(model, dialect, options, QStringLiteral("schema"));
-    ScriptWriter script(schema, dialect);
+    for (const QString& line : sqlScriptOpening(model, dialect, options, QStringLiteral("schema")))
+        out.writeLine(line);
+    const ScriptWriter script(schema, dialect);
+    std::string text;
     if (options.clean)
-        script.dropTables();
-    for (const std::size_t index : schema.creationOrder)
-        script.writeTable(index);
-    lines << script.finish() << QString() << QStringLiteral("COMMIT;");
-    return lines;
-}
-
-void SqlScriptWriter::finish()
-{
-    for (const QString& line : script_)
-        out_.writeLine(line);
+        script.dropTables(text);
+    out.write(text);
+    std::string deferred;
+    script.writeTables([&](const TableScript& table) {
+        out.write(table.created);
+        deferred += table.deferred;
+    });
+    text.clear();
+    if (!deferred.empty())
+        text += '\n' + deferred;
+    text += "\nCOMMIT;\n";
+    out.write(text);
 }
 
 QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options)
 {
     const std::vector<SqlRowFacts> unknown(schema.tables.size());
-    ScriptWriter script(schema, dialect, &unknown);
+    const ScriptWriter script(schema, dialect, &unknown);
+    std::string text;
     if (options.clean)
-        script.dropTables();
-    for (const std::size_t index : schema.creationOrder)
-        script.writeTable(index);
-    return script.finish();
+        script.dropTables(text);
+    // Keys and foreign keys wait for the rows: no reference is deferred.
+    script.writeTables([&](const TableScript& table) { text += table.created; });
+    return pieces(text);
 }
 
 QStringList sqlPostData(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>& rows)
 {
-    ScriptWriter script(schema, dialect, &rows);
-    for (const std::size_t index : schema.creationOrder)
-        script.writeTable(index);
-    return script.afterRows();
+    const ScriptWriter script(schema, dialect, &rows);
+    std::string keys;
+    std::string indexes;
+    std::string foreignKeys;
+    script.writeTables([&](const TableScript& table) {
+        keys += table.keys;
+        indexes += table.indexes;
+        foreignKeys += table.foreignKeys;
+    });
+    return pieces(keys + indexes + foreignKeys);
+}
+
+void SqlScriptWriter::begin(const DatabaseModel& model)
+{
+    model_ = &model;
+    schema_ = planSqlSchema(model, dialect_, options_);
+}
+
+void SqlScriptWriter::finish()
+{
+    writeSqlScript(*model_, *schema_, dialect_, options_, out_);
 }

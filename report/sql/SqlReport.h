@@ -11,12 +11,16 @@
 #include <optional>
 #include <vector>
 
-// The database as one SQL script for the dialect, line by line: every table
-// with its columns, checks, defaults, primary key, indexes and foreign keys,
-// masters before their details, in one transaction. What SQL cannot express
-// is a comment; docs/sql-type-mapping.md describes every choice. Raises
-// EngineError where the options ask for names the script cannot give.
-QStringList sqlScript(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options = {});
+class ReportOutput;
+
+// Writes the database as one SQL script for the dialect, table by table, as
+// planned for it (planSqlSchema, which raises EngineError where the options
+// ask for names the script cannot give): every table with its columns,
+// checks, defaults, primary key, indexes and foreign keys, masters before
+// their details, in one transaction. What SQL cannot express is a comment;
+// docs/sql-type-mapping.md describes every choice.
+void writeSqlScript(const DatabaseModel& model, const SqlSchema& schema, const SqlDialect& dialect,
+                    const SqlOptions& options, ReportOutput& out);
 
 // --format=sql: that script, planned in begin (where EngineError is raised)
 // and written in finish, masters before details whatever the model's order.
@@ -24,7 +28,7 @@ class SqlScriptWriter : public ReportWriter {
 public:
     SqlScriptWriter(const SqlDialect& dialect, const SqlOptions& options, ReportOutput& out)
         : dialect_(dialect), options_(options), out_(out) {}
-    void begin(const DatabaseModel& model) override { script_ = sqlScript(model, dialect_, options_); }
+    void begin(const DatabaseModel& model) override;
     void table(const Table&) override {}
     void finish() override;
 
@@ -32,7 +36,8 @@ private:
     const SqlDialect& dialect_;
     const SqlOptions options_;
     ReportOutput& out_;
-    QStringList script_;
+    const DatabaseModel* model_ = nullptr;
+    std::optional<SqlSchema> schema_;
 };
 
 // What a script begins with: what it holds (contents: "schema", "schema and
@@ -58,6 +63,7 @@ struct SqlRowFacts {
 // its columns, checks, defaults and comments (in SQLite also its key and
 // foreign keys, which SQLite takes only there). After, in PostgreSQL: the
 // keys, then the indexes, then the foreign keys; in SQLite: the indexes.
-// The transaction and the schema are the caller's.
+// The transaction and the schema are the caller's. Each piece of the lists
+// is one or more lines, without the last one's line break.
 QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options = {});
 QStringList sqlPostData(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>& rows);

@@ -8,8 +8,12 @@
 #include "catalogue/TableLinks.h"
 #include "engine/FileNames.h"
 #include "engine/PhysicalField.h"
+#include "engine/ParallelWork.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -26,42 +30,73 @@ bool checksUsable(const Table& table)
         && validity.fields.size() == table.fields.size();
 }
 
-void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlOptions& options)
+// systemColumns: the names the dialect keeps for itself in every table.
+void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlNameSpace& systemColumns)
 {
-    SqlNameSpace columns(dialect, options.lowerCaseNames, QStringLiteral("fields of %1").arg(plan.table->name));
-    for (const QString& system : dialect.systemColumns)
-        columns.reserve(system, dialect.title + QStringLiteral(" keeps the name for a system column"));
     const Table& table = *plan.table;
-    for (std::size_t i = 0; i < table.fields.size(); ++i) {
-        const TFieldDef& field = table.fields[i];
+    const TFieldDefs& fields = table.fields;
+    plan.types.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        plan.types.push_back(sqlColumnType(dialect, table.physicalFields[i].type, fields[i].Size));
+    plan.columns.reserve(fields.size());
+    // The engine makes a table's field names unique in any letter case,
+    // which keeps them apart in either database: where the database takes
+    // every one as it is, each is its column's name.
+    if (std::all_of(fields.begin(), fields.end(),
+                    [&](const TFieldDef& field) { return systemColumns.takesAsItIs(field.Name); })) {
+        for (const TFieldDef& field : fields)
+            plan.columns.push_back(field.Name);
+        return;
+    }
+    SqlNameSpace columns(systemColumns, QStringLiteral("fields of ") + table.name);
+    columns.expect(qsizetype(dialect.systemColumns.size() + fields.size()));
+    for (const TFieldDef& field : fields) {
         const SqlNameSpace::Name name = columns.claim(field.Name);
         noteName(plan, QStringLiteral("field"), field.Name, name);
         plan.columns.push_back(name.name);
-        plan.types.push_back(sqlColumnType(dialect, table.physicalFields[i].type, field.Size));
     }
 }
 
-// Index names share one namespace with the tables in both databases.
-void planIndexes(SqlTable& plan, SqlNameSpace& relations)
+// An index with its fields' positions (none where they are not fields of
+// the table) and the name it asks for.
+struct WantedIndex {
+    const TIndexDef* definition = nullptr;
+    std::optional<std::vector<int>> fields;
+    QString name;
+};
+
+std::vector<WantedIndex> wantedIndexes(const SqlTable& plan)
 {
+    std::vector<WantedIndex> indexes;
+    indexes.reserve(plan.table->indexes.size());
     for (const TIndexDef& index : plan.table->indexes) {
-        const auto fields = indexFieldPositions(*plan.table, index);
-        if (!fields) {
+        WantedIndex& wanted = indexes.emplace_back();
+        wanted.definition = &index;
+        wanted.fields = indexFieldPositions(*plan.table, index);
+        if (wanted.fields)
+            wanted.name = plan.name + (isPrimaryIndex(index) ? QStringLiteral("_pkey") : QLatin1Char('_') + index.Name);
+    }
+    return indexes;
+}
+
+// Index names share one namespace with the tables in both databases.
+void planIndexes(SqlTable& plan, const std::vector<WantedIndex>& indexes, SqlNameSpace& relations)
+{
+    for (const WantedIndex& wanted : indexes) {
+        const TIndexDef& index = *wanted.definition;
+        if (!wanted.fields) {
             plan.notes << QStringLiteral("index \"%1\" on \"%2\" is left out: those are not fields of the table")
                               .arg(indexListName(index), index.Fields);
             continue;
         }
+        const SqlNameSpace::Name name = relations.claim(wanted.name);
         if (isPrimaryIndex(index)) {
-            const QString wanted = plan.name + QStringLiteral("_pkey");
-            const SqlNameSpace::Name name = relations.claim(wanted);
-            noteName(plan, QStringLiteral("the primary key"), wanted, name);
+            noteName(plan, QStringLiteral("the primary key"), wanted.name, name);
             plan.primaryKeyName = name.name;
-            plan.primaryKey = *fields;
+            plan.primaryKey = *wanted.fields;
         } else {
-            const QString wanted = plan.name + QLatin1Char('_') + index.Name;
-            const SqlNameSpace::Name name = relations.claim(wanted);
-            noteName(plan, QStringLiteral("index"), wanted, name);
-            plan.indexes.push_back({name.name, &index, *fields});
+            noteName(plan, QStringLiteral("index"), wanted.name, name);
+            plan.indexes.push_back({name.name, &index, *wanted.fields});
         }
     }
 }
@@ -109,13 +144,44 @@ MasterLink lookupLink(const Table& table, std::size_t field, const TableLookup& 
             UpdateRule::Prohibit};
 }
 
-void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& model, const LinkedTables& linked,
+// A link of a table with the plan of the table it names; nothing when the
+// script does not hold that table.
+struct Reference {
+    MasterLink link;
+    const SqlTable* master = nullptr;
+};
+
+// The references the table makes, its links and (with
+// --lookups-as-foreign-keys) its lookups.
+std::vector<Reference> referencesOf(const SqlSchema& schema, const SqlTable& plan, const DatabaseModel& model,
+                                    const LinkedTables& linked, const SqlOptions& options)
+{
+    const Table& table = *plan.table;
+    std::vector<MasterLink> links = table.validity.masters;
+    if (options.lookupsAsForeignKeys && plan.checksUsable) {
+        for (std::size_t i = 0; i < table.validity.fields.size(); ++i) {
+            if (const auto& lookup = table.validity.fields[i].lookup)
+                links.push_back(lookupLink(table, i, *lookup));
+        }
+    }
+    std::vector<Reference> references;
+    for (MasterLink& link : links) {
+        const Table* master = linked.find(link.masterTable);
+        references.push_back(
+            {std::move(link), master ? &schema.tables[std::size_t(master - model.tables.data())] : nullptr});
+    }
+    return references;
+}
+
+void planForeignKeys(SqlTable& plan, const std::vector<Reference>& references, const SqlSchema& schema,
                      const SqlDialect& dialect, const SqlOptions& options)
 {
-    SqlTable& plan = schema.tables[index];
+    // Constraint names are unique per table, and handed out here only to
+    // references; the primary key's is one of them.
+    if (references.empty())
+        return;
     const Table& table = *plan.table;
-    // Constraint names are unique per table; the primary key's is one of them.
-    SqlNameSpace constraints(dialect, options.lowerCaseNames, QStringLiteral("references of %1").arg(table.name));
+    SqlNameSpace constraints(dialect, options.lowerCaseNames, QStringLiteral("references of ") + table.name);
     if (!plan.primaryKeyName.isEmpty())
         constraints.claim(plan.primaryKeyName);
     if (dialect.namesSequencesAndChecks && plan.checksUsable) {
@@ -126,16 +192,7 @@ void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& 
                                     dialect.title + QStringLiteral(" names the CHECK of \"%1\" so").arg(plan.columns[i]));
         }
     }
-    std::vector<MasterLink> links = table.validity.masters;
-    if (options.lookupsAsForeignKeys && plan.checksUsable) {
-        for (std::size_t i = 0; i < table.validity.fields.size(); ++i) {
-            if (const auto& lookup = table.validity.fields[i].lookup)
-                links.push_back(lookupLink(table, i, *lookup));
-        }
-    }
-    for (const MasterLink& link : links) {
-        const Table* masterTable = linked.find(link.masterTable);
-        const SqlTable* master = masterTable ? &schema.tables[std::size_t(masterTable - model.tables.data())] : nullptr;
+    for (const auto& [link, master] : references) {
         const QString problem = linkProblem(link, plan, master);
         if (!problem.isEmpty()) {
             plan.notes << QStringLiteral("reference \"%1\" from (%2) to %3 is left out: %4")
@@ -143,7 +200,7 @@ void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& 
                                    link.masterTable, problem);
             continue;
         }
-        SqlForeignKey key{{}, std::size_t(masterTable - model.tables.data()), link.detailFields, link.masterFields,
+        SqlForeignKey key{{}, std::size_t(master - schema.tables.data()), link.detailFields, link.masterFields,
                           link.update};
         if (!link.name.isEmpty()) {
             const SqlNameSpace::Name name = constraints.claim(link.name);
@@ -151,6 +208,29 @@ void planForeignKeys(SqlSchema& schema, std::size_t index, const DatabaseModel& 
             key.name = name.name;
         }
         plan.foreignKeys.push_back(std::move(key));
+    }
+}
+
+// Plans every table on all cores, where each plan needs only its own table
+// and what was planned before; what each raises, by table.
+std::vector<std::exception_ptr> planEveryTable(SqlSchema& schema, const std::function<void(std::size_t)>& plan)
+{
+    std::vector<std::exception_ptr> raised(schema.tables.size());
+    forEachOnAllCores(schema.tables.size(), [&](std::size_t i) {
+        try {
+            plan(i);
+        } catch (...) {
+            raised[i] = std::current_exception();
+        }
+    });
+    return raised;
+}
+
+void raiseFirst(const std::vector<std::exception_ptr>& raised)
+{
+    for (const std::exception_ptr& error : raised) {
+        if (error)
+            std::rethrow_exception(error);
     }
 }
 
@@ -177,6 +257,11 @@ SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, c
 {
     SqlSchema schema;
     SqlNameSpace relations(dialect, options.lowerCaseNames, QStringLiteral("tables and indexes"));
+    qsizetype relationCount = 0;
+    for (const Table& table : model.tables)
+        relationCount += 1 + qsizetype(table.indexes.size());
+    relations.expect(relationCount);
+    schema.tables.reserve(model.tables.size());
     if (dialect.namesSequencesAndChecks)
         reserveSequenceNames(model, dialect, options, relations);
     // Tables claim their names first, so that only an index ever gives way.
@@ -189,16 +274,35 @@ SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, c
         plan.checksUsable = checksUsable(table);
         schema.tables.push_back(std::move(plan));
     }
-    for (SqlTable& plan : schema.tables) {
-        planColumns(plan, dialect, options);
-        planIndexes(plan, relations);
+    SqlNameSpace systemColumns(dialect, options.lowerCaseNames, {});
+    for (const QString& system : dialect.systemColumns)
+        systemColumns.reserve(system, dialect.title + QStringLiteral(" keeps the name for a system column"));
+    // Each table names its columns in a namespace of its own; indexes share
+    // one namespace with the tables, and claim their names in order. A
+    // table's fault comes where it would one table after another.
+    std::vector<std::vector<WantedIndex>> indexes(schema.tables.size());
+    const std::vector<std::exception_ptr> columnFaults = planEveryTable(schema, [&](std::size_t i) {
+        planColumns(schema.tables[i], dialect, systemColumns);
+        indexes[i] = wantedIndexes(schema.tables[i]);
+    });
+    for (std::size_t i = 0; i < schema.tables.size(); ++i) {
+        if (columnFaults[i])
+            std::rethrow_exception(columnFaults[i]);
+        planIndexes(schema.tables[i], indexes[i], relations);
     }
     const LinkedTables linked(model);
+    std::vector<std::vector<Reference>> references;
+    references.reserve(schema.tables.size());
+    for (const SqlTable& plan : schema.tables)
+        references.push_back(referencesOf(schema, plan, model, linked, options));
+    raiseFirst(planEveryTable(schema, [&](std::size_t i) {
+        planForeignKeys(schema.tables[i], references[i], schema, dialect, options);
+    }));
     std::vector<std::vector<std::size_t>> mastersOf;
-    for (std::size_t i = 0; i < schema.tables.size(); ++i) {
-        planForeignKeys(schema, i, model, linked, dialect, options);
+    mastersOf.reserve(schema.tables.size());
+    for (const SqlTable& plan : schema.tables) {
         std::vector<std::size_t> masters;
-        for (const SqlForeignKey& key : schema.tables[i].foreignKeys)
+        for (const SqlForeignKey& key : plan.foreignKeys)
             masters.push_back(key.master);
         mastersOf.push_back(std::move(masters));
     }
