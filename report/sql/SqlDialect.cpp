@@ -13,6 +13,7 @@ const std::array<SqlDialect, 2> kDialects = {{
         .typedTemporalLiterals = false,
         .bytesPrefix = QStringLiteral("X'"),
         .bytesSuffix = QStringLiteral("'"),
+        .carriageReturn = QStringLiteral("char(13)"),
         .caseInsensitivePrefix = QString(),
         .caseInsensitiveSuffix = QStringLiteral(" COLLATE NOCASE"),
         // SQLite turns a number into a double of 15 significant digits.
@@ -41,6 +42,7 @@ const std::array<SqlDialect, 2> kDialects = {{
         .typedTemporalLiterals = true,
         .bytesPrefix = QStringLiteral("'\\x"),
         .bytesSuffix = QStringLiteral("'::bytea"),
+        .carriageReturn = QString(),
         .caseInsensitivePrefix = QStringLiteral("lower("),
         .caseInsensitiveSuffix = QStringLiteral(")"),
         .decimalsAsText = false,

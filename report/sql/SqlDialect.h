@@ -26,6 +26,10 @@ struct SqlDialect {
     bool typedTemporalLiterals;
     QString bytesPrefix;
     QString bytesSuffix;
+    // A carriage return in a text literal as an expression of its own, where
+    // the database's own loader drops one that ends a line (sqlite3 reads a
+    // script line by line and takes CR LF for LF); empty where it is kept.
+    QString carriageReturn;
 
     // A text column of a case-insensitive index: prefix + column + suffix.
     QString caseInsensitivePrefix;

@@ -48,7 +48,7 @@ struct ToLiteral {
     {
         if (text.contains(QChar(0)))
             return {{}, QStringLiteral("SQL text cannot hold a NUL character")};
-        return {quotedText(text), {}};
+        return {textValue(dialect, text), {}};
     }
     SqlLiteral operator()(const QDate& date) const
     {
@@ -140,6 +140,17 @@ QString quotedIdentifier(const QString& name)
 QString quotedText(const QString& text)
 {
     return quoted(text, u'\'');
+}
+
+QString textValue(const SqlDialect& dialect, const QString& text)
+{
+    if (dialect.carriageReturn.isEmpty() || !text.contains(u'\r'))
+        return quotedText(text);
+    QStringList parts;
+    for (const QString& part : text.split(u'\r'))
+        parts << quotedText(part);
+    return QLatin1Char('(') + parts.join(QStringLiteral(" || ") + dialect.carriageReturn + QStringLiteral(" || "))
+        + QLatin1Char(')');
 }
 
 QString commentLine(const QString& text)

@@ -16,6 +16,11 @@ QString quotedIdentifier(const QString& name);
 // 'text', an inner ' doubled.
 QString quotedText(const QString& text);
 
+// A text value as the dialect's script writes it: quotedText, but where the
+// dialect writes a carriage return as an expression of its own, the text
+// in parts around each one: ('a' || char(13) || 'b').
+QString textValue(const SqlDialect& dialect, const QString& text);
+
 // A "--" comment line with control characters escaped, so that it ends where
 // the line ends.
 QString commentLine(const QString& text);

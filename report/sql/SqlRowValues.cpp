@@ -193,7 +193,7 @@ QString sqlRowLiteral(const SqlDialect& dialect, const SqlRowValue& value)
         return dialect.bytesPrefix + QString::fromLatin1(bytes->toHex()) + dialect.bytesSuffix;
     std::string text;
     appendSqlText(text, value);
-    return quotedText(QString::fromStdString(text));
+    return textValue(dialect, QString::fromStdString(text));
 }
 
 bool hasBlankKeyPart(const SqlTable& table, const std::vector<FieldValue>& values)

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -180,4 +181,43 @@ TEST(SqlMigration, SqlOptionsAreRefusedWhereTheyHaveNoMeaning)
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
     }
+}
+
+TEST(SqlMigration, CarriageReturnsSurviveTheSqliteShell)
+{
+    // sqlite3 reads a script a line at a time and takes CR LF for LF: a text
+    // with carriage returns must come through it as it was, rows and default.
+    TableContents notes = makeTable(QStringLiteral("Notes.DB"),
+                                    {{"Id", Type::Long, 4}, {"Line", Type::Alpha, 20}, {"Memo", Type::Memo, 10}}, 1);
+    notes.records = {{encodeLong(1), encodeAlpha("a\r\nb", 20), QByteArray("first\r\nsecond\r\n")},
+                     {encodeLong(2), encodeAlpha("c\rd'", 20), QByteArray("\r")}};
+    ValidityCheck line{1, false};
+    line.defaultValue = encodeAlpha("x\r\ny", 20);
+    notes.validity = {{}, line};
+    notes.writeValidity = true;
+    TestDatabase db({notes});
+    const QByteArray script = dumped(db, {QStringLiteral("--with-data")});
+
+    QTemporaryDir work;
+    const QString file = work.filePath(QStringLiteral("notes.db"));
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {file});
+    ASSERT_TRUE(shell.waitForStarted()) << "the sqlite3 program";
+    shell.write(script);
+    shell.closeWriteChannel();
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+
+    SqliteDatabase sqlite;
+    ASSERT_TRUE(sqlite.run(QStringLiteral("ATTACH DATABASE '%1' AS loaded").arg(file)).isEmpty());
+    const auto rows = sqlite.query(QStringLiteral("SELECT \"Line\", \"Memo\" FROM loaded.\"Notes\" ORDER BY \"Id\""));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toString(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(rows[0][1].toString(), QStringLiteral("first\r\nsecond\r\n"));
+    EXPECT_EQ(rows[1][0].toString(), QStringLiteral("c\rd'"));
+    EXPECT_EQ(rows[1][1].toString(), QStringLiteral("\r"));
+    ASSERT_TRUE(sqlite.run(QStringLiteral("INSERT INTO loaded.\"Notes\" (\"Id\") VALUES (3)")).isEmpty());
+    const auto defaulted = sqlite.query(QStringLiteral("SELECT \"Line\" FROM loaded.\"Notes\" WHERE \"Id\" = 3"));
+    ASSERT_EQ(defaulted.size(), 1u);
+    EXPECT_EQ(defaulted[0][0].toString(), QStringLiteral("x\r\ny"));
 }
