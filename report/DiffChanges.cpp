@@ -456,10 +456,14 @@ void compareIndexes(const Table& before, const Table& after, TableChanges& chang
     }
 }
 
-// The names of another table's fields where the model holds that table.
-QStringList linkedFieldNames(const LinkedTables& tables, const QString& otherTable, const std::vector<int>& positions)
+// The names of another table's fields where both models hold that table,
+// else their positions: a model that lacks it (a structure saved with
+// --table) knows only those, and a link is compared as both sides can tell it.
+QStringList linkedFieldNames(const Side& side, const LinkedTables& otherSide, const QString& otherTable,
+                             const std::vector<int>& positions)
 {
-    if (const Table* other = tables.find(otherTable))
+    const Table* other = side.tables.find(otherTable);
+    if (other && otherSide.find(otherTable))
         return fieldNamesAt(*other, positions);
     QStringList numbers;
     for (const int position : positions)
@@ -474,13 +478,14 @@ struct LinkText {
     QString text;
 };
 
-std::vector<LinkText> referenceTexts(const Side& side)
+std::vector<LinkText> referenceTexts(const Side& side, const LinkedTables& otherSide)
 {
     std::vector<LinkText> links;
     for (const MasterLink& link : side.table.validity.masters) {
         QString text = listed(fieldNamesAt(side.table, link.detailFields)) % QLatin1String(" refers to ")
             % link.masterTable % QLatin1Char(' ')
-            % listed(linkedFieldNames(side.tables, link.masterTable, link.masterFields)) % QLatin1String(", on update ")
+            % listed(linkedFieldNames(side, otherSide, link.masterTable, link.masterFields))
+            % QLatin1String(", on update ")
             % updateRuleName(link.update);
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
@@ -489,12 +494,12 @@ std::vector<LinkText> referenceTexts(const Side& side)
     return links;
 }
 
-std::vector<LinkText> referencedByTexts(const Side& side)
+std::vector<LinkText> referencedByTexts(const Side& side, const LinkedTables& otherSide)
 {
     std::vector<LinkText> links;
     for (const DetailLink& link : side.table.validity.details) {
         QString text = QLatin1String("from ") % link.detailTable % QLatin1Char(' ')
-            % listed(linkedFieldNames(side.tables, link.detailTable, link.detailFields));
+            % listed(linkedFieldNames(side, otherSide, link.detailTable, link.detailFields));
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
         links.push_back({link.name, link.detailTable, text});
@@ -546,9 +551,9 @@ void compareTables(const Side& before, const Side& after, TableChanges& changes)
     changes.addIfDiffers(Kind::TablePassword, {}, protection(before.table), protection(after.table));
     compareFields(before.table, after.table, changes);
     compareIndexes(before.table, after.table, changes);
-    compareLinks(referenceTexts(before), referenceTexts(after),
+    compareLinks(referenceTexts(before, after.tables), referenceTexts(after, before.tables),
                  {Kind::ReferenceRemoved, Kind::ReferenceAdded, Kind::ReferenceChanged}, changes);
-    compareLinks(referencedByTexts(before), referencedByTexts(after),
+    compareLinks(referencedByTexts(before, after.tables), referencedByTexts(after, before.tables),
                  {Kind::ReferencedByRemoved, Kind::ReferencedByAdded, Kind::ReferencedByChanged}, changes);
 }
 

@@ -377,6 +377,33 @@ TEST(DiffTool, TwoCorpusDatabasesWithATableOfOneNameDifferAsTheirFilesSay)
     EXPECT_TRUE(linesOf(run).contains(QStringLiteral("AREACODES.DB: table-added")));
 }
 
+TEST(DiffTool, AStructureSavedWithTableMatchesTheWholeFolder)
+{
+    // Saved with --table, a structure lacks the tables its links name, and
+    // knows their fields by position only: that is no change.
+    QTemporaryDir work;
+    const QString config = work.filePath(QStringLiteral("config"));
+    const QString folder = work.filePath(QStringLiteral("db"));
+    std::vector<TableContents> tables = shop();
+    linkOrdersToCustomers(tables);
+    for (const TableContents& table : tables)
+        writeTable(folder, table);
+    for (const char* table : {"ORDERS", "CUSTOMER"}) {
+        const QString saved = work.filePath(QString::fromLatin1(table) + QStringLiteral(".json"));
+        const DumpRun json = runDumpWith(
+            {QStringLiteral("--format=json"), QStringLiteral("--table=") + QLatin1String(table), QStringLiteral("-o"),
+             saved, folder},
+            config);
+        ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+        for (const QStringList& sides : {QStringList{saved, folder}, QStringList{folder, saved}}) {
+            const DumpRun run = runDumpWith(
+                QStringList{QStringLiteral("--diff"), QStringLiteral("--table=") + QLatin1String(table)} + sides, config);
+            EXPECT_EQ(run.exitCode, 0) << table << ": " << run.text().toStdString() << run.err.toStdString();
+            EXPECT_EQ(run.text(), QString()) << table;
+        }
+    }
+}
+
 TEST(DiffTool, TroubleIsExitCodeTwo)
 {
     QTemporaryDir work;
