@@ -93,6 +93,7 @@ struct LeftOutFile {
     enum class Kind {
         NotATable, // a *.db file that is another program's, or gone since the listing
         ForeignFile, // another program's file under a companion's name
+        NotAnIndex, // under an index file's name, bytes that are no index and no known program's file
         EmptyFile, // an index file of no bytes
         NotAFile, // a directory, or a link to nothing
         Removed, // removed since the folder was listed

@@ -134,7 +134,7 @@ void checkCompanions(const Table& table, Findings& findings)
         findings.add(Rule::LeftoverBlobFile, name,
                      QStringLiteral("%1 lies beside a table that has no blob field").arg(table.companions.blob));
     for (const LeftOutFile& file : table.leftOut) {
-        if (file.kind == LeftOutFile::Kind::EmptyFile)
+        if (file.kind == LeftOutFile::Kind::EmptyFile || file.kind == LeftOutFile::Kind::NotAnIndex)
             findings.add(Rule::IndexDamaged, name, file.fileName + QStringLiteral(": ") + file.detail);
         else if (file.kind == LeftOutFile::Kind::NotAFile)
             findings.add(Rule::NotAFile, name, file.fileName + QStringLiteral(": ") + file.detail);

@@ -68,7 +68,7 @@ void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
         try {
             const auto index = decodeSecondaryIndex(ByteView(file->head.bytes), file->head.size, header);
             if (!index) {
-                table.leftOut.push_back({table.name, file->fileName, LeftOutFile::Kind::ForeignFile,
+                table.leftOut.push_back({table.name, file->fileName, LeftOutFile::Kind::NotAnIndex,
                                          QStringLiteral("not a Paradox index file")});
                 continue;
             }
