@@ -1,5 +1,7 @@
 #include "JsonValues.h"
 
+#include "RecordText.h"
+
 #include "JsonMembers.h"
 #include "JsonWriter.h"
 
@@ -45,13 +47,9 @@ QString jsonValueText(const FieldValue& value)
 
 QString isoDate(const QDate& date)
 {
-    // Qt writes four-digit years only; ISO 8601 gives a longer year a sign.
-    if (date.year() <= 9999)
-        return date.toString(Qt::ISODate);
-    return QStringLiteral("+%1-%2-%3")
-        .arg(date.year())
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    std::string text;
+    recordtext::appendDate(text, date);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 QDate dateFromIso(const QString& text)
@@ -64,5 +62,7 @@ QDate dateFromIso(const QString& text)
 
 QString isoTimestamp(const QDateTime& timestamp)
 {
-    return isoDate(timestamp.date()) + QLatin1Char('T') + timestamp.time().toString(Qt::ISODateWithMs);
+    std::string text;
+    recordtext::appendTimestamp(text, timestamp, 'T');
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }

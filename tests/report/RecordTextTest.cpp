@@ -55,20 +55,32 @@ TEST(RecordText, NumbersAreWrittenAsQtWritesTheirShortestForm)
     EXPECT_EQ(differing, 0);
 }
 
-TEST(RecordText, DatesTimesAndTimestampsAreTheJsonsIsoText)
+TEST(RecordText, DatesTimesAndTimestampsAreIso8601)
 {
-    const QDate dates[] = {QDate(1, 1, 1), QDate(999, 12, 31), QDate(2024, 2, 29), QDate(9999, 12, 31),
-                           QDate(10000, 1, 1), QDate(5881610, 7, 11)};
-    for (const QDate& date : dates)
-        EXPECT_EQ(appended(recordtext::appendDate, date), isoDate(date).toStdString());
+    // Four-digit years as Qt writes them; a longer year with the sign ISO
+    // 8601 gives it, which Qt does not write.
+    const std::pair<QDate, std::string> dates[] = {
+        {QDate(1, 1, 1), QDate(1, 1, 1).toString(Qt::ISODate).toStdString()},
+        {QDate(999, 12, 31), QDate(999, 12, 31).toString(Qt::ISODate).toStdString()},
+        {QDate(2024, 2, 29), QDate(2024, 2, 29).toString(Qt::ISODate).toStdString()},
+        {QDate(9999, 12, 31), "9999-12-31"},
+        {QDate(10000, 1, 1), "+10000-01-01"},
+        {QDate(5881610, 7, 11), "+5881610-07-11"},
+    };
+    for (const auto& [date, text] : dates) {
+        EXPECT_EQ(appended(recordtext::appendDate, date), text);
+        EXPECT_EQ(isoDate(date).toStdString(), text) << "the JSON's dates are the same";
+    }
     const QTime times[] = {QTime(0, 0), QTime(8, 5, 9, 120), QTime(23, 59, 59, 999), QTime(12, 0, 0, 7)};
     for (const QTime& time : times) {
-        EXPECT_EQ(appended(recordtext::appendTime, time), time.toString(Qt::ISODateWithMs).toStdString());
-        for (const QDate& date : dates) {
+        const std::string timeText = time.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(appended(recordtext::appendTime, time), timeText);
+        for (const auto& [date, text] : dates) {
             const QDateTime timestamp(date, time, Qt::UTC);
             EXPECT_EQ(appended([](std::string& out, const QDateTime& t) { recordtext::appendTimestamp(out, t, 'T'); },
                                timestamp),
-                      isoTimestamp(timestamp).toStdString());
+                      text + 'T' + timeText);
+            EXPECT_EQ(isoTimestamp(timestamp).toStdString(), text + 'T' + timeText);
         }
     }
     EXPECT_EQ(appended([](std::string& out, const QDateTime& t) { recordtext::appendTimestamp(out, t, ' '); },
