@@ -203,7 +203,7 @@ CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarg
     for (const LeftOutFile& file : model.leftOut)
         problems.push_back({CopyProblem::Kind::FileLeftOut, file.table, {}, 0, 0, {}, file});
     for (const TableFailure& failure : model.failures)
-        problems.push_back({CopyProblem::Kind::TableUnreadable, failure.tableName, failure.error.message(), 0, 0});
+        problems.push_back({CopyProblem::Kind::TableUnreadable, failure.tableName, failure.error.detail(), 0, 0});
     for (const Table& table : model.tables) {
         for (const FileProblem& index : table.problems)
             problems.push_back({CopyProblem::Kind::IndexLeftOut, table.name, {}, 0, 0, index});

@@ -1,5 +1,7 @@
 #include "SampleDatabase.h"
 
+#include "tests/writer/RecordEncoding.h"
+
 using namespace fixture;
 
 std::vector<TableContents> sampleTables()
@@ -15,6 +17,17 @@ std::vector<TableContents> sampleTables()
     customer.indexes = {{"ByCompany", {2}, IndexBits::CaseInsensitive, true}, {"", {4}, 0, true}};
     customer.validity = {{1, true, false}};
     customer.writeValidity = true;
+    // A few rows, so that the data outputs have something to move.
+    customer.records = {
+        {encodeLong(1221), encodeAlpha("Kauai Dive Shoppe", 30), encodeAlpha("4-976 Sugarloaf Hwy", 30),
+         encodeAlpha("Kapaa Kauai", 15), encodeAlpha("US", 20), encodeAlpha("808-555-0269", 15),
+         encodeTimestamp(QDateTime(QDate(1995, 1, 30), QTime(15, 1, 52, 750))), QByteArray("Pays on time.")},
+        {encodeLong(1231), encodeAlpha("Unisco", 30), encodeAlpha("PO Box Z-547", 30), encodeAlpha("Freeport", 15),
+         encodeAlpha("Bahamas", 20), encodeAlpha("809-555-3915", 15), {}, {}},
+        {encodeLong(1351), encodeAlpha("Sight Diver", 30), encodeAlpha("1 Neptune Lane", 30),
+         encodeAlpha("Kato Paphos", 15), encodeAlpha("Cyprus", 20), encodeAlpha("357-6-876708", 15),
+         encodeTimestamp(QDateTime(QDate(1994, 11, 15), QTime(9, 30))),
+         QByteArray("Wants the catalogue every spring,\r\nby post.")}};
     tables.push_back(customer);
 
     TableContents orders;
@@ -27,6 +40,12 @@ std::vector<TableContents> sampleTables()
                       {"ByCustDate", {2, 3}, IndexBits::Unique | IndexBits::Descending, true}};
     orders.validity = {{0, true, false}, {1, true, false}, {4, true, true}};
     orders.writeValidity = true;
+    orders.records = {
+        {encodeLong(1003), encodeLong(1351), encodeDate(QDate(1988, 4, 12)),
+         encodeTimestamp(QDateTime(QDate(1988, 5, 3), QTime(0, 0))), encodeLong(114), encodeAlpha("UPS", 7),
+         encodeNumber(0), encodeLogical(false), encodeTime(QTime(12, 30))},
+        {encodeLong(1004), encodeLong(1221), encodeDate(QDate(1988, 4, 17)), {}, encodeLong(145), encodeAlpha("DHL", 7),
+         encodeNumber(3245.5), encodeLogical(true), {}}};
     tables.push_back(orders);
 
     TableContents items;
@@ -54,6 +73,10 @@ std::vector<TableContents> sampleTables()
     vendors.indexes = {{"byvendor", {2}, IndexBits::CaseInsensitive, true}};
     vendors.validity = {{0, true, false}, {1, true, false}};
     vendors.writeValidity = true;
+    vendors.records = {{encodeLong(2014), encodeAlpha("Cacor Corporation", 30), encodeAlpha("161 Southfield Rd", 30),
+                        encodeAlpha("708-555-9555", 15), encodeLogical(true)},
+                       {encodeLong(2641), encodeAlpha("Underwater", 30), encodeAlpha("50 N 3rd Street", 30), {},
+                        encodeLogical(false)}};
     tables.push_back(vendors);
 
     TableContents employee;
@@ -75,6 +98,7 @@ std::vector<TableContents> sampleTables()
     payroll.fields = {{"EmpNo", Type::Long, 4}, {"Salary", Type::Money, 8}, {"BankAccount", Type::Alpha, 24}};
     payroll.primaryKeyFields = 1;
     payroll.password = kSamplePassword;
+    payroll.records = {{encodeLong(2), encodeNumber(40000), encodeAlpha("DE89 3704 0044 0532 0130 00", 24)}};
     tables.push_back(payroll);
 
     TableContents history;
