@@ -7,12 +7,14 @@
 #include "catalogue/TableLinks.h"
 #include "engine/FileNames.h"
 #include "engine/NameCollation.h"
+#include "engine/ParallelWork.h"
 #include "engine/TableChoice.h"
 
 #include <QStringBuilder>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -747,15 +749,24 @@ std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseM
         = pairedTables(askedTablesOf(oldModel, askedOld), askedTablesOf(newModel, askedNew));
     pairs = inOrderOfNames(pairs);
     const LinkedTables oldTables(oldModel), newTables(newModel);
-    std::vector<Change> changes;
-    for (const TablePair& pair : pairs) {
-        TableChanges table(pair.name(), changes);
+    // Built on their first lookup: here, before threads share them.
+    oldTables.find(QString());
+    newTables.find(QString());
+    // Each pair is compared on its own, on all cores; the changes are listed
+    // in the order of the pairs.
+    std::vector<std::vector<Change>> changesOfPair(pairs.size());
+    forEachOnAllCores(pairs.size(), [&](std::size_t i) {
+        const TablePair& pair = pairs[i];
+        TableChanges table(pair.name(), changesOfPair[i]);
         if (!pair.before)
             table.add(Kind::TableAdded, {}, {}, {});
         else if (!pair.after)
             table.add(Kind::TableRemoved, {}, {}, {});
         else
             compareTables({oldTables, *pair.before}, {newTables, *pair.after}, table);
-    }
+    });
+    std::vector<Change> changes;
+    for (std::vector<Change>& ofPair : changesOfPair)
+        changes.insert(changes.end(), std::make_move_iterator(ofPair.begin()), std::make_move_iterator(ofPair.end()));
     return changes;
 }
