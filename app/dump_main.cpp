@@ -8,6 +8,7 @@
 
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
+#include "engine/ParallelWork.h"
 #include "engine/RecordStream.h"
 #include "engine/Settings.h"
 #include "engine/Session.h"
@@ -189,9 +190,11 @@ int dump(const DumpArguments& arguments)
     Session session(loadSettingsNoting());
     const auto out = openOutput(arguments.outputFile);
     const std::unique_ptr<ReportWriter> writer = structureWriter(arguments, *out);
-    const Written written = writeDatabase(*writer, session, arguments.database, readOptions(arguments));
+    Written written = writeDatabase(*writer, session, arguments.database, readOptions(arguments));
     printNotes(written.notes);
-    return finished(*out) && written.model.failures.empty() ? 0 : kDatabaseFault;
+    const bool whole = finished(*out) && written.model.failures.empty();
+    clearOnAllCores(written.model.tables);
+    return whole ? 0 : kDatabaseFault;
 }
 
 // The SQL script with rows: a table whose records stop early is named and
@@ -253,14 +256,17 @@ int diff(const DumpArguments& arguments)
     } catch (...) {
         newFault = std::current_exception();
     }
-    const DatabaseModel oldModel = oldSide.get();
+    DatabaseModel oldModel = oldSide.get();
     if (newFault)
         std::rethrow_exception(newFault);
     const auto out = openOutput(arguments.outputFile);
     DiffReportWriter writer(listForm(arguments), {oldModel, arguments.database, arguments.newDatabase},
                             arguments.tables, *out);
     writeModel(writer, newModel);
-    if (!finished(*out))
+    const bool written = finished(*out);
+    clearOnAllCores(oldModel.tables);
+    clearOnAllCores(newModel.tables);
+    if (!written)
         return kTrouble;
     return writer.changes().empty() ? 0 : kFound;
 }

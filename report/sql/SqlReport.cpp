@@ -643,4 +643,5 @@ void SqlScriptWriter::begin(const DatabaseModel& model)
 void SqlScriptWriter::finish()
 {
     writeSqlScript(*model_, *schema_, dialect_, options_, out_);
+    clearOnAllCores(schema_->tables);
 }
