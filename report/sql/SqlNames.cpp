@@ -3,6 +3,11 @@
 #include "catalogue/NameRules.h"
 #include "engine/AsciiText.h"
 #include "engine/EngineError.h"
+#include "engine/ParallelWork.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,15 +41,17 @@ bool SqlNameSpace::fits(const QString& name) const
         || utf8Size(name) <= dialect_.maxNameBytes;
 }
 
-// The name, cut to the dialect's length where needed, with the suffix after it.
+// The name, cut to the dialect's length where needed, with the suffix after
+// it. A name that fits without a suffix, as most do, is shared, not copied.
 QString SqlNameSpace::fitted(const QString& name, const QString& suffix) const
 {
+    QString whole = suffix.isEmpty() ? name : name + suffix;
+    if (fits(whole))
+        return whole;
     QString kept = name;
-    if (!fits(kept + suffix)) {
-        const qsizetype room = dialect_.maxNameBytes - utf8Size(suffix);
-        while (utf8Size(kept) > room)
-            kept.chop(kept.size() >= 2 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
-    }
+    const qsizetype room = dialect_.maxNameBytes - utf8Size(suffix);
+    while (utf8Size(kept) > room)
+        kept.chop(kept.size() >= 2 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
     return kept + suffix;
 }
 
@@ -57,22 +64,45 @@ bool SqlNameSpace::takesAsItIs(const QString& wanted) const
     return fits(wanted) && !taken_.contains(key(wanted));
 }
 
-SqlNameSpace::Name SqlNameSpace::claim(const QString& wanted)
+namespace {
+
+void addReason(QString& why, const QString& reason)
 {
-    QString why;
-    const auto because = [&why](const QString& reason) { why += (why.isEmpty() ? QString() : QStringLiteral("; ")) + reason; };
-    QString base = lowerCase_ ? wanted.toLower() : wanted;
+    why += (why.isEmpty() ? QString() : QStringLiteral("; ")) + reason;
+}
+
+} // namespace
+
+SqlNameSpace::Choice SqlNameSpace::choose(const QString& wanted) const
+{
+    Choice choice{lowerCase_ ? wanted.toLower() : wanted, {}};
+    QString& base = choice.base;
+    QString& why = choice.first.why;
     if (base.isEmpty() && !dialect_.allowsEmptyName) {
         base = kUnnamed;
-        because(dialect_.title + QStringLiteral(" has no empty name"));
+        addReason(why, dialect_.title + QStringLiteral(" has no empty name"));
     }
     if (!dialect_.reservedPrefix.isEmpty() && base.startsWith(dialect_.reservedPrefix, Qt::CaseInsensitive)) {
         base.prepend(QLatin1Char('_'));
-        because(dialect_.title + QStringLiteral(" keeps names beginning with \"%1\" for itself").arg(dialect_.reservedPrefix));
+        addReason(why, dialect_.title
+                           + QStringLiteral(" keeps names beginning with \"%1\" for itself").arg(dialect_.reservedPrefix));
     }
-    QString name = fitted(base, {});
-    if (name != base)
-        because(dialect_.title + QStringLiteral(" cuts names at %1 bytes").arg(dialect_.maxNameBytes));
+    choice.first.name = fitted(base, {});
+    if (choice.first.name != base)
+        addReason(why, dialect_.title + QStringLiteral(" cuts names at %1 bytes").arg(dialect_.maxNameBytes));
+    return choice;
+}
+
+SqlNameSpace::Name SqlNameSpace::firstChoice(const QString& wanted) const
+{
+    return choose(wanted).first;
+}
+
+SqlNameSpace::Name SqlNameSpace::claim(const QString& wanted)
+{
+    const Choice choice = choose(wanted);
+    QString name = choice.first.name;
+    QString why = choice.first.why;
     // One lookup for a name that is free, as most are.
     Holder* holder = &taken_[key(name)];
     if (holder->held) {
@@ -82,14 +112,46 @@ SqlNameSpace::Name SqlNameSpace::claim(const QString& wanted)
             throw EngineError(QStringLiteral("--names=lower: \"%1\" and \"%2\" (%3) would both be \"%4\"")
                                   .arg(first, wanted, place_, name));
         for (int counter = 2; holder->held; ++counter) {
-            name = fitted(base, QStringLiteral("_%1").arg(counter));
+            name = fitted(choice.base, QStringLiteral("_%1").arg(counter));
             holder = &taken_[key(name)];
         }
-        because(owner.isEmpty() ? QStringLiteral("the name is taken") : owner);
+        addReason(why, owner.isEmpty() ? QStringLiteral("the name is taken") : owner);
     }
     holder->held = true;
     holder->askedFor = wanted;
     return {name, why};
+}
+
+bool SqlNameSpace::allFree(const std::vector<QStringView>& names) const
+{
+    const bool asciiCaseBlind = dialect_.namesIgnoreAsciiCase;
+    const auto hashOf = [&](QStringView name) { return asciiCaseBlind ? hashIgnoringAsciiCase(name, 0) : qHash(name, 0); };
+    const auto alike = [&](QStringView a, QStringView b) {
+        return asciiCaseBlind ? equalIgnoringAsciiCase(a, b) : a == b;
+    };
+    if (!taken_.isEmpty()) {
+        for (const QStringView name : names) {
+            if (taken_.contains(key(name.toString())))
+                return false;
+        }
+    }
+    // Sorted by their hashes, names alike come together.
+    std::vector<std::pair<std::size_t, QStringView>> hashed(names.size());
+    forEachOnAllCores(names.size(), [&](std::size_t i) { hashed[i] = {hashOf(names[i]), names[i]}; });
+    std::sort(hashed.begin(), hashed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t start = 0; start < hashed.size();) {
+        std::size_t end = start + 1;
+        while (end < hashed.size() && hashed[end].first == hashed[start].first)
+            ++end;
+        for (std::size_t i = start; i < end; ++i) {
+            for (std::size_t j = i + 1; j < end; ++j) {
+                if (alike(hashed[i].second, hashed[j].second))
+                    return false;
+            }
+        }
+        start = end;
+    }
+    return true;
 }
 
 void SqlNameSpace::reserve(const QString& name, const QString& why)

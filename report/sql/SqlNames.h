@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <cstddef>
+#include <vector>
 
 // One namespace of a database (its tables and indexes, or the columns of one
 // table, or the constraints of one table): hands out names the database
@@ -33,6 +34,15 @@ public:
     // wants.
     Name claim(const QString& wanted);
 
+    // What claim hands out for the name where nothing alike was claimed or
+    // reserved before it. Changes nothing: threads may ask at once.
+    Name firstChoice(const QString& wanted) const;
+
+    // Whether no two of the names are the same name to the database and none
+    // is taken: then claiming each of them in turn hands out its first
+    // choice, and a caller may take those without claiming them.
+    bool allFree(const std::vector<QStringView>& names) const;
+
     // Whether claim would hand out the name as it is asked for, were no
     // other name like it claimed first: the database takes it, and it is not
     // reserved.
@@ -60,6 +70,14 @@ private:
     };
 
     Key key(const QString& name) const { return {name, dialect_.namesIgnoreAsciiCase}; }
+    // The name asked for as the database takes it (in lower case where
+    // asked, never empty, clear of the prefix the database keeps for
+    // itself), and that cut to its length: the first choice.
+    struct Choice {
+        QString base;
+        Name first;
+    };
+    Choice choose(const QString& wanted) const;
     bool fits(const QString& name) const; // within the dialect's length
     QString fitted(const QString& name, const QString& suffix) const;
 

@@ -58,45 +58,57 @@ void planColumns(SqlTable& plan, const SqlDialect& dialect, const SqlNameSpace& 
 }
 
 // An index with its fields' positions (none where they are not fields of
-// the table) and the name it asks for.
+// the table), the name it asks for and the first choice for that name.
 struct WantedIndex {
     const TIndexDef* definition = nullptr;
+    bool primary = false;
     std::optional<std::vector<int>> fields;
     QString name;
+    SqlNameSpace::Name firstChoice;
 };
 
-std::vector<WantedIndex> wantedIndexes(const SqlTable& plan)
+// The indexes the table asks for, named after the table, with room made in
+// the plan for its secondary ones.
+std::vector<WantedIndex> wantedIndexes(SqlTable& plan, const QString& tableName, const SqlNameSpace& relations)
 {
     std::vector<WantedIndex> indexes;
     indexes.reserve(plan.table->indexes.size());
+    std::size_t secondary = 0;
     for (const TIndexDef& index : plan.table->indexes) {
         WantedIndex& wanted = indexes.emplace_back();
         wanted.definition = &index;
+        wanted.primary = isPrimaryIndex(index);
         wanted.fields = indexFieldPositions(*plan.table, index);
-        if (wanted.fields)
-            wanted.name = plan.name + (isPrimaryIndex(index) ? QStringLiteral("_pkey") : QLatin1Char('_') + index.Name);
+        if (!wanted.fields)
+            continue;
+        wanted.name = tableName + (wanted.primary ? QStringLiteral("_pkey") : QLatin1Char('_') + index.Name);
+        wanted.firstChoice = relations.firstChoice(wanted.name);
+        secondary += wanted.primary ? 0 : 1;
     }
+    plan.indexes.reserve(secondary);
     return indexes;
 }
 
-// Index names share one namespace with the tables in both databases.
-void planIndexes(SqlTable& plan, const std::vector<WantedIndex>& indexes, SqlNameSpace& relations)
+// Index names share one namespace with the tables in both databases, which
+// nameOf hands out.
+void planIndexes(SqlTable& plan, std::vector<WantedIndex>&& indexes,
+                 const std::function<SqlNameSpace::Name(const WantedIndex&)>& nameOf)
 {
-    for (const WantedIndex& wanted : indexes) {
+    for (WantedIndex& wanted : indexes) {
         const TIndexDef& index = *wanted.definition;
         if (!wanted.fields) {
             plan.notes << QStringLiteral("index \"%1\" on \"%2\" is left out: those are not fields of the table")
                               .arg(indexListName(index), index.Fields);
             continue;
         }
-        const SqlNameSpace::Name name = relations.claim(wanted.name);
-        if (isPrimaryIndex(index)) {
+        const SqlNameSpace::Name name = nameOf(wanted);
+        if (wanted.primary) {
             noteName(plan, QStringLiteral("the primary key"), wanted.name, name);
             plan.primaryKeyName = name.name;
-            plan.primaryKey = *wanted.fields;
+            plan.primaryKey = std::move(*wanted.fields);
         } else {
             noteName(plan, QStringLiteral("index"), wanted.name, name);
-            plan.indexes.push_back({name.name, &index, *wanted.fields});
+            plan.indexes.push_back({name.name, &index, std::move(*wanted.fields)});
         }
     }
 }
@@ -234,69 +246,126 @@ void raiseFirst(const std::vector<std::exception_ptr>& raised)
     }
 }
 
-// The sequences the database makes for identity columns, by the names their
-// tables and fields ask for.
-void reserveSequenceNames(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options,
-                          SqlNameSpace& relations)
+// A name kept from being handed out, and whose it is.
+struct Reservation {
+    QString name;
+    QString why;
+};
+
+// The sequences the database makes for the table's identity columns, by the
+// names their table and fields ask for.
+std::vector<Reservation> sequenceNames(const Table& table, const SqlDialect& dialect, const SqlOptions& options)
 {
-    for (const Table& table : model.tables) {
-        for (std::size_t i = 0; i < table.physicalFields.size(); ++i) {
-            if (table.physicalFields[i].type != FieldCode::AutoInc)
-                continue;
-            const QString owner = baseNameOf(table.name) + QLatin1Char('_') + table.fields[i].Name;
-            relations.reserve((options.lowerCaseNames ? owner.toLower() : owner) + QStringLiteral("_seq"),
-                              dialect.title + QStringLiteral(" names the sequence of the identity column \"%1\" so")
-                                  .arg(table.fields[i].Name));
+    std::vector<Reservation> names;
+    for (std::size_t i = 0; i < table.physicalFields.size(); ++i) {
+        if (table.physicalFields[i].type != FieldCode::AutoInc)
+            continue;
+        const QString owner = baseNameOf(table.name) + QLatin1Char('_') + table.fields[i].Name;
+        names.push_back({(options.lowerCaseNames ? owner.toLower() : owner) + QStringLiteral("_seq"),
+                         dialect.title + QStringLiteral(" names the sequence of the identity column \"%1\" so")
+                             .arg(table.fields[i].Name)});
+    }
+    return names;
+}
+
+// What a table asks of the namespace of tables and indexes: names for the
+// sequences of its identity columns, for itself (as its file is named, and
+// the first choice for that) and for its indexes.
+struct WantedNames {
+    std::vector<Reservation> sequences;
+    QString table;
+    SqlNameSpace::Name tableFirstChoice;
+    std::vector<WantedIndex> indexes;
+};
+
+// Every name the tables ask of the namespace of tables and indexes, each as
+// it would first be chosen.
+std::vector<QStringView> firstChoices(const std::vector<WantedNames>& wanted)
+{
+    std::vector<QStringView> names;
+    for (const WantedNames& table : wanted) {
+        for (const Reservation& sequence : table.sequences)
+            names.push_back(sequence.name);
+        names.push_back(table.tableFirstChoice.name);
+        for (const WantedIndex& index : table.indexes) {
+            if (index.fields)
+                names.push_back(index.firstChoice.name);
         }
     }
+    return names;
 }
 
 } // namespace
 
 SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, const SqlOptions& options)
 {
+    // What each table needs of its own is worked out on all cores. The names
+    // that share one namespace (tables, indexes, sequences) are each taken as
+    // first chosen where no two of them are alike, as in most databases;
+    // else they are claimed one by one in order, on this thread. A table's
+    // fault comes where it would one table after another.
     SqlSchema schema;
+    schema.tables.resize(model.tables.size());
     SqlNameSpace relations(dialect, options.lowerCaseNames, QStringLiteral("tables and indexes"));
-    qsizetype relationCount = 0;
-    for (const Table& table : model.tables)
-        relationCount += 1 + qsizetype(table.indexes.size());
-    relations.expect(relationCount);
-    schema.tables.reserve(model.tables.size());
-    if (dialect.namesSequencesAndChecks)
-        reserveSequenceNames(model, dialect, options, relations);
-    // Tables claim their names first, so that only an index ever gives way.
-    for (const Table& table : model.tables) {
-        SqlTable plan;
-        plan.table = &table;
-        const SqlNameSpace::Name name = relations.claim(baseNameOf(table.name));
-        noteName(plan, QStringLiteral("table"), table.name, name);
-        plan.name = name.name;
-        plan.checksUsable = checksUsable(table);
-        schema.tables.push_back(std::move(plan));
+    std::vector<WantedNames> wanted(model.tables.size());
+    raiseFirst(planEveryTable(schema, [&](std::size_t i) {
+        SqlTable& plan = schema.tables[i];
+        plan.table = &model.tables[i];
+        plan.checksUsable = checksUsable(*plan.table);
+        WantedNames& names = wanted[i];
+        if (dialect.namesSequencesAndChecks)
+            names.sequences = sequenceNames(*plan.table, dialect, options);
+        names.table = baseNameOf(plan.table->name);
+        names.tableFirstChoice = relations.firstChoice(names.table);
+        names.indexes = wantedIndexes(plan, names.tableFirstChoice.name, relations);
+    }));
+    const bool claimInOrder = !relations.allFree(firstChoices(wanted));
+    if (claimInOrder) {
+        qsizetype relationCount = 0;
+        for (const WantedNames& names : wanted)
+            relationCount += qsizetype(names.sequences.size() + 1 + names.indexes.size());
+        relations.expect(relationCount);
+        for (const WantedNames& names : wanted) {
+            for (const Reservation& sequence : names.sequences)
+                relations.reserve(sequence.name, sequence.why);
+        }
+        // Tables claim their names first, so that only an index ever gives way.
+        for (std::size_t i = 0; i < schema.tables.size(); ++i) {
+            SqlTable& plan = schema.tables[i];
+            const SqlNameSpace::Name name = relations.claim(wanted[i].table);
+            noteName(plan, QStringLiteral("table"), plan.table->name, name);
+            plan.name = name.name;
+        }
     }
     SqlNameSpace systemColumns(dialect, options.lowerCaseNames, {});
     for (const QString& system : dialect.systemColumns)
         systemColumns.reserve(system, dialect.title + QStringLiteral(" keeps the name for a system column"));
-    // Each table names its columns in a namespace of its own; indexes share
-    // one namespace with the tables, and claim their names in order. A
-    // table's fault comes where it would one table after another.
-    std::vector<std::vector<WantedIndex>> indexes(schema.tables.size());
+    // Each table names its columns in a namespace of its own.
+    const auto firstChoiceOf = [](const WantedIndex& index) { return index.firstChoice; };
     const std::vector<std::exception_ptr> columnFaults = planEveryTable(schema, [&](std::size_t i) {
-        planColumns(schema.tables[i], dialect, systemColumns);
-        indexes[i] = wantedIndexes(schema.tables[i]);
+        SqlTable& plan = schema.tables[i];
+        if (!claimInOrder) {
+            noteName(plan, QStringLiteral("table"), plan.table->name, wanted[i].tableFirstChoice);
+            plan.name = wanted[i].tableFirstChoice.name;
+        }
+        planColumns(plan, dialect, systemColumns);
+        if (claimInOrder) // a table that gave way names its indexes after its new name
+            wanted[i].indexes = wantedIndexes(plan, plan.name, relations);
+        else
+            planIndexes(plan, std::move(wanted[i].indexes), firstChoiceOf);
     });
+    const auto claimed = [&](const WantedIndex& index) { return relations.claim(index.name); };
     for (std::size_t i = 0; i < schema.tables.size(); ++i) {
         if (columnFaults[i])
             std::rethrow_exception(columnFaults[i]);
-        planIndexes(schema.tables[i], indexes[i], relations);
+        if (claimInOrder)
+            planIndexes(schema.tables[i], std::move(wanted[i].indexes), claimed);
     }
     const LinkedTables linked(model);
-    std::vector<std::vector<Reference>> references;
-    references.reserve(schema.tables.size());
-    for (const SqlTable& plan : schema.tables)
-        references.push_back(referencesOf(schema, plan, model, linked, options));
+    linked.find(QString()); // built on its first lookup: here, before threads share it
     raiseFirst(planEveryTable(schema, [&](std::size_t i) {
-        planForeignKeys(schema.tables[i], references[i], schema, dialect, options);
+        SqlTable& plan = schema.tables[i];
+        planForeignKeys(plan, referencesOf(schema, plan, model, linked, options), schema, dialect, options);
     }));
     std::vector<std::vector<std::size_t>> mastersOf;
     mastersOf.reserve(schema.tables.size());

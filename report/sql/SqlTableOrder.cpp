@@ -40,16 +40,17 @@ private:
         }
         if (low_[table] != *number_[table])
             return;
-        std::vector<std::size_t> component;
+        // The component's members, from the top of the stack down to this
+        // table, go out in their given order.
+        const std::size_t first = order_.size();
         std::size_t member = 0;
         do {
             member = stack_.back();
             stack_.pop_back();
             onStack_[member] = false;
-            component.push_back(member);
+            order_.push_back(member);
         } while (member != table);
-        std::sort(component.begin(), component.end());
-        order_.insert(order_.end(), component.begin(), component.end());
+        std::sort(order_.begin() + std::ptrdiff_t(first), order_.end());
     }
 
     const std::vector<std::vector<std::size_t>>& mastersOf_;
