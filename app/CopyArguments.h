@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DumpArguments.h"
+
 #include "copy/DatabaseCopy.h"
 
 #include <QString>

@@ -8,96 +8,95 @@
 
 namespace {
 
-const char* const kUsageText =
-    "usage: tessarune-dump [--format=text|json|sql|html|dot]\n"
-    "                      [--dialect=sqlite|postgresql]\n"
-    "                      [--clean] [--schema=NAME] [--names=lower]\n"
-    "                      [--lookups-as-foreign-keys]\n"
-    "                      [--table=NAME]... [--code-page=[TABLE=]N]... [-o FILE]\n"
-    "                      DATABASE\n"
-    "       tessarune-dump --format=csv --table=NAME [--blobs=base64|hex|omit]\n"
-    "                      [--code-page=[TABLE=]N]... [-o FILE] DATABASE\n"
-    "       tessarune-dump --format=sql --with-data\n"
-    "                      [--section=pre-data|data|post-data]\n"
-    "                      [--dialect=sqlite|postgresql]\n"
-    "                      [--clean] [--schema=NAME] [--names=lower]\n"
-    "                      [--lookups-as-foreign-keys]\n"
-    "                      [--table=NAME]... [--code-page=[TABLE=]N]... [-o FILE]\n"
-    "                      DATABASE\n"
-    "       tessarune-dump --check [--format=text|json] [--table=NAME]...\n"
-    "                      [--code-page=[TABLE=]N]... [-o FILE] DATABASE\n"
-    "       tessarune-dump --diff [--format=text|json] [--table=NAME]...\n"
-    "                      [--code-page=[TABLE=]N]... [-o FILE] OLD NEW\n"
-    "\n"
-    "Prints the structure of every table of a Paradox database, read from its\n"
-    "files, or the records of one table; never a write to the database's folder.\n"
-    "\n"
-    "DATABASE          a directory that holds Paradox tables (a name with \"/\",\n"
-    "                  \"\\\" or \":\"), or an alias of the settings file\n"
-    "--format=text     one \"table:\" line per table, then one \"field:\" line per\n"
-    "                  field and one \"index:\" line per index (the default)\n"
-    "--format=json     the whole structure as one JSON document: table properties\n"
-    "                  and files, fields with their validity checks (minimum,\n"
-    "                  maximum, default, picture, lookup), indexes, referential\n"
-    "                  integrity (docs/tessarune-dump.schema.json)\n"
-    "--format=sql      a script that creates the tables in an SQL database, in\n"
-    "                  one transaction: columns, NOT NULL, DEFAULT and CHECK from\n"
-    "                  the validity checks, primary keys, indexes, foreign keys\n"
-    "                  from the referential integrity; what SQL cannot express\n"
-    "                  (pictures, lookups) as comments\n"
-    "--format=html     a data dictionary as one HTML page that needs nothing\n"
-    "                  outside itself: a diagram of the referential integrity and\n"
-    "                  lookups (laid out by Graphviz), every table's properties,\n"
-    "                  files, fields, indexes and links, the field names across\n"
-    "                  tables, and the findings of --check\n"
-    "--format=dot      the diagram alone, as Graphviz source\n"
-    "--format=csv      the records of the one table --table names, as CSV (RFC\n"
-    "                  4180, UTF-8): a header row of field names, then a row per\n"
-    "                  record; values as --format=json writes them, memos as text,\n"
-    "                  a blank value as an empty field\n"
-    "--blobs=base64|hex|omit\n"
-    "                  how --format=csv writes binary values (Bytes fields and\n"
-    "                  binary, formatted memo, OLE and graphic blobs); omit leaves\n"
-    "                  their columns out (default: base64)\n"
-    "--with-data       with --format=sql: the rows too, after the tables (SQLite:\n"
-    "                  INSERT statements of many rows; PostgreSQL: COPY blocks),\n"
-    "                  then keys, indexes and foreign keys; one transaction\n"
-    "--section=pre-data|data|post-data\n"
-    "                  with --with-data: only that part of the script\n"
-    "--dialect=sqlite|postgresql\n"
-    "                  the SQL dialect of --format=sql (default: sqlite)\n"
-    "--clean           SQL: drop tables of the same names first (DROP TABLE IF\n"
-    "                  EXISTS, details before their masters)\n"
-    "--schema=NAME     PostgreSQL: create the tables in the schema NAME (made if\n"
-    "                  it is not there)\n"
-    "--names=lower     SQL: every name in lower case, which PostgreSQL reads\n"
-    "                  without quotes; refused where two names would collide\n"
-    "--lookups-as-foreign-keys\n"
-    "                  SQL: a table lookup whose table's key is the field looked\n"
-    "                  up in becomes a foreign key\n"
-    "--table=NAME      only this table (its file name, with or without \".db\");\n"
-    "                  may be given more than once\n"
-    "--code-page=N     read every table in code page N (1251, 932, ...) instead of\n"
-    "                  the one it states; --code-page=TABLE=N for one table; in\n"
-    "                  every mode\n"
-    "-o, --output=FILE write to FILE instead of standard output\n"
-    "--check           check the database instead: one line \"TABLE: RULE: DETAIL\"\n"
-    "                  per finding (the rules below), then a summary line; with\n"
-    "                  --format=json one document (docs/tessarune-check.schema.json)\n"
-    "--diff            compare the structures of OLD and NEW, each a database or a\n"
-    "                  document written by --format=json: one line \"TABLE: CHANGE:\n"
-    "                  SUBJECT: BEFORE -> AFTER\" per change, nothing when they are\n"
-    "                  the same; with --format=json one document\n"
-    "                  (docs/tessarune-diff.schema.json)\n"
-    "-h, --help        print this help and exit\n"
-    "--version         print the version and exit\n"
-    "\n"
-    "Control and format characters in names are printed escaped (\\n, \\t, \\\\,\n"
-    "\\x1b, \\u202e, ...). -o never writes into the folder of a database read.\n"
-    "Exit status: 0 done, 1 a fault in the database or a failed write, 2 a usage\n"
-    "error. --check: 0 nothing found, 1 findings, 2 the database cannot be read or\n"
-    "a usage error. --diff: 0 the same, 1 different, 2 an error.\n"
-    "Settings: $XDG_CONFIG_HOME/Tessarune/Tessarune.conf (man tessarune-dump).\n";
+const char* const kUsageText = "usage: tessarune-dump [--format=text|json|sql|html|dot]\n"
+                               "                      [--dialect=sqlite|postgresql]\n"
+                               "                      [--clean] [--schema=NAME] [--names=lower]\n"
+                               "                      [--lookups-as-foreign-keys]\n"
+                               "                      [--table=NAME]... [--code-page=[TABLE=]N]... [-o FILE]\n"
+                               "                      DATABASE\n"
+                               "       tessarune-dump --format=csv --table=NAME [--blobs=base64|hex|omit]\n"
+                               "                      [--code-page=[TABLE=]N]... [-o FILE] DATABASE\n"
+                               "       tessarune-dump --format=sql --with-data\n"
+                               "                      [--section=pre-data|data|post-data]\n"
+                               "                      [--dialect=sqlite|postgresql]\n"
+                               "                      [--clean] [--schema=NAME] [--names=lower]\n"
+                               "                      [--lookups-as-foreign-keys]\n"
+                               "                      [--table=NAME]... [--code-page=[TABLE=]N]... [-o FILE]\n"
+                               "                      DATABASE\n"
+                               "       tessarune-dump --check [--format=text|json] [--table=NAME]...\n"
+                               "                      [--code-page=[TABLE=]N]... [-o FILE] DATABASE\n"
+                               "       tessarune-dump --diff [--format=text|json] [--table=NAME]...\n"
+                               "                      [--code-page=[TABLE=]N]... [-o FILE] OLD NEW\n"
+                               "\n"
+                               "Prints the structure of every table of a Paradox database, read from its\n"
+                               "files, or the records of one table; never a write to the database's folder.\n"
+                               "\n"
+                               "DATABASE          a directory that holds Paradox tables (a name with \"/\",\n"
+                               "                  \"\\\" or \":\"), or an alias of the settings file\n"
+                               "--format=text     one \"table:\" line per table, then one \"field:\" line per\n"
+                               "                  field and one \"index:\" line per index (the default)\n"
+                               "--format=json     the whole structure as one JSON document: table properties\n"
+                               "                  and files, fields with their validity checks (minimum,\n"
+                               "                  maximum, default, picture, lookup), indexes, referential\n"
+                               "                  integrity (docs/tessarune-dump.schema.json)\n"
+                               "--format=sql      a script that creates the tables in an SQL database, in\n"
+                               "                  one transaction: columns, NOT NULL, DEFAULT and CHECK from\n"
+                               "                  the validity checks, primary keys, indexes, foreign keys\n"
+                               "                  from the referential integrity; what SQL cannot express\n"
+                               "                  (pictures, lookups) as comments\n"
+                               "--format=html     a data dictionary as one HTML page that needs nothing\n"
+                               "                  outside itself: a diagram of the referential integrity and\n"
+                               "                  lookups (laid out by Graphviz), every table's properties,\n"
+                               "                  files, fields, indexes and links, the field names across\n"
+                               "                  tables, and the findings of --check\n"
+                               "--format=dot      the diagram alone, as Graphviz source\n"
+                               "--format=csv      the records of the one table --table names, as CSV (RFC\n"
+                               "                  4180, UTF-8): a header row of field names, then a row per\n"
+                               "                  record; values as --format=json writes them, memos as text,\n"
+                               "                  a blank value as an empty field\n"
+                               "--blobs=base64|hex|omit\n"
+                               "                  how --format=csv writes binary values (Bytes fields and\n"
+                               "                  binary, formatted memo, OLE and graphic blobs); omit leaves\n"
+                               "                  their columns out (default: base64)\n"
+                               "--with-data       with --format=sql: the rows too, after the tables (SQLite:\n"
+                               "                  INSERT statements of many rows; PostgreSQL: COPY blocks),\n"
+                               "                  then keys, indexes and foreign keys; one transaction\n"
+                               "--section=pre-data|data|post-data\n"
+                               "                  with --with-data: only that part of the script\n"
+                               "--dialect=sqlite|postgresql\n"
+                               "                  the SQL dialect of --format=sql (default: sqlite)\n"
+                               "--clean           SQL: drop tables of the same names first (DROP TABLE IF\n"
+                               "                  EXISTS, details before their masters)\n"
+                               "--schema=NAME     PostgreSQL: create the tables in the schema NAME (made if\n"
+                               "                  it is not there)\n"
+                               "--names=lower     SQL: every name in lower case, which PostgreSQL reads\n"
+                               "                  without quotes; refused where two names would collide\n"
+                               "--lookups-as-foreign-keys\n"
+                               "                  SQL: a table lookup whose table's key is the field looked\n"
+                               "                  up in becomes a foreign key\n"
+                               "--table=NAME      only this table (its file name, with or without \".db\");\n"
+                               "                  may be given more than once\n"
+                               "--code-page=N     read every table in code page N (1251, 932, ...) instead of\n"
+                               "                  the one it states; --code-page=TABLE=N for one table; in\n"
+                               "                  every mode\n"
+                               "-o, --output=FILE write to FILE instead of standard output\n"
+                               "--check           check the database instead: one line \"TABLE: RULE: DETAIL\"\n"
+                               "                  per finding (the rules below), then a summary line; with\n"
+                               "                  --format=json one document (docs/tessarune-check.schema.json)\n"
+                               "--diff            compare the structures of OLD and NEW, each a database or a\n"
+                               "                  document written by --format=json: one line \"TABLE: CHANGE:\n"
+                               "                  SUBJECT: BEFORE -> AFTER\" per change, nothing when they are\n"
+                               "                  the same; with --format=json one document\n"
+                               "                  (docs/tessarune-diff.schema.json)\n"
+                               "-h, --help        print this help and exit\n"
+                               "--version         print the version and exit\n"
+                               "\n"
+                               "Control and format characters in names are printed escaped (\\n, \\t, \\\\,\n"
+                               "\\x1b, \\u202e, ...). -o never writes into the folder of a database read.\n"
+                               "Exit status: 0 done, 1 a fault in the database or a failed write, 2 a usage\n"
+                               "error. --check: 0 nothing found, 1 findings, 2 the database cannot be read or\n"
+                               "a usage error. --diff: 0 the same, 1 different, 2 an error.\n"
+                               "Settings: $XDG_CONFIG_HOME/Tessarune/Tessarune.conf (man tessarune-dump).\n";
 
 // The rules of --check as the checks name and describe them, each
 // description wrapped beside its name.
@@ -133,15 +132,15 @@ namespace {
 
 // The names of --format, in the order of DumpFormat.
 const QStringList kFormatNames = {QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("sql"),
-                                  QStringLiteral("html"), QStringLiteral("dot"), QStringLiteral("csv")};
+                                  QStringLiteral("html"), QStringLiteral("dot"),  QStringLiteral("csv")};
 const QStringList kCheckAndDiffFormatNames = {QStringLiteral("text"), QStringLiteral("json")};
 
 DumpFormat formatNamed(const QString& name)
 {
     const qsizetype at = kFormatNames.indexOf(name);
     if (at < 0)
-        throw UsageError("unknown format \"" + name.toStdString() + "\": choose " +
-                         kFormatNames.join(QStringLiteral(", ")).toStdString());
+        throw UsageError("unknown format \"" + name.toStdString() + "\": choose "
+                         + kFormatNames.join(QStringLiteral(", ")).toStdString());
     return DumpFormat(at);
 }
 
@@ -150,8 +149,8 @@ SqlSections sectionsNamed(const QString& name)
 {
     const std::optional<SqlSection> only = sqlSectionNamed(name);
     if (!only)
-        throw UsageError("unknown --section \"" + name.toStdString() + "\": choose " +
-                         sqlSectionNames().join(QStringLiteral(", ")).toStdString());
+        throw UsageError("unknown --section \"" + name.toStdString() + "\": choose "
+                         + sqlSectionNames().join(QStringLiteral(", ")).toStdString());
     return {*only == SqlSection::PreData, *only == SqlSection::Data, *only == SqlSection::PostData};
 }
 
@@ -171,8 +170,8 @@ void addCodePage(const QString& value, CodePageOverrides& codePages)
     bool number = false;
     const uint codePage = value.mid(separator + 1).toUInt(&number);
     if (!number || codePage == 0 || codePage > 0xFFFF || (separator >= 0 && table.isEmpty()))
-        throw UsageError("--code-page wants N or TABLE=N, N a code page number such as 1251: \""
-                         + value.toStdString() + "\"");
+        throw UsageError("--code-page wants N or TABLE=N, N a code page number such as 1251: \"" + value.toStdString()
+                         + "\"");
     if (!isDecodableCodePage(std::uint16_t(codePage)))
         throw UsageError("--code-page: code page " + std::to_string(codePage) + " cannot be decoded here");
     if (table.isEmpty())
@@ -190,7 +189,8 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
     const QCommandLineOption dialect(QStringLiteral("dialect"), QString(), QStringLiteral("DIALECT"));
     const QCommandLineOption table(QStringLiteral("table"), QString(), QStringLiteral("NAME"));
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("FILE"));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                    QStringLiteral("FILE"));
     const QCommandLineOption check(QStringLiteral("check"));
     const QCommandLineOption diff(QStringLiteral("diff"));
     const QCommandLineOption codePage(QStringLiteral("code-page"), QString(), QStringLiteral("[TABLE=]N"));
@@ -201,8 +201,8 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     const QCommandLineOption blobs(QStringLiteral("blobs"), QString(), QStringLiteral("ENCODING"));
     const QCommandLineOption withData(QStringLiteral("with-data"));
     const QCommandLineOption section(QStringLiteral("section"), QString(), QStringLiteral("SECTION"));
-    parser.addOptions({help, version, format, dialect, table, output, check, diff, codePage, clean, schema, names, lookups,
-                       blobs, withData, section});
+    parser.addOptions({help, version, format, dialect, table, output, check, diff, codePage, clean, schema, names,
+                       lookups, blobs, withData, section});
     if (!parser.parse(QStringList(QStringLiteral("tessarune-dump")) + arguments))
         throw UsageError(parser.errorText().toStdString());
 
@@ -215,16 +215,16 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
         parsed.format = formatNamed(parser.value(format));
     parsed.mode = modeOf(parser.isSet(check), parser.isSet(diff));
     if (parsed.mode != DumpMode::Dump && parsed.format != DumpFormat::Text && parsed.format != DumpFormat::Json)
-        throw UsageError("--check and --diff write --format=" +
-                         kCheckAndDiffFormatNames.join(QStringLiteral(" or --format=")).toStdString());
+        throw UsageError("--check and --diff write --format="
+                         + kCheckAndDiffFormatNames.join(QStringLiteral(" or --format=")).toStdString());
     const bool sql = parsed.format == DumpFormat::Sql;
     if (parser.isSet(dialect) && !sql)
         throw UsageError("--dialect goes with --format=sql only");
     if (parser.isSet(dialect)) {
         parsed.dialect = sqlDialectNamed(parser.value(dialect));
         if (!parsed.dialect)
-            throw UsageError("unknown dialect \"" + parser.value(dialect).toStdString() + "\": choose " +
-                             sqlDialectNames().join(QStringLiteral(", ")).toStdString());
+            throw UsageError("unknown dialect \"" + parser.value(dialect).toStdString() + "\": choose "
+                             + sqlDialectNames().join(QStringLiteral(", ")).toStdString());
     }
     for (const QCommandLineOption* sqlOnly : {&clean, &schema, &names, &lookups}) {
         if (parser.isSet(*sqlOnly) && (!sql || parsed.mode != DumpMode::Dump))
@@ -257,8 +257,8 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     if (parser.isSet(blobs)) {
         const std::optional<BinaryEncoding> encoding = binaryEncodingNamed(parser.value(blobs));
         if (!encoding)
-            throw UsageError("unknown --blobs \"" + parser.value(blobs).toStdString() + "\": choose " +
-                             binaryEncodingNames().join(QStringLiteral(", ")).toStdString());
+            throw UsageError("unknown --blobs \"" + parser.value(blobs).toStdString() + "\": choose "
+                             + binaryEncodingNames().join(QStringLiteral(", ")).toStdString());
         parsed.blobs = *encoding;
     }
     parsed.withData = parser.isSet(withData);

@@ -53,8 +53,7 @@ std::unique_ptr<QApplication> startGuiApplication(int& argc, char* argv[])
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     for (const HeldMessage& held : heldMessages())
-        qt_message_output(held.type, QMessageLogContext(held.file, held.line, held.function, held.category),
-                          held.text);
+        qt_message_output(held.type, QMessageLogContext(held.file, held.line, held.function, held.category), held.text);
     heldMessages().clear();
     return application;
 }

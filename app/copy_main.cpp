@@ -10,8 +10,8 @@
 #include "copy/SqliteTarget.h"
 #include "copy/TargetFile.h"
 #include "engine/EngineError.h"
-#include "engine/Settings.h"
 #include "engine/Session.h"
+#include "engine/Settings.h"
 #include "report/ExportNotes.h"
 
 #include <QCoreApplication>
@@ -54,10 +54,8 @@ QString problemText(const CopyProblem& problem)
 {
     using Kind = CopyProblem::Kind;
     switch (problem.kind) {
-    case Kind::TableUnreadable:
-        return QStringLiteral("%1: not copied: %2").arg(problem.tableName, problem.detail);
-    case Kind::RowsUnreadable:
-        return QStringLiteral("%1: no rows copied: %2").arg(problem.tableName, problem.detail);
+    case Kind::TableUnreadable: return QStringLiteral("%1: not copied: %2").arg(problem.tableName, problem.detail);
+    case Kind::RowsUnreadable: return QStringLiteral("%1: no rows copied: %2").arg(problem.tableName, problem.detail);
     case Kind::TargetRefused:
         return QStringLiteral("%1: no rows copied: the target refused them: ").arg(problem.tableName);
     case Kind::CountDiffers:
@@ -94,12 +92,9 @@ QString problemText(const CopyProblem& problem)
                               "--code-page reads the table in another")
             .arg(problem.tableName)
             .arg(problem.count);
-    case Kind::AfterRowsRefused:
-        return QStringLiteral("keys, indexes and foreign keys not created: ");
-    case Kind::IndexLeftOut:
-        return leftOutIndexNote(problem.tableName, problem.index);
-    case Kind::FileLeftOut:
-        return problem.file.note();
+    case Kind::AfterRowsRefused: return QStringLiteral("keys, indexes and foreign keys not created: ");
+    case Kind::IndexLeftOut: return leftOutIndexNote(problem.tableName, problem.index);
+    case Kind::FileLeftOut: return problem.file.note();
     }
     return {};
 }
@@ -115,30 +110,15 @@ QString unfitText(const TargetFile& file)
     using Kind = TargetFile::Kind;
     QString what;
     switch (file.kind) {
-    case Kind::Directory:
-        what = QStringLiteral("is a directory");
-        break;
-    case Kind::Device:
-        what = QStringLiteral("is a device");
-        break;
-    case Kind::Fifo:
-        what = QStringLiteral("is a named pipe");
-        break;
-    case Kind::Socket:
-        what = QStringLiteral("is a socket");
-        break;
-    case Kind::OtherFile:
-        what = QStringLiteral("is a file that is no SQLite database");
-        break;
-    case Kind::Nowhere:
-        what = QStringLiteral("is not there");
-        break;
-    case Kind::Unreadable:
-        what = QStringLiteral("cannot be looked into (%1)").arg(file.detail);
-        break;
+    case Kind::Directory: what = QStringLiteral("is a directory"); break;
+    case Kind::Device: what = QStringLiteral("is a device"); break;
+    case Kind::Fifo: what = QStringLiteral("is a named pipe"); break;
+    case Kind::Socket: what = QStringLiteral("is a socket"); break;
+    case Kind::OtherFile: what = QStringLiteral("is a file that is no SQLite database"); break;
+    case Kind::Nowhere: what = QStringLiteral("is not there"); break;
+    case Kind::Unreadable: what = QStringLiteral("cannot be looked into (%1)").arg(file.detail); break;
     case Kind::Absent:
-    case Kind::Database:
-        break;
+    case Kind::Database: break;
     }
     return QStringLiteral("%1 %2; --replace replaces an SQLite database only").arg(targetSubject(file), what);
 }

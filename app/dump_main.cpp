@@ -10,8 +10,8 @@
 #include "engine/EngineError.h"
 #include "engine/ParallelWork.h"
 #include "engine/RecordStream.h"
-#include "engine/Settings.h"
 #include "engine/Session.h"
+#include "engine/Settings.h"
 #include "report/CheckReport.h"
 #include "report/CsvReport.h"
 #include "report/DiffReport.h"
@@ -21,9 +21,9 @@
 #include "report/JsonModelReader.h"
 #include "report/JsonReport.h"
 #include "report/ReportOutput.h"
+#include "report/TextReport.h"
 #include "report/sql/SqlDataReport.h"
 #include "report/sql/SqlReport.h"
-#include "report/TextReport.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -247,8 +247,8 @@ int diff(const DumpArguments& arguments)
     const ReadOptions options = readOptions(arguments);
     // Both sides at once: a saved document is parsed on one thread. A fault
     // of the old side is said first, as when they are read one by one.
-    std::future<DatabaseModel> oldSide
-        = std::async(std::launch::async, [&] { return readSide(arguments.database, settings, options); });
+    std::future<DatabaseModel> oldSide = std::async(std::launch::async,
+                                                    [&] { return readSide(arguments.database, settings, options); });
     DatabaseModel newModel;
     std::exception_ptr newFault;
     try {

@@ -3,11 +3,10 @@
 #include "NativeArguments.h"
 #include "QtOptions.h"
 
+#include "catalogue/VisibleText.h"
 #include "ui/ListBox.h"
 #include "ui/PasswordDialog.h"
 #include "ui/StartUp.h"
-
-#include "catalogue/VisibleText.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -17,17 +16,16 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: tessarune [--help] [--version] [--] [DATABASE]\n"
-    "\n"
-    "Shows the structure of a Paradox database: which tables share a field name,\n"
-    "how a field is defined in each, which indexes cover it, what an index holds.\n"
-    "\n"
-    "DATABASE  a directory that holds Paradox tables (a name with \"/\", \"\\\" or \":\"),\n"
-    "          the path of one of its table files, or an alias of the settings\n"
-    "          file; without it the alias UserData is opened.\n"
-    "\n"
-    "Settings: $XDG_CONFIG_HOME/Tessarune/Tessarune.conf (see man tessarune).\n";
+const char* const kUsage = "usage: tessarune [--help] [--version] [--] [DATABASE]\n"
+                           "\n"
+                           "Shows the structure of a Paradox database: which tables share a field name,\n"
+                           "how a field is defined in each, which indexes cover it, what an index holds.\n"
+                           "\n"
+                           "DATABASE  a directory that holds Paradox tables (a name with \"/\", \"\\\" or \":\"),\n"
+                           "          the path of one of its table files, or an alias of the settings\n"
+                           "          file; without it the alias UserData is opened.\n"
+                           "\n"
+                           "Settings: $XDG_CONFIG_HOME/Tessarune/Tessarune.conf (see man tessarune).\n";
 
 constexpr int kUsageError = 2;
 
@@ -47,7 +45,10 @@ struct CommandLine {
         parser.addOption(help);
         parser.addOption(version);
     }
-    bool parse(const QStringList& arguments) { return parser.parse(QStringList(QStringLiteral("tessarune")) + arguments); }
+    bool parse(const QStringList& arguments)
+    {
+        return parser.parse(QStringList(QStringLiteral("tessarune")) + arguments);
+    }
 };
 
 // Prints what a help or version request asks for; false when there was none.
@@ -99,8 +100,8 @@ int main(int argc, char* argv[])
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSARUNE_APP_ID));
 
-    const std::unique_ptr<TfrmMain> window
-        = createMainWindow(line.parser.positionalArguments(), askTablePassword, reportStartUpFailure);
+    const std::unique_ptr<TfrmMain> window = createMainWindow(line.parser.positionalArguments(), askTablePassword,
+                                                              reportStartUpFailure);
     if (!window)
         return 1;
     for (const QString& note : window->notes())

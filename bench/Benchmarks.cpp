@@ -135,8 +135,8 @@ void BM_lbxIdxNamesClick(benchmark::State& state)
 
 void BM_rgFldNameFltrClick(benchmark::State& state)
 {
-    const auto buttons = largeWindow().findChild<QGroupBox*>(QStringLiteral("rgFldNameFltr"))
-                             ->findChildren<QAbstractButton*>();
+    const auto buttons
+        = largeWindow().findChild<QGroupBox*>(QStringLiteral("rgFldNameFltr"))->findChildren<QAbstractButton*>();
     int item = 0;
     for (auto _ : state)
         buttons[item++ % buttons.size()]->click();

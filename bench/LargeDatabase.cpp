@@ -87,7 +87,8 @@ QString largeDatabase(const QString& root, int tableCount)
         const QString newBase = QStringLiteral("T%1_%2").arg(i, width, 10, QLatin1Char('0')).arg(source.baseName);
         for (const QString& file : source.files) {
             const QString extension = file.section(QLatin1Char('.'), -1);
-            linkOrCopy(source.directory + QLatin1Char('/') + file, target + QLatin1Char('/') + newBase + QLatin1Char('.') + extension);
+            linkOrCopy(source.directory + QLatin1Char('/') + file,
+                       target + QLatin1Char('/') + newBase + QLatin1Char('.') + extension);
         }
     }
     QFile marker(target + QStringLiteral("/.complete"));

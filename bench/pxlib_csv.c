@@ -11,16 +11,15 @@
  * part its record keeps is read here with stdio, the way pxlib's own blob
  * reader does: seek to its block, read the head, then the value. */
 #include <paradox.h>
-
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 enum { kJulianDayOfDayZero = 1721425, kMillisecondsPerDay = 86400000 };
 
-static FILE *blobs; /* the .MB file, or NULL */
+static FILE* blobs; /* the .MB file, or NULL */
 
-static unsigned long little_endian(const unsigned char *bytes, int count)
+static unsigned long little_endian(const unsigned char* bytes, int count)
 {
     unsigned long value = 0;
     for (int i = count - 1; i >= 0; --i)
@@ -31,9 +30,9 @@ static unsigned long little_endian(const unsigned char *bytes, int count)
 /* A value kept in the .MB file: the record's last 10 bytes give the block's
  * offset with the entry in its low byte, then the length. Returns a
  * malloc'd copy, or NULL where it cannot be read. */
-static char *read_blob(const char *field, int fieldLength, int *length)
+static char* read_blob(const char* field, int fieldLength, int* length)
 {
-    const unsigned char *locator = (const unsigned char *)field + fieldLength - 10;
+    const unsigned char* locator = (const unsigned char*)field + fieldLength - 10;
     const unsigned long offset = little_endian(locator, 4) & 0xFFFFFF00ul;
     const unsigned entry = locator[0];
     unsigned char head[9];
@@ -47,7 +46,7 @@ static char *read_blob(const char *field, int fieldLength, int *length)
     } else if (head[0] != 2 || fread(head, 1, 6, blobs) != 6) { /* else one value after a 9-byte head */
         return NULL;
     }
-    char *value = malloc((size_t)*length);
+    char* value = malloc((size_t)*length);
     if (value && fread(value, 1, (size_t)*length, blobs) != (size_t)*length) {
         free(value);
         return NULL;
@@ -55,7 +54,7 @@ static char *read_blob(const char *field, int fieldLength, int *length)
     return value;
 }
 
-static void put_text(const char *text, size_t length)
+static void put_text(const char* text, size_t length)
 {
     int quoted = length == 0;
     for (size_t i = 0; i < length && !quoted; ++i)
@@ -73,7 +72,7 @@ static void put_text(const char *text, size_t length)
     putchar('"');
 }
 
-static void put_hex(const unsigned char *bytes, size_t length)
+static void put_hex(const unsigned char* bytes, size_t length)
 {
     static const char digits[] = "0123456789abcdef";
     for (size_t i = 0; i < length; ++i) {
@@ -96,9 +95,9 @@ static void put_time(long milliseconds)
 }
 
 /* One field of a record; pxlib's getters return 0 or less for blank. */
-static void put_field(pxdoc_t *document, char *data, const pxfield_t *field)
+static void put_field(pxdoc_t* document, char* data, const pxfield_t* field)
 {
-    char *text = NULL;
+    char* text = NULL;
     int length = 0, modification = 0;
     long integer = 0;
     short small = 0;
@@ -147,7 +146,7 @@ static void put_field(pxdoc_t *document, char *data, const pxfield_t *field)
             fputs(byte ? "true" : "false", stdout);
         break;
     case pxfBCD:
-        if (PX_get_data_bcd(document, (unsigned char *)data, field->px_fdc, &text) > 0) {
+        if (PX_get_data_bcd(document, (unsigned char*)data, field->px_fdc, &text) > 0) {
             length = (int)strlen(text);
             if (length > 0 && text[length - 1] == '.')
                 --length;
@@ -161,7 +160,7 @@ static void put_field(pxdoc_t *document, char *data, const pxfield_t *field)
     case pxfOLE:
     case pxfGraphic: {
         /* pxlib gives the value the record keeps whole; the rest is read above. */
-        const int inRecord = (int)little_endian((const unsigned char *)data + field->px_flen - 6, 4)
+        const int inRecord = (int)little_endian((const unsigned char*)data + field->px_flen - 6, 4)
             <= field->px_flen - 10;
         if (inRecord) {
             if (PX_get_data_blob(document, data, field->px_flen, &modification, &length, &text) <= 0)
@@ -173,7 +172,7 @@ static void put_field(pxdoc_t *document, char *data, const pxfield_t *field)
             if (field->px_ftype == pxfMemoBLOb || field->px_ftype == pxfFmtMemoBLOb)
                 put_text(text, (size_t)length);
             else
-                put_hex((const unsigned char *)text, (size_t)length);
+                put_hex((const unsigned char*)text, (size_t)length);
             if (inRecord)
                 document->free(document, text);
             else
@@ -181,12 +180,11 @@ static void put_field(pxdoc_t *document, char *data, const pxfield_t *field)
         }
         break;
     }
-    default: /* Bytes */
-        put_hex((const unsigned char *)data, (size_t)field->px_flen);
+    default: /* Bytes */ put_hex((const unsigned char*)data, (size_t)field->px_flen);
     }
 }
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     if (argc < 2) {
         fprintf(stderr, "usage: pxlib-csv TABLE.DB [TABLE.MB]\n");
@@ -195,9 +193,9 @@ int main(int argc, char *argv[])
     static char output[1 << 16];
     setvbuf(stdout, output, _IOFBF, sizeof output);
     PX_boot();
-    pxdoc_t *document = PX_new();
+    pxdoc_t* document = PX_new();
     /* Opened for reading only (pxlib's own PX_open_file asks to write). */
-    FILE *file = fopen(argv[1], "rb");
+    FILE* file = fopen(argv[1], "rb");
     if (!file || PX_open_fp(document, file) < 0) {
         fprintf(stderr, "pxlib-csv: cannot open %s\n", argv[1]);
         return 1;
@@ -207,14 +205,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     const int fieldCount = PX_get_num_fields(document);
-    const pxfield_t *fields = PX_get_fields(document);
+    const pxfield_t* fields = PX_get_fields(document);
     for (int f = 0; f < fieldCount; ++f) {
         if (f > 0)
             putchar(',');
         put_text(fields[f].px_fname, strlen(fields[f].px_fname));
     }
     fputs("\r\n", stdout);
-    char *record = malloc((size_t)PX_get_recordsize(document));
+    char* record = malloc((size_t)PX_get_recordsize(document));
     const int records = PX_get_num_records(document);
     for (int r = 0; r < records; ++r) {
         if (!PX_get_record(document, r, record)) {

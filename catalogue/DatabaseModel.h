@@ -20,7 +20,7 @@ struct TableFailure {
 // Everything read from one database, in one walk over its visible tables:
 // what the window's catalogue and every report are built from.
 struct DatabaseModel {
-    QString name;   // as given: a directory or an alias
+    QString name; // as given: a directory or an alias
     QString folder; // the directory it stands for
     std::vector<Table> tables; // in listing order
     std::vector<TableFailure> failures; // only when reading went on past them

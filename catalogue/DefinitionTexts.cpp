@@ -4,8 +4,7 @@
 
 void FieldDefLines(const TFieldDef& field, QStringList& lines)
 {
-    lines << QStringLiteral("Name: ") + field.Name
-          << QStringLiteral("DataType: ") + fieldTypeIdentifier(field.DataType)
+    lines << QStringLiteral("Name: ") + field.Name << QStringLiteral("DataType: ") + fieldTypeIdentifier(field.DataType)
           << QStringLiteral("Size: ") + QString::number(field.Size)
           << QStringLiteral("Required: ") + (field.Required ? QStringLiteral("True") : QStringLiteral("False"))
           << QStringLiteral("FieldNo: ") + QString::number(field.FieldNo);
@@ -13,10 +12,8 @@ void FieldDefLines(const TFieldDef& field, QStringList& lines)
 
 void IndexDefLines(const TIndexDef& index, QStringList& lines)
 {
-    lines << QStringLiteral("Name: ") + indexListName(index)
-          << QStringLiteral("Fields:")
-          << QStringLiteral("  ") + index.Fields
-          << QStringLiteral("Options:")
+    lines << QStringLiteral("Name: ") + indexListName(index) << QStringLiteral("Fields:")
+          << QStringLiteral("  ") + index.Fields << QStringLiteral("Options:")
           << QStringLiteral("  ") + optionsText(index.Options);
 }
 

@@ -35,4 +35,3 @@ std::size_t hashIgnoringAsciiCase(QStringView text, std::size_t seed)
         hash = (hash ^ asciiLower(c.unicode())) * 1099511628211ULL;
     return std::size_t(hash);
 }
-

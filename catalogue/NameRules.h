@@ -11,4 +11,3 @@ QString lowerAscii(const QString& text);
 // lower-case copy of each.
 bool equalIgnoringAsciiCase(QStringView a, QStringView b);
 std::size_t hashIgnoringAsciiCase(QStringView text, std::size_t seed);
-

@@ -23,7 +23,8 @@ QStringList fieldNamesAt(const Table& table, const std::vector<int>& positions)
     QStringList names;
     for (const int position : positions) {
         const bool present = position >= 1 && std::size_t(position) <= table.fields.size();
-        names << (present ? table.fields[std::size_t(position - 1)].Name : QLatin1Char('#') + QString::number(position));
+        names << (present ? table.fields[std::size_t(position - 1)].Name
+                          : QLatin1Char('#') + QString::number(position));
     }
     return names;
 }
@@ -51,7 +52,8 @@ qsizetype NameLookup::find(const QString& wanted) const
     const auto printable = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; };
     if (printableAscii_ && std::all_of(wanted.begin(), wanted.end(), printable))
         return caseBlind_.value({wanted}, -1);
-    const auto it = std::find_if(names_.begin(), names_.end(), [&](const QString& name) { return sameName(name, wanted); });
+    const auto it = std::find_if(names_.begin(), names_.end(),
+                                 [&](const QString& name) { return sameName(name, wanted); });
     return it == names_.end() ? -1 : qsizetype(it - names_.begin());
 }
 

@@ -45,7 +45,7 @@ private:
 // first lookup; the model must outlive it and not change meanwhile.
 class LinkedTables {
 public:
-    explicit LinkedTables(const DatabaseModel& model) : model_(model) {}
+    explicit LinkedTables(const DatabaseModel& model) : model_(model) { }
     const Table* find(const QString& storedName) const;
 
 private:

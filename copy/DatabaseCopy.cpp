@@ -91,8 +91,10 @@ public:
         if (blankCounters > 0 && identity)
             problems_.push_back({CopyProblem::Kind::BlankCounter, name, {}, blankCounters, 0});
         if (unwritable.count > 0)
-            problems_.push_back({CopyProblem::Kind::ValuesUnwritable, name, unwritable.firstReason, unwritable.count, 0});
-        const std::uint64_t held = target_.count(QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table.name)));
+            problems_.push_back(
+                {CopyProblem::Kind::ValuesUnwritable, name, unwritable.firstReason, unwritable.count, 0});
+        const std::uint64_t held = target_.count(
+            QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table.name)));
         rows_ += held;
         if (held != read) {
             problems_.push_back({CopyProblem::Kind::CountDiffers, name, {}, held, read});
@@ -108,8 +110,8 @@ public:
             const std::uint64_t orphans = target_.count(orphanQuery(schema, table, key));
             facts.orphans.push_back(orphans);
             if (orphans > 0)
-                problems_.push_back({CopyProblem::Kind::Orphans, table.table->name,
-                                     schema.tables[key.master].table->name, orphans, 0});
+                problems_.push_back(
+                    {CopyProblem::Kind::Orphans, table.table->name, schema.tables[key.master].table->name, orphans, 0});
         }
     }
 
@@ -163,8 +165,7 @@ bool CopyProblem::isFailure() const
     case Kind::RowsUnreadable:
     case Kind::TargetRefused:
     case Kind::CountDiffers:
-    case Kind::AfterRowsRefused:
-        return true;
+    case Kind::AfterRowsRefused: return true;
     case Kind::BlankKeyPart:
     case Kind::BlankCounter:
     case Kind::KeyNumbered:
@@ -172,8 +173,7 @@ bool CopyProblem::isFailure() const
     case Kind::ValuesUnwritable:
     case Kind::CodePageUndecodable:
     case Kind::IndexLeftOut:
-    case Kind::FileLeftOut:
-        return false;
+    case Kind::FileLeftOut: return false;
     }
     return true;
 }
@@ -208,8 +208,8 @@ CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarg
         for (const FileProblem& index : table.problems)
             problems.push_back({CopyProblem::Kind::IndexLeftOut, table.name, {}, 0, 0, index});
         if (!table.properties.codePageDecodable)
-            problems.push_back({CopyProblem::Kind::CodePageUndecodable, table.name, {},
-                                table.properties.effectiveCodePage, 0});
+            problems.push_back(
+                {CopyProblem::Kind::CodePageUndecodable, table.name, {}, table.properties.effectiveCodePage, 0});
     }
     copier.setTables(schema.tables.size());
     CopySummary summary;

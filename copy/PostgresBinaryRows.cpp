@@ -107,10 +107,9 @@ PostgresBinaryRows::PostgresBinaryRows(const QStringList& columnNames, const QSt
     : columnNames_(columnNames)
 {
     static const std::pair<const char*, Type> kTypes[] = {
-        {"bool", Type::Boolean},   {"int2", Type::SmallInt}, {"int4", Type::Integer},
-        {"float8", Type::Double},  {"numeric", Type::Numeric}, {"varchar", Type::Text},
-        {"text", Type::Text},      {"bytea", Type::Bytes},   {"date", Type::Date},
-        {"time", Type::Time},      {"timestamp", Type::Timestamp}};
+        {"bool", Type::Boolean},    {"int2", Type::SmallInt}, {"int4", Type::Integer},       {"float8", Type::Double},
+        {"numeric", Type::Numeric}, {"varchar", Type::Text},  {"text", Type::Text},          {"bytea", Type::Bytes},
+        {"date", Type::Date},       {"time", Type::Time},     {"timestamp", Type::Timestamp}};
     for (qsizetype i = 0; i < typeNames.size(); ++i) {
         const auto* found = std::find_if(std::begin(kTypes), std::end(kTypes),
                                          [&](const auto& named) { return typeNames[i] == QLatin1String(named.first); });
@@ -147,7 +146,8 @@ void PostgresBinaryRows::appendValue(std::string& out, const SqlRowValue& value,
         return;
     }
     const auto outOfRange = [&] {
-        return CopyError(QStringLiteral("column \"%1\": the value is out of range for its type").arg(columnNames_[qsizetype(column)]));
+        return CopyError(QStringLiteral("column \"%1\": the value is out of range for its type")
+                             .arg(columnNames_[qsizetype(column)]));
     };
     const auto* integer = std::get_if<std::int64_t>(&value);
     const auto* number = std::get_if<double>(&value);
@@ -213,11 +213,13 @@ void PostgresBinaryRows::appendValue(std::string& out, const SqlRowValue& value,
         break;
     case Type::Timestamp:
         if (const auto* timestamp = std::get_if<QDateTime>(&value)) {
-            appendIntegerField(out, (timestamp->date().toJulianDay() - kJulianDayOf2000) * kMicrosecondsPerDay
-                                        + std::int64_t(timestamp->time().msecsSinceStartOfDay()) * 1000);
+            appendIntegerField(out,
+                               (timestamp->date().toJulianDay() - kJulianDayOf2000) * kMicrosecondsPerDay
+                                   + std::int64_t(timestamp->time().msecsSinceStartOfDay()) * 1000);
             return;
         }
         break;
     }
-    throw CopyError(QStringLiteral("column \"%1\": a value of another kind than its type").arg(columnNames_[qsizetype(column)]));
+    throw CopyError(
+        QStringLiteral("column \"%1\": a value of another kind than its type").arg(columnNames_[qsizetype(column)]));
 }

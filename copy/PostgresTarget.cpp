@@ -85,10 +85,11 @@ QStringList PostgresTarget::existingTables(const SqlSchema& schema)
     for (const SqlTable& table : schema.tables) {
         const QByteArray name = table.name.toUtf8();
         const char* values[] = {name.constData()};
-        const Result result(PQexecParams(connection_,
-                                         "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-                                         "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relname = $1",
-                                         1, nullptr, values, nullptr, nullptr, 0));
+        const Result result(
+            PQexecParams(connection_,
+                         "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                         "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relname = $1",
+                         1, nullptr, values, nullptr, nullptr, 0));
         if (result.status() != PGRES_TUPLES_OK)
             fail();
         if (PQntuples(result.get()) > 0)

@@ -41,10 +41,10 @@ sigset_t endingSignals()
 void installSignalRemoval()
 {
     for (const int signal : kEndingSignals) {
-        struct sigaction before{};
+        struct sigaction before { };
         if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN)
             continue;
-        struct sigaction action{};
+        struct sigaction action { };
         action.sa_handler = removeAndEnd;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;

@@ -1,17 +1,18 @@
 #include "SqliteTarget.h"
 
 #include "RemovedOnSignal.h"
+
 #include "engine/NativePath.h"
 #include "report/sql/SqlLiterals.h"
 
 #include <QTemporaryFile>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 

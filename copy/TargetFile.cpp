@@ -50,7 +50,7 @@ TargetFile::Kind regularFileKind(const fs::path& place, QString& detail)
         detail = QString::fromLocal8Bit(std::strerror(errno));
         return TargetFile::Kind::Unreadable;
     }
-    struct stat status{};
+    struct stat status { };
     std::array<char, kSqliteHeader.size()> head{};
     const bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
     const ssize_t got = regular ? ::pread(file, head.data(), head.size(), 0) : -1;
@@ -70,17 +70,12 @@ TargetFile::Kind regularFileKind(const fs::path& place, QString& detail)
 TargetFile::Kind kindOf(fs::file_type type)
 {
     switch (type) {
-    case fs::file_type::directory:
-        return TargetFile::Kind::Directory;
+    case fs::file_type::directory: return TargetFile::Kind::Directory;
     case fs::file_type::block:
-    case fs::file_type::character:
-        return TargetFile::Kind::Device;
-    case fs::file_type::fifo:
-        return TargetFile::Kind::Fifo;
-    case fs::file_type::socket:
-        return TargetFile::Kind::Socket;
-    default:
-        return TargetFile::Kind::OtherFile;
+    case fs::file_type::character: return TargetFile::Kind::Device;
+    case fs::file_type::fifo: return TargetFile::Kind::Fifo;
+    case fs::file_type::socket: return TargetFile::Kind::Socket;
+    default: return TargetFile::Kind::OtherFile;
     }
 }
 

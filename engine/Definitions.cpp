@@ -19,12 +19,12 @@ std::array<QString, N> sharedStrings(const std::array<const char*, N>& texts)
 const QString& fieldTypeIdentifier(TFieldType type)
 {
     static const std::array<QString, kFieldTypeCount> identifiers = sharedStrings<kFieldTypeCount>({
-        "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
-        "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes",
-        "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle",
-        "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString", "ftLargeint", "ftADT",
-        "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
-        "ftInterface", "ftIDispatch", "ftGuid",
+        "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
+        "ftFloat",      "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",      "ftDateTime",
+        "ftBytes",      "ftVarBytes",   "ftAutoInc",  "ftBlob",        "ftMemo",      "ftGraphic",
+        "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",    "ftFixedChar",
+        "ftWideString", "ftLargeint",   "ftADT",      "ftArray",       "ftReference", "ftDataSet",
+        "ftOraBlob",    "ftOraClob",    "ftVariant",  "ftInterface",   "ftIDispatch", "ftGuid",
     });
     return identifiers.at(std::size_t(type));
 }
@@ -32,7 +32,11 @@ const QString& fieldTypeIdentifier(TFieldType type)
 const QString& indexOptionIdentifier(TIndexOption option)
 {
     static const std::array<QString, kIndexOptionCount> identifiers = sharedStrings<kIndexOptionCount>({
-        "ixPrimary", "ixUnique", "ixDescending", "ixCaseInsensitive", "ixExpression",
+        "ixPrimary",
+        "ixUnique",
+        "ixDescending",
+        "ixCaseInsensitive",
+        "ixExpression",
         "ixNonMaintained",
     });
     return identifiers.at(std::size_t(option));

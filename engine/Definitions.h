@@ -7,6 +7,7 @@
 // The field and index definitions the database layer hands to the program.
 // The identifiers of both enumerations are texts the user sees.
 
+// clang-format off
 enum class TFieldType : std::uint8_t {
     ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
     ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
@@ -14,14 +15,17 @@ enum class TFieldType : std::uint8_t {
     ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
     ftInterface, ftIDispatch, ftGuid,
 };
+// clang-format on
 
 constexpr int kFieldTypeCount = 36;
 
 const QString& fieldTypeIdentifier(TFieldType type);
 
+// clang-format off
 enum class TIndexOption : std::uint8_t {
     ixPrimary, ixUnique, ixDescending, ixCaseInsensitive, ixExpression, ixNonMaintained,
 };
+// clang-format on
 
 constexpr int kIndexOptionCount = 6;
 

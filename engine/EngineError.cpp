@@ -21,8 +21,12 @@ EngineError::EngineError(Kind kind, const QString& subject, const QString& detai
 
 EngineError::EngineError(Kind kind, const QString& subject, const QString& detail, const QString& message,
                          QStringList names)
-    : std::runtime_error(message.toStdString()), kind_(kind), subject_(subject), detail_(detail),
-      message_(message), names_(std::move(names))
+    : std::runtime_error(message.toStdString()),
+      kind_(kind),
+      subject_(subject),
+      detail_(detail),
+      message_(message),
+      names_(std::move(names))
 {
 }
 

@@ -30,5 +30,5 @@ struct UndecodedValue {
 // Integers (Short, Long, Autoincrement), floating point (Number, Money),
 // decimals (BCD), logical, text (Alpha), dates, times, timestamps, raw bytes
 // (Bytes).
-using FieldValue = std::variant<BlankValue, std::int64_t, double, DecimalValue, bool, QString, QDate, QTime,
-                                QDateTime, QByteArray, UndecodedValue>;
+using FieldValue = std::variant<BlankValue, std::int64_t, double, DecimalValue, bool, QString, QDate, QTime, QDateTime,
+                                QByteArray, UndecodedValue>;

@@ -60,7 +60,7 @@ NameOrder orderOfNames(const QStringList& names)
     // lower-casing it: a plain loop does that.
     const QCollator& collator = nameCollator();
     const bool asciiUnderC = collator.locale().language() == QLocale::C
-                          && std::all_of(names.begin(), names.end(), [](const QString& name) { return isAscii(name); });
+        && std::all_of(names.begin(), names.end(), [](const QString& name) { return isAscii(name); });
     const auto compareAt = [&](qsizetype a, qsizetype b) {
         return asciiUnderC ? compareAsciiIgnoringCase(names[a], names[b]) : collator.compare(names[a], names[b]);
     };

@@ -21,8 +21,8 @@ struct PhysicalField {
 // start of the value, the .MB file the rest.
 constexpr bool isBlobType(std::uint8_t type)
 {
-    return type == FieldCode::Memo || type == FieldCode::Blob || type == FieldCode::FmtMemo
-        || type == FieldCode::Ole || type == FieldCode::Graphic;
+    return type == FieldCode::Memo || type == FieldCode::Blob || type == FieldCode::FmtMemo || type == FieldCode::Ole
+        || type == FieldCode::Graphic;
 }
 
 // The letter by which Paradox names a physical field type ("A", "N", "$",

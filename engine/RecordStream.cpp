@@ -1,14 +1,15 @@
 #include "RecordStream.h"
 
+#include "FileNames.h"
+#include "Session.h"
+
 #include "engine/folder/DatabaseListing.h"
 #include "engine/format/BlobFile.h"
-#include "FileNames.h"
-#include "engine/format/NameDecoder.h"
-#include "engine/format/RecordValue.h"
-#include "Session.h"
-#include "engine/format/TableDecoder.h"
 #include "engine/format/BlockCipher.h"
 #include "engine/format/DataBlock.h"
+#include "engine/format/NameDecoder.h"
+#include "engine/format/RecordValue.h"
+#include "engine/format/TableDecoder.h"
 
 #include <optional>
 
@@ -48,7 +49,8 @@ QString detailOf(const std::exception& error)
 
 TableDamage::TableDamage(const QString& tableName, std::uint32_t block, Fault fault, const QString& detail)
     : EngineError(Kind::Unreadable, tableName, detail, damageMessage(tableName, block, fault, detail), {tableName}),
-      block_(block), fault_(fault)
+      block_(block),
+      fault_(fault)
 {
 }
 
@@ -84,9 +86,10 @@ bool RecordStream::State::readNextBlock()
 {
     if (nextBlock == 0) {
         if (recordsRead != header.recordCount)
-            fail(TableDamage::Fault::RecordCount, QStringLiteral("the header counts %1 records, the data blocks hold %2")
-                                                     .arg(header.recordCount)
-                                                     .arg(recordsRead));
+            fail(TableDamage::Fault::RecordCount,
+                 QStringLiteral("the header counts %1 records, the data blocks hold %2")
+                     .arg(header.recordCount)
+                     .arg(recordsRead));
         return false;
     }
     const std::uint32_t number = nextBlock;
@@ -135,7 +138,8 @@ FieldValue RecordStream::State::blobValue(const ByteView& bytes, const RecordFie
         try {
             stored = blobs->read(locator);
         } catch (const OutsideBlobFile& error) {
-            fail(TableDamage::Fault::BlobOutsideFile, QStringLiteral("field \"%1\": %2").arg(field.name, detailOf(error)));
+            fail(TableDamage::Fault::BlobOutsideFile,
+                 QStringLiteral("field \"%1\": %2").arg(field.name, detailOf(error)));
         } catch (const FormatError& error) {
             fail(TableDamage::Fault::BadBlob, QStringLiteral("field \"%1\": %2").arg(field.name, detailOf(error)));
         }
@@ -224,14 +228,15 @@ bool RecordStream::next(std::vector<FieldValue>& values)
         if (!s.readNextBlock())
             return false;
     }
-    const ByteView record = ByteView(s.block).slice(kDataBlockHeadSize + std::size_t(s.recordInBlock) * s.header.recordSize,
-                                                    s.header.recordSize, "record");
+    const ByteView record = ByteView(s.block).slice(
+        kDataBlockHeadSize + std::size_t(s.recordInBlock) * s.header.recordSize, s.header.recordSize, "record");
     ++s.recordInBlock;
     ++s.recordsRead;
     values.resize(s.fields.size());
     for (std::size_t i = 0; i < s.fields.size(); ++i) {
         const RecordField& field = s.fields[i];
-        const ByteView bytes = record.slice(s.fieldOffsets[i], std::size_t(recordBytes(field.type, field.size)), "field");
+        const ByteView bytes = record.slice(s.fieldOffsets[i], std::size_t(recordBytes(field.type, field.size)),
+                                            "field");
         values[i] = isBlobType(field.type) ? s.blobValue(bytes, field)
                                            : decodeRecordValue(bytes, field.type, field.size, *s.decoder);
     }

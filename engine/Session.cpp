@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "NameCollation.h"
+
 #include "engine/folder/DatabaseListing.h"
 
 #include <algorithm>

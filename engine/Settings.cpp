@@ -3,6 +3,7 @@
 #include "EngineError.h"
 #include "NameCollation.h"
 #include "NativePath.h"
+
 #include "engine/format/PasswordChecksum.h"
 #include "engine/settings/SettingsFile.h"
 #include "engine/settings/SettingsSyntax.h"
@@ -132,8 +133,8 @@ Settings loadSettingsFrom(const QStringList& files)
     bool passwordsFound = false;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString& file = files[i];
-        FileSettings fileSettings
-            = readFileSettings(file, i == 0 ? SettingsScope::User : SettingsScope::System, settings.notes);
+        FileSettings fileSettings = readFileSettings(file, i == 0 ? SettingsScope::User : SettingsScope::System,
+                                                     settings.notes);
         for (auto it = fileSettings.aliases.cbegin(); it != fileSettings.aliases.cend(); ++it) {
             if (!settings.directoryOfAlias(it.key()))
                 settings.aliases.insert(it.key(), it.value());

@@ -34,10 +34,11 @@ TableChoice firstFitting(const QStringList& tableNames, const std::initializer_l
 
 TableChoice chooseTable(const QStringList& tableNames, const QString& asked)
 {
-    return firstFitting(tableNames,
-                        {[&](const QString& table) { return table == asked; },
-                         [&](const QString& table) { return baseNameOf(table) == asked; },
-                         [&](const QString& table) { return sameName(table, asked) || sameName(baseNameOf(table), asked); }});
+    return firstFitting(
+        tableNames,
+        {[&](const QString& table) { return table == asked; },
+         [&](const QString& table) { return baseNameOf(table) == asked; },
+         [&](const QString& table) { return sameName(table, asked) || sameName(baseNameOf(table), asked); }});
 }
 
 QString unchosenTableMessage(const QString& asked, const TableChoice& choice, const QString& where)

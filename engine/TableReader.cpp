@@ -3,10 +3,11 @@
 #include "EngineError.h"
 #include "FileNames.h"
 #include "NameCollation.h"
-#include "engine/folder/ForeignFiles.h"
-#include "engine/ParallelWork.h"
 #include "Session.h"
+
+#include "engine/ParallelWork.h"
 #include "engine/folder/DatabaseListing.h"
+#include "engine/folder/ForeignFiles.h"
 #include "engine/format/TableDecoder.h"
 
 #include <algorithm>
@@ -52,12 +53,13 @@ using PasswordCheck = std::function<void(std::uint32_t key)>;
 
 // Reads the files of one table; FormatError names the file at fault.
 Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory& directory, const TableFiles& files,
-                      const TableReadOptions& options)
+                     const TableReadOptions& options)
 {
     using namespace format;
     const FileHead head = directory.readHeader(*files.table);
     if (const auto kind = foreignFileKind(head.bytes))
-        throw NotATable({files.name, files.name, LeftOutFile::Kind::NotATable, *kind + QStringLiteral(", not a Paradox table")});
+        throw NotATable(
+            {files.name, files.name, LeftOutFile::Kind::NotATable, *kind + QStringLiteral(", not a Paradox table")});
     const TableHeader header = decodeTableHeader(head);
     if (header.passwordKey != 0)
         checkPassword(header.passwordKey);
@@ -87,9 +89,11 @@ Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory
             case CompanionKind::NamedIndex: {
                 NamedFileHead index{fileName, directory.readHeader(file)};
                 if (index.head.size == 0)
-                    leaveOut(LeftOutFile::Kind::EmptyFile, fileName, QStringLiteral("an empty file, not an index file"));
+                    leaveOut(LeftOutFile::Kind::EmptyFile, fileName,
+                             QStringLiteral("an empty file, not an index file"));
                 else if (const auto foreign = foreignFileKind(index.head.bytes))
-                    leaveOut(LeftOutFile::Kind::ForeignFile, fileName, *foreign + QStringLiteral(", not an index file"));
+                    leaveOut(LeftOutFile::Kind::ForeignFile, fileName,
+                             *foreign + QStringLiteral(", not an index file"));
                 else
                     companions.secondaryIndexes.push_back(std::move(index));
                 break;
@@ -100,12 +104,12 @@ Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory
         } catch (const FileMissing&) {
             leaveOut(LeftOutFile::Kind::Removed, fileName, QStringLiteral("removed since the folder was listed"));
         } catch (const FormatError& error) {
-            throw FormatError(fileMessage(kind == CompanionKind::ValidityChecks ? "validity file" : "index file",
-                                          fileName, error));
+            throw FormatError(
+                fileMessage(kind == CompanionKind::ValidityChecks ? "validity file" : "index file", fileName, error));
         }
     }
     Table table = decodeTable(files.name, header, companions, options.indexFaults,
-                               options.codePages.forTable(files.name));
+                              options.codePages.forTable(files.name));
     table.leftOut.insert(table.leftOut.end(), std::make_move_iterator(leftOut.begin()),
                          std::make_move_iterator(leftOut.end()));
     // Only a lenient read is after faults, and a read that must find the
@@ -117,9 +121,8 @@ Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory
         const std::uint64_t counted = counts.countedFileLength();
         if (*counts.fileLength < counted)
             throw FormatError("the file is cut short: its header counts " + std::to_string(counts.fileBlocks)
-                              + " blocks of " + std::to_string(counts.blockSize) + " bytes, "
-                              + std::to_string(counted) + " bytes in all, but the file has "
-                              + std::to_string(*counts.fileLength));
+                              + " blocks of " + std::to_string(counts.blockSize) + " bytes, " + std::to_string(counted)
+                              + " bytes in all, but the file has " + std::to_string(*counts.fileLength));
     }
     return table;
 }
@@ -133,8 +136,8 @@ const TableFiles& filesOf(const DatabaseListing& listing, const QString& tableNa
     return *files;
 }
 
-Table readListedTable(const PasswordCheck& checkPassword, const DatabaseDirectory& directory,
-                       const TableFiles& files, const TableReadOptions& options)
+Table readListedTable(const PasswordCheck& checkPassword, const DatabaseDirectory& directory, const TableFiles& files,
+                      const TableReadOptions& options)
 {
     const QString& tableName = files.name;
     // Another program may be rewriting the table while it is read: a fault
@@ -193,7 +196,7 @@ void setTableReadHookForTesting(TableReadHook hook)
 }
 
 Table readTable(Session& session, const QString& databaseName, const QString& tableName,
-                 const TableReadOptions& options)
+                const TableReadOptions& options)
 {
     const DatabaseListing& listing = session.listing(databaseName);
     const TableFiles& files = filesOf(listing, tableName);

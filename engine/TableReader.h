@@ -42,7 +42,7 @@ struct TableReadOptions {
 // Never a row, never a write. Raises EngineError naming the table: NotATable
 // for another program's file or a table removed since the listing.
 Table readTable(Session& session, const QString& databaseName, const QString& tableName,
-                 const TableReadOptions& options = {});
+                const TableReadOptions& options = {});
 
 // Reads the tables as readTable would, one after another, and hands them to
 // receive in that order, on this thread; but their files are read and decoded

@@ -23,8 +23,10 @@ QByteArray keyedTableHeader()
     static const QByteArray bytes = [] {
         fixture::TableContents table;
         table.fileName = QStringLiteral("F.DB");
-        table.fields = {{"Id", fixture::Type::Long, 4}, {"Name", fixture::Type::Alpha, 20},
-                        {"When", fixture::Type::Timestamp, 8}, {"Note", fixture::Type::Memo, 20},
+        table.fields = {{"Id", fixture::Type::Long, 4},
+                        {"Name", fixture::Type::Alpha, 20},
+                        {"When", fixture::Type::Timestamp, 8},
+                        {"Note", fixture::Type::Memo, 20},
                         {"Auto", fixture::Type::AutoInc, 4}};
         table.primaryKeyFields = 1;
         return fixture::tableFiles(table).at(table.fileName);
@@ -52,7 +54,9 @@ TableInput splitTableInput(const unsigned char* data, std::size_t size)
         switch (kind) {
         case TableContents: input.table = bytes; break;
         case Validity: input.validity = bytes, input.hasValidity = true; break;
-        case SingleFieldIndex: input.indexes.emplace_back(QStringLiteral("F.X%1").arg(single++, 2, 10, QLatin1Char('0')), bytes); break;
+        case SingleFieldIndex:
+            input.indexes.emplace_back(QStringLiteral("F.X%1").arg(single++, 2, 10, QLatin1Char('0')), bytes);
+            break;
         default: input.indexes.emplace_back(QStringLiteral("F.XG%1").arg(named++), bytes); break;
         }
     }
@@ -66,7 +70,8 @@ QByteArray joinTableInput(const TableInput& input)
     if (input.hasValidity)
         appendRecord(out, Validity, input.validity);
     for (const auto& [name, bytes] : input.indexes)
-        appendRecord(out, name.contains(QLatin1String(".XG"), Qt::CaseInsensitive) ? NamedIndex : SingleFieldIndex, bytes);
+        appendRecord(out, name.contains(QLatin1String(".XG"), Qt::CaseInsensitive) ? NamedIndex : SingleFieldIndex,
+                     bytes);
     return out;
 }
 

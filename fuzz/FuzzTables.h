@@ -4,10 +4,9 @@
 
 #include "engine/format/TableHeader.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
-
-#include <QByteArray>
 
 namespace fuzz {
 

@@ -4,8 +4,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     try {
-        const format::TableHeader header = format::parseHeader(
-            format::ByteView(std::span(data, size)), size, format::HeaderKind::Table);
+        const format::TableHeader header = format::parseHeader(format::ByteView(std::span(data, size)), size,
+                                                               format::HeaderKind::Table);
         format::decodeTable(QStringLiteral("F.DB"), header, {});
     } catch (const FormatError&) {
     }

@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     const format::NameDecoder decoder(fuzz::keyedTable());
-    const ValidityChecks checks =
-        format::decodeValidityFile(format::ByteView(std::span(data, size)), fuzz::keyedTable(), decoder);
+    const ValidityChecks checks = format::decodeValidityFile(format::ByteView(std::span(data, size)),
+                                                             fuzz::keyedTable(), decoder);
     if (!checks.fields.empty() && checks.fields.size() != fuzz::keyedTable().fields.size())
         std::abort();
     return 0;

@@ -20,8 +20,8 @@ QString summary(const DatabaseModel& model, const std::vector<Finding>& findings
     const QString inTables = tables == 1 ? QStringLiteral("in 1 table") : QStringLiteral("in %1 tables").arg(tables);
     if (findings.empty())
         return QStringLiteral("no findings ") + inTables;
-    const QString count
-        = findings.size() == 1 ? QStringLiteral("1 finding") : QStringLiteral("%1 findings").arg(findings.size());
+    const QString count = findings.size() == 1 ? QStringLiteral("1 finding")
+                                               : QStringLiteral("%1 findings").arg(findings.size());
     return count + QLatin1Char(' ') + inTables;
 }
 
@@ -30,8 +30,8 @@ QString summary(const DatabaseModel& model, const std::vector<Finding>& findings
 void writeCheckTextReport(const DatabaseModel& model, const std::vector<Finding>& findings, ReportOutput& out)
 {
     for (const Finding& finding : findings) {
-        out.writeLine(QString(escapeLinePart(finding.subject) % QLatin1String(": ") % finding.rule
-                              % QLatin1String(": ") % escapeControlCharacters(finding.detail)));
+        out.writeLine(QString(escapeLinePart(finding.subject) % QLatin1String(": ") % finding.rule % QLatin1String(": ")
+                              % escapeControlCharacters(finding.detail)));
     }
     out.writeLine(summary(model, findings));
 }

@@ -17,9 +17,11 @@ class CheckReportWriter : public ReportWriter {
 public:
     // wholeFolder as checkDatabase takes it.
     CheckReportWriter(ListForm form, bool wholeFolder, ReportOutput& out)
-        : form_(form), wholeFolder_(wholeFolder), out_(out) {}
+        : form_(form), wholeFolder_(wholeFolder), out_(out)
+    {
+    }
     void begin(const DatabaseModel& model) override;
-    void table(const Table&) override {}
+    void table(const Table&) override { }
     void finish() override;
 
     const std::vector<Finding>& findings() const { return findings_; }

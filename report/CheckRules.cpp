@@ -5,8 +5,8 @@
 
 #include "catalogue/TableLinks.h"
 #include "engine/FileNames.h"
-#include "engine/PhysicalField.h"
 #include "engine/NameCollation.h"
+#include "engine/PhysicalField.h"
 
 #include <QHash>
 #include <QSet>
@@ -229,8 +229,8 @@ void checkHeaderCounts(const Table& table, Findings& findings)
                          .arg(header.firstBlock)
                          .arg(header.lastBlock)
                          .arg(header.fileBlocks));
-    const std::uint64_t perBlock
-        = std::uint64_t(std::max(0, header.blockSize - kBlockHeaderSize) / std::max(1, header.recordSize));
+    const std::uint64_t perBlock = std::uint64_t(std::max(0, header.blockSize - kBlockHeaderSize)
+                                                 / std::max(1, header.recordSize));
     const std::uint64_t room = perBlock * std::uint64_t(header.usedBlocks);
     if (header.recordCount > room)
         findings.add(Rule::HeaderCountsMismatch, name,
@@ -250,7 +250,7 @@ bool namesTableElsewhere(const QString& storedName)
 
 class FolderTables {
 public:
-    explicit FolderTables(const QStringList& listed) : bases_(basesOf(listed)) {}
+    explicit FolderTables(const QStringList& listed) : bases_(basesOf(listed)) { }
 
     bool lacks(const QString& storedName) const
     {
@@ -358,8 +358,8 @@ std::vector<Finding> checkDatabase(const DatabaseModel& model, bool wholeFolder)
     for (const Table& table : model.tables)
         checkTable(table, folder, findings);
     for (const TableFailure& failure : model.failures) {
-        const Rule rule
-            = failure.error.kind() == EngineError::Kind::PasswordRequired ? Rule::PasswordUnknown : Rule::UnreadableTable;
+        const Rule rule = failure.error.kind() == EngineError::Kind::PasswordRequired ? Rule::PasswordUnknown
+                                                                                      : Rule::UnreadableTable;
         findings.add(rule, failure.tableName, failure.error.detail());
     }
     for (const LeftOutFile& file : model.leftOut) {

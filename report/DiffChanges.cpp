@@ -11,7 +11,6 @@
 #include "engine/TableChoice.h"
 
 #include <QStringBuilder>
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -155,7 +154,7 @@ private:
 
 class TableChanges {
 public:
-    TableChanges(const QString& table, std::vector<Change>& changes) : table_(table), changes_(changes) {}
+    TableChanges(const QString& table, std::vector<Change>& changes) : table_(table), changes_(changes) { }
 
     void add(Kind kind, const QString& subject, const QString& before, const QString& after)
     {
@@ -271,9 +270,9 @@ std::vector<bool> movedPairs(const std::vector<FieldPair>& pairs)
     std::vector<std::vector<std::size_t>> ending;
     std::vector<std::size_t> length(n), previous(n, n);
     for (std::size_t i = 0; i < n; ++i) {
-        const auto longer = std::partition_point(ending.begin(), ending.end(), [&](const std::vector<std::size_t>& run) {
-            return after(run.back()) < after(i);
-        });
+        const auto longer = std::partition_point(
+            ending.begin(), ending.end(),
+            [&](const std::vector<std::size_t>& run) { return after(run.back()) < after(i); });
         const auto k = std::size_t(longer - ending.begin());
         if (k > 0) {
             const std::vector<std::size_t>& shorter = ending[k - 1];
@@ -313,8 +312,7 @@ void compareValues(TableChanges& changes, Kind kind, const QString& name, const 
         changes.addIfDiffers(kind, name, valueText(before), valueText(after));
 }
 
-void compareFieldPair(const Table& before, const Table& after, const FieldPair& pair, bool moved,
-                      TableChanges& changes)
+void compareFieldPair(const Table& before, const Table& after, const FieldPair& pair, bool moved, TableChanges& changes)
 {
     const QString& name = after.fields[pair.after].Name;
     if (moved)
@@ -415,8 +413,8 @@ const TIndexDef* matchingIndex(const TIndexDefs& indexes, const TIndexDef& wante
 {
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         const bool bothPrimary = isPrimaryIndex(indexes[i]) && isPrimaryIndex(wanted);
-        const bool sameSecondary
-            = !isPrimaryIndex(indexes[i]) && !isPrimaryIndex(wanted) && sameName(indexes[i].Name, wanted.Name);
+        const bool sameSecondary = !isPrimaryIndex(indexes[i]) && !isPrimaryIndex(wanted)
+            && sameName(indexes[i].Name, wanted.Name);
         if (!used[i] && (bothPrimary || sameSecondary)) {
             used[i] = true;
             return &indexes[i];
@@ -442,8 +440,8 @@ void compareIndexes(const Table& before, const Table& after, TableChanges& chang
             changes.add(Kind::IndexRenamed, {}, old->Name, current->Name);
     }
     for (const TIndexDef& index : after.indexes) {
-        const bool paired
-            = std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.second == &index; });
+        const bool paired = std::any_of(pairs.begin(), pairs.end(),
+                                        [&](const auto& pair) { return pair.second == &index; });
         if (!paired)
             changes.add(Kind::IndexAdded, indexListName(index), {}, indexText(index));
     }
@@ -487,8 +485,7 @@ std::vector<LinkText> referenceTexts(const Side& side, const LinkedTables& other
         QString text = listed(fieldNamesAt(side.table, link.detailFields)) % QLatin1String(" refers to ")
             % link.masterTable % QLatin1Char(' ')
             % listed(linkedFieldNames(side, otherSide, link.masterTable, link.masterFields))
-            % QLatin1String(", on update ")
-            % updateRuleName(link.update);
+            % QLatin1String(", on update ") % updateRuleName(link.update);
         if (!link.index.isEmpty())
             text += QStringLiteral(", index ") + link.index;
         links.push_back({link.name, link.masterTable, text});
@@ -604,7 +601,8 @@ void checkAskedTablesRead(const DatabaseModel& model, const AskedTables& asked)
 void checkAskedTablesExist(const DatabaseModel& oldModel, const DatabaseModel& newModel, const QStringList& onlyTables)
 {
     for (const QString& name : onlyTables) {
-        if (chooseTable(tableNamesOf(oldModel), name).position < 0 && chooseTable(tableNamesOf(newModel), name).position < 0)
+        if (chooseTable(tableNamesOf(oldModel), name).position < 0
+            && chooseTable(tableNamesOf(newModel), name).position < 0)
             throw EngineError(
                 QStringLiteral("%1: no such table in %2 or in %3").arg(name, oldModel.name, newModel.name));
     }
@@ -745,8 +743,7 @@ std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseM
     checkAskedTablesRead(newModel, askedNew);
     checkAskedTablesExist(oldModel, newModel, onlyTables);
     // A table both have goes by NEW's name.
-    std::vector<TablePair> pairs
-        = pairedTables(askedTablesOf(oldModel, askedOld), askedTablesOf(newModel, askedNew));
+    std::vector<TablePair> pairs = pairedTables(askedTablesOf(oldModel, askedOld), askedTablesOf(newModel, askedNew));
     pairs = inOrderOfNames(pairs);
     const LinkedTables oldTables(oldModel), newTables(newModel);
     // Built on their first lookup: here, before threads share them.

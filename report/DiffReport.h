@@ -26,9 +26,11 @@ public:
         QString newName;
     };
     DiffReportWriter(ListForm form, Sides sides, const QStringList& tables, ReportOutput& out)
-        : form_(form), sides_(std::move(sides)), tables_(tables), out_(out) {}
+        : form_(form), sides_(std::move(sides)), tables_(tables), out_(out)
+    {
+    }
     void begin(const DatabaseModel& newModel) override { changes_ = diffDatabases(sides_.oldModel, newModel, tables_); }
-    void table(const Table&) override {}
+    void table(const Table&) override { }
     void finish() override;
 
     const std::vector<Change>& changes() const { return changes_; }

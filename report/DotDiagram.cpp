@@ -4,7 +4,6 @@
 #include "ReportOutput.h"
 
 #include <QStringBuilder>
-
 #include <algorithm>
 #include <optional>
 
@@ -41,7 +40,9 @@ QString tableBox(const DiagramTable& table, const QString& id, std::optional<std
         rows += QStringLiteral("<TR><TD><I>of part %1</I></TD></TR>").arg(*homePart + 1);
     QString statement = QLatin1String("  \"") % id % QLatin1String("\" [id=\"") % id % QLatin1Char('"');
     if (table.modelTable)
-        statement += QStringLiteral(", URL=\"#table-%1\", tooltip=\"%2\"").arg(*table.modelTable).arg(tooltipText(table.name));
+        statement += QStringLiteral(", URL=\"#table-%1\", tooltip=\"%2\"")
+                         .arg(*table.modelTable)
+                         .arg(tooltipText(table.name));
     else
         statement += QLatin1String(", style=dashed");
     return statement

@@ -23,9 +23,9 @@ QString dotSource(const TableDiagram& diagram, std::size_t group, std::size_t pa
 // is known.
 class DotReportWriter : public ReportWriter {
 public:
-    explicit DotReportWriter(ReportOutput& out) : out_(out) {}
+    explicit DotReportWriter(ReportOutput& out) : out_(out) { }
     void begin(const DatabaseModel& model) override { model_ = &model; }
-    void table(const Table&) override {}
+    void table(const Table&) override { }
     void finish() override;
 
 private:

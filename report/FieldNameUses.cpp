@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QStringBuilder>
-
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -23,10 +22,12 @@ public:
             | std::uint64_t(definition.DataType) << 16 | std::uint64_t(type) << 8 | std::uint64_t(definition.Required);
         auto known = texts_.find(key);
         if (known == texts_.end()) {
-            known = texts_.emplace(key, paradoxTypeLetter(type) % QLatin1String(" (")
-                                            % fieldTypeIdentifier(definition.DataType) % QLatin1String("), size ")
-                                            % QString::number(definition.Size)
-                                            % (definition.Required ? QLatin1String(", required") : QLatin1String("")))
+            known = texts_
+                        .emplace(key,
+                                 paradoxTypeLetter(type) % QLatin1String(" (")
+                                     % fieldTypeIdentifier(definition.DataType) % QLatin1String("), size ")
+                                     % QString::number(definition.Size)
+                                     % (definition.Required ? QLatin1String(", required") : QLatin1String("")))
                         .first;
         }
         return known->second;

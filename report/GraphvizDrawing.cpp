@@ -1,14 +1,12 @@
 #include "GraphvizDrawing.h"
 
-#include <graphviz/gvc.h>
-#include <graphviz/gvplugin.h>
-#include <graphviz/gvplugin_textlayout.h>
-
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <dlfcn.h>
+#include <graphviz/gvc.h>
+#include <graphviz/gvplugin.h>
+#include <graphviz/gvplugin_textlayout.h>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -47,8 +45,9 @@ gvtextlayout_engine_t* pangoTextLayout()
 {
     static gvtextlayout_engine_t* const engine = []() -> gvtextlayout_engine_t* {
         void* plugin = dlopen(TESSARUNE_GRAPHVIZ_PANGO_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-        const auto* library =
-            plugin ? static_cast<const gvplugin_library_t*>(dlsym(plugin, "gvplugin_pango_LTX_library")) : nullptr;
+        const auto* library = plugin
+            ? static_cast<const gvplugin_library_t*>(dlsym(plugin, "gvplugin_pango_LTX_library"))
+            : nullptr;
         for (const gvplugin_api_t* api = library ? library->apis : nullptr; api && api->types; ++api) {
             if (api->api != API_textlayout)
                 continue;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-
 #include <string>
 
 // One process's use of Graphviz (its libgvc, in process): dot lays a source

@@ -2,22 +2,21 @@
 
 #include "GraphvizDrawing.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <numeric>
 #include <optional>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -153,8 +152,8 @@ void receive(std::vector<Drawer>& drawers)
         for (const pollfd& ready : open) {
             if (!ready.revents)
                 continue;
-            Drawer& drawer =
-                *std::find_if(drawers.begin(), drawers.end(), [&](const Drawer& d) { return d.fd == ready.fd; });
+            Drawer& drawer = *std::find_if(drawers.begin(), drawers.end(),
+                                           [&](const Drawer& d) { return d.fd == ready.fd; });
             const ssize_t got = ::read(drawer.fd, buffer.data(), buffer.size());
             if (got < 0 && errno == EINTR)
                 continue;
@@ -223,7 +222,8 @@ std::vector<QByteArray> svgDrawings(const std::vector<QByteArray>& sources, cons
     for (std::size_t i = 0; i < sources.size(); ++i) {
         // A source without its record is one its process stopped on.
         if (!outcomes[i])
-            throw std::runtime_error("the diagram cannot be laid out: " + stoppedReason(running.drawers[drawerOf[i]].status));
+            throw std::runtime_error("the diagram cannot be laid out: "
+                                     + stoppedReason(running.drawers[drawerOf[i]].status));
         if (!outcomes[i]->drawn)
             throw std::runtime_error(outcomes[i]->text);
         drawings.push_back(QByteArray(outcomes[i]->text.data(), qsizetype(outcomes[i]->text.size())));

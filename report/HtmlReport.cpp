@@ -56,14 +56,14 @@ void writeHead(Markup& html, const DatabaseModel& model)
     html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
             "style-src 'unsafe-inline'; img-src data:; script-src 'sha256-"
-         << scriptHash() << "'\">\n<meta name=\"generator\" content=\"tessarune-dump\">\n<title>"
-         << asText(model.name) << ": data dictionary</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n";
+         << scriptHash() << "'\">\n<meta name=\"generator\" content=\"tessarune-dump\">\n<title>" << asText(model.name)
+         << ": data dictionary</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n";
 }
 
 void writeIntroduction(Markup& html, const DatabaseModel& model)
 {
-    html << "<h1>" << asText(model.name) << "</h1>\n<p>Folder " << asText(model.folder) << ", "
-         << model.tables.size() << " tables.</p>\n";
+    html << "<h1>" << asText(model.name) << "</h1>\n<p>Folder " << asText(model.folder) << ", " << model.tables.size()
+         << " tables.</p>\n";
 }
 
 void writeContents(Markup& html, const DatabaseModel& model)
@@ -175,7 +175,8 @@ void writeTables(Markup& html, ReportOutput& out, const DatabaseModel& model)
     std::vector<Markup> sections(std::min(kBatch, model.tables.size()));
     for (std::size_t first = 0; first < model.tables.size(); first += kBatch) {
         const std::size_t count = std::min(kBatch, model.tables.size() - first);
-        forEachOnAllCores(count, [&](std::size_t i) { writeTableSection(sections[i], linkedTables, model, first + i); });
+        forEachOnAllCores(count,
+                          [&](std::size_t i) { writeTableSection(sections[i], linkedTables, model, first + i); });
         for (std::size_t i = 0; i < count; ++i)
             flush(sections[i], out);
     }
@@ -266,7 +267,9 @@ void HtmlPage::write(ReportOutput& out) const
     flush(html, out);
 }
 
-HtmlReport::HtmlReport(bool wholeFolder, ReportOutput& out) : out_(out), wholeFolder_(wholeFolder) {}
+HtmlReport::HtmlReport(bool wholeFolder, ReportOutput& out) : out_(out), wholeFolder_(wholeFolder)
+{
+}
 
 void HtmlReport::begin(const DatabaseModel& model)
 {

@@ -7,7 +7,6 @@
 #include "TableDiagram.h"
 
 #include <QByteArray>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -48,7 +47,7 @@ public:
 
     // Lays the diagram out: a failure comes before anything is written.
     void begin(const DatabaseModel& model) override;
-    void table(const Table&) override {}
+    void table(const Table&) override { }
     void finish() override;
 
 private:

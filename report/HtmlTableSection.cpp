@@ -65,7 +65,7 @@ Markup& writeNumber(Markup& html, double number)
 
 struct ValueVisitor {
     Markup& html;
-    void operator()(const BlankValue&) const {}
+    void operator()(const BlankValue&) const { }
     void operator()(std::int64_t integer) const { html << integer; }
     void operator()(double number) const { writeNumber(html, number); }
     void operator()(const DecimalValue& decimal) const { writeNumber(html, decimal.digits.toDouble()); }
@@ -139,10 +139,9 @@ void writeProperties(Markup& html, const TableProperties& properties)
         html << properties.codePage;
     else
         html << "none stored (read as " << properties.effectiveCodePage << ')';
-    html << "</dd>\n<dt>Language driver</dt><dd>" << asText(properties.languageDriver)
-         << "</dd>\n<dt>Records</dt><dd>" << properties.recordCount << "</dd>\n<dt>Keyed</dt><dd>"
-         << YesNo{properties.keyed} << "</dd>\n<dt>Password protected</dt><dd>" << YesNo{properties.passwordProtected}
-         << "</dd>\n";
+    html << "</dd>\n<dt>Language driver</dt><dd>" << asText(properties.languageDriver) << "</dd>\n<dt>Records</dt><dd>"
+         << properties.recordCount << "</dd>\n<dt>Keyed</dt><dd>" << YesNo{properties.keyed}
+         << "</dd>\n<dt>Password protected</dt><dd>" << YesNo{properties.passwordProtected} << "</dd>\n";
     if (properties.nextAutoIncrement)
         html << "<dt>Next autoincrement value</dt><dd>" << *properties.nextAutoIncrement << "</dd>\n";
     html << "<dt>Record size</dt><dd>" << properties.recordSize << " bytes</dd>\n<dt>Block size</dt><dd>"
@@ -170,9 +169,9 @@ void writeFiles(Markup& html, const Table& table)
     const ValidityChecks& validity = table.validity;
     if (!validity.fileName.isEmpty()) {
         html << "<tr><td>validity checks</td><td>" << asText(validity.fileName) << "</td><td>"
-             << (validity.status == ValidityStatus::OutOfDate ? "no"
-                 : validity.status == ValidityStatus::Damaged ? "cannot tell"
-                                                               : "yes")
+             << (validity.status == ValidityStatus::OutOfDate     ? "no"
+                     : validity.status == ValidityStatus::Damaged ? "cannot tell"
+                                                                  : "yes")
              << "</td></tr>\n";
     }
     if (!files.blob.isEmpty())
@@ -197,7 +196,8 @@ void writeLookup(Markup& html, const LinkedTables& tables, const DatabaseModel& 
 void writeFields(Markup& html, const LinkedTables& tables, const DatabaseModel& model, const Table& table)
 {
     html << "<h4>Fields";
-    writeGridHead(html, {"#", "Name", "Type", "Size", "Required", "Minimum", "Maximum", "Default", "Picture", "Lookup"});
+    writeGridHead(html,
+                  {"#", "Name", "Type", "Size", "Required", "Minimum", "Maximum", "Default", "Picture", "Lookup"});
     const bool checked = table.validity.fields.size() == table.fields.size();
     for (std::size_t i = 0; i < table.fields.size(); ++i) {
         const TFieldDef& field = table.fields[i];
@@ -325,8 +325,7 @@ void writeTableSection(Markup& html, const LinkedTables& tables, const DatabaseM
     const Table& table = model.tables[position];
     html << "<section class=\"table\" id=\"";
     writeTableAnchor(html, position);
-    html << "\" data-table=\"" << asText(lowerAscii(table.name)) << "\">\n<h3>" << asText(table.name)
-         << "</h3>\n";
+    html << "\" data-table=\"" << asText(lowerAscii(table.name)) << "\">\n<h3>" << asText(table.name) << "</h3>\n";
     writeProperties(html, table.properties);
     writeFiles(html, table);
     writeFields(html, tables, model, table);

@@ -10,17 +10,17 @@
 
 // What every document's object begins with (JsonDocumentHead).
 enum class HeadMember { database, schemaVersion };
-inline constexpr auto kHeadMembers
-    = enumNames<HeadMember>({{HeadMember::database, "database"}, {HeadMember::schemaVersion, "schemaVersion"}});
+inline constexpr auto kHeadMembers = enumNames<HeadMember>(
+    {{HeadMember::database, "database"}, {HeadMember::schemaVersion, "schemaVersion"}});
 
 enum class DatabaseMember { argument, folder };
-inline constexpr auto kDatabaseMembers
-    = enumNames<DatabaseMember>({{DatabaseMember::argument, "argument"}, {DatabaseMember::folder, "folder"}});
+inline constexpr auto kDatabaseMembers = enumNames<DatabaseMember>(
+    {{DatabaseMember::argument, "argument"}, {DatabaseMember::folder, "folder"}});
 
 // --format=json: docs/tessarune-dump.schema.json.
 enum class StructureMember { notes, tables };
-inline constexpr auto kStructureMembers
-    = enumNames<StructureMember>({{StructureMember::notes, "notes"}, {StructureMember::tables, "tables"}});
+inline constexpr auto kStructureMembers = enumNames<StructureMember>(
+    {{StructureMember::notes, "notes"}, {StructureMember::tables, "tables"}});
 
 enum class TableMember {
     blockSize,
@@ -106,8 +106,8 @@ inline constexpr auto kLookupMembers = enumNames<LookupMember>({
 
 // A value that is no number, text or date: one member of these (JsonValues.h).
 enum class RawValueMember { hex, undecoded };
-inline constexpr auto kRawValueMembers
-    = enumNames<RawValueMember>({{RawValueMember::hex, "hex"}, {RawValueMember::undecoded, "undecoded"}});
+inline constexpr auto kRawValueMembers = enumNames<RawValueMember>(
+    {{RawValueMember::hex, "hex"}, {RawValueMember::undecoded, "undecoded"}});
 
 enum class IndexMember {
     caseInsensitive,
@@ -173,8 +173,8 @@ inline constexpr auto kReferencedByMembers = enumNames<ReferencedByMember>({
 
 // --check --format=json: docs/tessarune-check.schema.json.
 enum class CheckMember { findings, tablesChecked };
-inline constexpr auto kCheckMembers
-    = enumNames<CheckMember>({{CheckMember::findings, "findings"}, {CheckMember::tablesChecked, "tablesChecked"}});
+inline constexpr auto kCheckMembers = enumNames<CheckMember>(
+    {{CheckMember::findings, "findings"}, {CheckMember::tablesChecked, "tablesChecked"}});
 
 enum class FindingMember { detail, rule, table };
 inline constexpr auto kFindingMembers = enumNames<FindingMember>({
@@ -211,44 +211,86 @@ consteval bool inNameOrder(const Names& names)
     }
     return true;
 }
-static_assert(inNameOrder(kHeadMembers)
-              && inNameOrder(kDatabaseMembers)
-              && inNameOrder(kStructureMembers)
-              && inNameOrder(kTableMembers)
-              && inNameOrder(kFilesMembers)
-              && inNameOrder(kFieldMembers)
-              && inNameOrder(kChecksMembers)
-              && inNameOrder(kLookupMembers)
-              && inNameOrder(kRawValueMembers)
-              && inNameOrder(kIndexMembers)
-              && inNameOrder(kValidityMembers)
-              && inNameOrder(kIntegrityMembers)
-              && inNameOrder(kReferenceMembers)
-              && inNameOrder(kReferencedByMembers)
-              && inNameOrder(kCheckMembers)
-              && inNameOrder(kFindingMembers)
-              && inNameOrder(kDiffMembers)
-              && inNameOrder(kChangeMembers));
+static_assert(inNameOrder(kHeadMembers) && inNameOrder(kDatabaseMembers) && inNameOrder(kStructureMembers)
+              && inNameOrder(kTableMembers) && inNameOrder(kFilesMembers) && inNameOrder(kFieldMembers)
+              && inNameOrder(kChecksMembers) && inNameOrder(kLookupMembers) && inNameOrder(kRawValueMembers)
+              && inNameOrder(kIndexMembers) && inNameOrder(kValidityMembers) && inNameOrder(kIntegrityMembers)
+              && inNameOrder(kReferenceMembers) && inNameOrder(kReferencedByMembers) && inNameOrder(kCheckMembers)
+              && inNameOrder(kFindingMembers) && inNameOrder(kDiffMembers) && inNameOrder(kChangeMembers));
 
 // The names of a member's object, found by the member's enumeration.
-constexpr const auto& membersOf(HeadMember) { return kHeadMembers; }
-constexpr const auto& membersOf(DatabaseMember) { return kDatabaseMembers; }
-constexpr const auto& membersOf(StructureMember) { return kStructureMembers; }
-constexpr const auto& membersOf(TableMember) { return kTableMembers; }
-constexpr const auto& membersOf(FilesMember) { return kFilesMembers; }
-constexpr const auto& membersOf(FieldMember) { return kFieldMembers; }
-constexpr const auto& membersOf(ChecksMember) { return kChecksMembers; }
-constexpr const auto& membersOf(LookupMember) { return kLookupMembers; }
-constexpr const auto& membersOf(RawValueMember) { return kRawValueMembers; }
-constexpr const auto& membersOf(IndexMember) { return kIndexMembers; }
-constexpr const auto& membersOf(ValidityMember) { return kValidityMembers; }
-constexpr const auto& membersOf(IntegrityMember) { return kIntegrityMembers; }
-constexpr const auto& membersOf(ReferenceMember) { return kReferenceMembers; }
-constexpr const auto& membersOf(ReferencedByMember) { return kReferencedByMembers; }
-constexpr const auto& membersOf(CheckMember) { return kCheckMembers; }
-constexpr const auto& membersOf(FindingMember) { return kFindingMembers; }
-constexpr const auto& membersOf(DiffMember) { return kDiffMembers; }
-constexpr const auto& membersOf(ChangeMember) { return kChangeMembers; }
+constexpr const auto& membersOf(HeadMember)
+{
+    return kHeadMembers;
+}
+constexpr const auto& membersOf(DatabaseMember)
+{
+    return kDatabaseMembers;
+}
+constexpr const auto& membersOf(StructureMember)
+{
+    return kStructureMembers;
+}
+constexpr const auto& membersOf(TableMember)
+{
+    return kTableMembers;
+}
+constexpr const auto& membersOf(FilesMember)
+{
+    return kFilesMembers;
+}
+constexpr const auto& membersOf(FieldMember)
+{
+    return kFieldMembers;
+}
+constexpr const auto& membersOf(ChecksMember)
+{
+    return kChecksMembers;
+}
+constexpr const auto& membersOf(LookupMember)
+{
+    return kLookupMembers;
+}
+constexpr const auto& membersOf(RawValueMember)
+{
+    return kRawValueMembers;
+}
+constexpr const auto& membersOf(IndexMember)
+{
+    return kIndexMembers;
+}
+constexpr const auto& membersOf(ValidityMember)
+{
+    return kValidityMembers;
+}
+constexpr const auto& membersOf(IntegrityMember)
+{
+    return kIntegrityMembers;
+}
+constexpr const auto& membersOf(ReferenceMember)
+{
+    return kReferenceMembers;
+}
+constexpr const auto& membersOf(ReferencedByMember)
+{
+    return kReferencedByMembers;
+}
+constexpr const auto& membersOf(CheckMember)
+{
+    return kCheckMembers;
+}
+constexpr const auto& membersOf(FindingMember)
+{
+    return kFindingMembers;
+}
+constexpr const auto& membersOf(DiffMember)
+{
+    return kDiffMembers;
+}
+constexpr const auto& membersOf(ChangeMember)
+{
+    return kChangeMembers;
+}
 
 template <typename Member>
 constexpr std::string_view memberName(Member member)

@@ -34,7 +34,7 @@ using ReadFault = SavedStructureFault;
 // outlives it; the path is spelled out only for a message.
 class Place {
 public:
-    explicit Place(const QString& path = {}) : path_(path) {}
+    explicit Place(const QString& path = {}) : path_(path) { }
 
     // A step refers to this place, which must not be a temporary.
     Place operator/(std::string_view key) const& { return Place(this, key, kNoIndex); }
@@ -61,7 +61,7 @@ public:
 private:
     static constexpr std::size_t kNoIndex = std::size_t(-1);
 
-    Place(const Place* parent, std::string_view key, std::size_t index) : parent_(parent), key_(key), index_(index) {}
+    Place(const Place* parent, std::string_view key, std::size_t index) : parent_(parent), key_(key), index_(index) { }
 
     const Place* parent_ = nullptr;
     QString path_; // of a place without parent
@@ -181,8 +181,7 @@ public:
     {
         const QString found = text(member);
         if (!allowed.contains(found))
-            at(member).fail(
-                QStringLiteral("\"%1\" is not one of %2").arg(found, allowed.join(QStringLiteral(", "))));
+            at(member).fail(QStringLiteral("\"%1\" is not one of %2").arg(found, allowed.join(QStringLiteral(", "))));
         return found;
     }
     template <typename Enum, std::size_t N>
@@ -382,9 +381,8 @@ FieldChecks checksOf(const Value& json, std::uint8_t type, const Place& place)
     const Members<ChecksMember> members(json, place, {minimum, maximum, defaultValue, picture, lookup});
     FieldChecks checks;
     checks.markedRequired = members.flag(markedRequired);
-    for (const auto& [member, value] :
-         {std::pair{minimum, &checks.minimum}, std::pair{maximum, &checks.maximum},
-          std::pair{defaultValue, &checks.defaultValue}}) {
+    for (const auto& [member, value] : {std::pair{minimum, &checks.minimum}, std::pair{maximum, &checks.maximum},
+                                        std::pair{defaultValue, &checks.defaultValue}}) {
         if (members.has(member))
             *value = fieldValueOf(members.value(member), type, members.at(member));
     }
@@ -403,7 +401,8 @@ void readProperties(const Members<TableMember>& table, TableProperties& properti
     using enum TableMember;
     static const QStringList kFormatLevels = {"3.0", "3.5", "4", "5", "7"};
     properties.formatLevel = table.oneOf(formatLevel, kFormatLevels);
-    properties.version = std::uint8_t(table.integer(versionByte, TableProperties::kFirstVersion, TableProperties::kLastVersion));
+    properties.version = std::uint8_t(
+        table.integer(versionByte, TableProperties::kFirstVersion, TableProperties::kLastVersion));
     properties.codePage = std::uint16_t(table.integerOrNull(codePage, 1, 65535).value_or(0));
     properties.effectiveCodePage = std::uint16_t(table.integer(effectiveCodePage, 0, 65535));
     if (table.has(codePageSource))
@@ -432,8 +431,8 @@ void readFiles(const Members<TableMember>& table, Table& result)
     result.companions.primaryIndex = files.textOrNull(FilesMember::primaryIndex);
     result.companions.validity = files.textOrNull(FilesMember::validity);
     result.companions.blob = files.textOrNull(FilesMember::blob);
-    result.companions.secondaryIndexes
-        = texts(files.array(FilesMember::secondaryIndexes), files.at(FilesMember::secondaryIndexes));
+    result.companions.secondaryIndexes = texts(files.array(FilesMember::secondaryIndexes),
+                                               files.at(FilesMember::secondaryIndexes));
 }
 
 void readFields(const Members<TableMember>& table, Table& result)
@@ -578,8 +577,8 @@ void readIntegrity(const Members<TableMember>& table, Table& result, std::vector
         master.index = link.textOrNull(index);
         master.update = link.oneOf(onUpdate, kUpdateRuleNames);
         link.oneOf(onDelete, {kUpdateRuleNames.text(UpdateRule::Prohibit)});
-        linked.push_back(linkedNames(master.masterTable, master.masterFields, link.value(masterFields),
-                                     link.at(masterFields)));
+        linked.push_back(
+            linkedNames(master.masterTable, master.masterFields, link.value(masterFields), link.at(masterFields)));
         result.validity.masters.push_back(std::move(master));
     });
     const Place referencedByPlace = integrity.at(referencedBy);
@@ -591,8 +590,8 @@ void readIntegrity(const Members<TableMember>& table, Table& result, std::vector
         detail.detailTable = link.text(detailTable);
         detail.detailFields = positions(link.array(detailFieldPositions), link.at(detailFieldPositions));
         detail.index = link.textOrNull(index);
-        linked.push_back(linkedNames(detail.detailTable, detail.detailFields, link.value(detailFields),
-                                     link.at(detailFields)));
+        linked.push_back(
+            linkedNames(detail.detailTable, detail.detailFields, link.value(detailFields), link.at(detailFields)));
         result.validity.details.push_back(std::move(detail));
     });
     result.validity.masterKey = positionsOfNames(result, integrity.array(key), integrity.at(key));
@@ -701,7 +700,11 @@ qsizetype firstInvalidUtf8(const QByteArray& bytes)
 {
     for (qsizetype i = 0; i < bytes.size();) {
         const auto byte = quint8(bytes[i]);
-        const int length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+        const int length = byte < 0x80 ? 1
+            : (byte & 0xE0) == 0xC0    ? 2
+            : (byte & 0xF0) == 0xE0    ? 3
+            : (byte & 0xF8) == 0xF0    ? 4
+                                       : 0;
         if (length == 0 || i + length > bytes.size())
             return i;
         char32_t code = length == 1 ? byte : byte & (0x7F >> length);

@@ -6,7 +6,6 @@
 
 #include "catalogue/DefinitionTexts.h"
 
-
 JsonDocumentHead::JsonDocumentHead(JsonWriter& writer, const DatabaseModel* model) : writer_(writer), model_(model)
 {
     writer_.beginObject();
@@ -208,7 +207,9 @@ void writeTable(JsonWriter& w, const Table& table, const LinkedTables& tables)
 
 } // namespace
 
-JsonReportWriter::JsonReportWriter(ReportOutput& out) : out_(out) {}
+JsonReportWriter::JsonReportWriter(ReportOutput& out) : out_(out)
+{
+}
 
 void JsonReportWriter::begin(const DatabaseModel& model)
 {

@@ -402,7 +402,10 @@ private:
         return true;
     }
 
-    static bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+    static bool isHexDigit(char c)
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
 
     // After the opening quote.
     bool parseString()
@@ -417,7 +420,7 @@ private:
             while (end - at >= 8) {
                 const std::uint64_t word = eightBytes(at);
                 const std::uint64_t marks = zeroBytes(word ^ (kEachByte * '"')) | zeroBytes(word ^ (kEachByte * '\\'))
-                                          | (word & kHighBits);
+                    | (word & kHighBits);
                 if (marks != 0) {
                     at += bytesBefore(marks);
                     break;
@@ -545,8 +548,8 @@ QString JsonTree::decoded(const char* at, qsizetype length)
         case 'r': text += QChar(0x0D); break;
         case 't': text += QChar(0x09); break;
         case 'u':
-            text += QChar(char16_t((hexValue(at[0]) << 12) | (hexValue(at[1]) << 8) | (hexValue(at[2]) << 4)
-                                   | hexValue(at[3])));
+            text += QChar(
+                char16_t((hexValue(at[0]) << 12) | (hexValue(at[1]) << 8) | (hexValue(at[2]) << 4) | hexValue(at[3])));
             at += 4;
             break;
         default: text += QLatin1Char(letter); break; // '"', '\\', '/' and what Qt takes as itself

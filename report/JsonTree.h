@@ -51,7 +51,7 @@ public:
 
     private:
         friend class JsonTree;
-        Value(const JsonTree* tree, std::uint32_t index) : tree_(tree), index_(index) {}
+        Value(const JsonTree* tree, std::uint32_t index) : tree_(tree), index_(index) { }
         const Node& node() const { return tree_->nodes_[index_]; }
 
         const JsonTree* tree_;

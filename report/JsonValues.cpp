@@ -1,9 +1,8 @@
 #include "JsonValues.h"
 
-#include "RecordText.h"
-
 #include "JsonMembers.h"
 #include "JsonWriter.h"
+#include "RecordText.h"
 
 #include <QRegularExpression>
 

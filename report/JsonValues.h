@@ -29,8 +29,8 @@ inline constexpr auto kValidityStatusNames = enumNames<ValidityStatus>({
     {ValidityStatus::OutOfDate, "out-of-date"},
     {ValidityStatus::Damaged, "damaged"},
 });
-inline constexpr auto kUpdateRuleNames
-    = enumNames<UpdateRule>({{UpdateRule::Cascade, "cascade"}, {UpdateRule::Prohibit, "prohibit"}});
+inline constexpr auto kUpdateRuleNames = enumNames<UpdateRule>(
+    {{UpdateRule::Cascade, "cascade"}, {UpdateRule::Prohibit, "prohibit"}});
 inline constexpr auto kCodePageSourceNames = enumNames<CodePageSource>({
     {CodePageSource::Header, "header"},
     {CodePageSource::LanguageDriver, "language-driver"},

@@ -61,7 +61,9 @@ bool isPlain(char16_t unit)
 
 } // namespace
 
-JsonWriter::JsonWriter(Layout layout, Invisible invisible) : layout_(layout), invisible_(invisible) {}
+JsonWriter::JsonWriter(Layout layout, Invisible invisible) : layout_(layout), invisible_(invisible)
+{
+}
 
 void JsonWriter::indent()
 {

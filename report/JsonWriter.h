@@ -34,11 +34,7 @@ public:
     // A member named by a value of one of the enumerations of
     // report/JsonMembers.h.
     template <typename Member>
-        requires std::is_enum_v<Member>
-    JsonWriter& key(Member member)
-    {
-        return key(memberName(member));
-    }
+    requires std::is_enum_v<Member> JsonWriter& key(Member member) { return key(memberName(member)); }
 
     JsonWriter& value(QStringView text);
     JsonWriter& value(const QString& text) { return value(QStringView(text)); }
@@ -47,11 +43,7 @@ public:
     JsonWriter& value(const char*) = delete; // not to be taken for true
     JsonWriter& value(bool flag);
     template <std::integral Integer>
-        requires(!std::same_as<Integer, bool>)
-    JsonWriter& value(Integer number)
-    {
-        return integer(std::int64_t(number));
-    }
+    requires(!std::same_as<Integer, bool>) JsonWriter& value(Integer number) { return integer(std::int64_t(number)); }
     JsonWriter& value(double number);
     JsonWriter& null();
 

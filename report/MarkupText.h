@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <charconv>
 #include <concepts>
 #include <string>
@@ -42,8 +41,7 @@ public:
     }
     Markup& operator<<(AsText text);
     template <std::integral Number>
-        requires(!std::same_as<Number, char> && !std::same_as<Number, bool>)
-    Markup& operator<<(Number number)
+    requires(!std::same_as<Number, char> && !std::same_as<Number, bool>) Markup& operator<<(Number number)
     {
         char digits[24];
         const auto written = std::to_chars(digits, digits + sizeof digits, number);

@@ -71,9 +71,7 @@ void appendNumber(std::string& out, double value)
     if (shortest.negative)
         out += '-';
     const auto digitCount = int(digits.size());
-    const int fixedLength = point <= 0 ? 2 - point + digitCount
-        : point >= digitCount            ? point
-                                         : digitCount + 1;
+    const int fixedLength = point <= 0 ? 2 - point + digitCount : point >= digitCount ? point : digitCount + 1;
     const int exponentDigits = std::abs(exponent) >= 100 ? 3 : 2;
     const int scientificLength = digitCount + (digitCount > 1 ? 1 : 0) + 2 + exponentDigits;
     if (scientificLength < fixedLength) {

@@ -22,7 +22,9 @@ ReportOutput::ReportOutput() : stream_(stdout), ownsStream_(false)
     std::setvbuf(stream_, standardOutputBuffer, _IOFBF, kBlockSize);
 }
 
-ReportOutput::ReportOutput(const QString& path) : path_(path), stream_(nullptr), ownsStream_(true) {}
+ReportOutput::ReportOutput(const QString& path) : path_(path), stream_(nullptr), ownsStream_(true)
+{
+}
 
 void ReportOutput::open()
 {

@@ -89,7 +89,8 @@ void divide(DiagramGroup& group)
         DiagramPart& part = group.parts[group.partOf[link.from]];
         part.links.push_back(i);
         const auto again = part.tables.begin() + qsizetype(part.ownTables);
-        if (group.partOf[link.to] != group.partOf[link.from] && std::find(again, part.tables.end(), link.to) == part.tables.end())
+        if (group.partOf[link.to] != group.partOf[link.from]
+            && std::find(again, part.tables.end(), link.to) == part.tables.end())
             part.tables.push_back(link.to);
     }
 }
@@ -121,7 +122,8 @@ public:
         const Table& table = model_.tables[position];
         for (const MasterLink& link : table.validity.masters) {
             const std::size_t master = tableNamed(link.masterTable);
-            const Table* masterTable = tables_[master].modelTable ? &model_.tables[*tables_[master].modelTable] : nullptr;
+            const Table* masterTable = tables_[master].modelTable ? &model_.tables[*tables_[master].modelTable]
+                                                                  : nullptr;
             links_.push_back({DiagramLink::Kind::Integrity, position, master, link.name, updateRuleName(link.update),
                               fieldNamesAt(table, link.detailFields),
                               masterTable ? fieldNamesAt(*masterTable, link.masterFields) : QStringList()});
@@ -183,8 +185,9 @@ public:
             link.to = placeInGroup[link.to];
             group.links.push_back(std::move(link));
         }
-        std::stable_sort(diagram.groups.begin(), diagram.groups.end(),
-                         [](const DiagramGroup& a, const DiagramGroup& b) { return a.tables.size() > b.tables.size(); });
+        std::stable_sort(
+            diagram.groups.begin(), diagram.groups.end(),
+            [](const DiagramGroup& a, const DiagramGroup& b) { return a.tables.size() > b.tables.size(); });
         for (DiagramGroup& group : diagram.groups)
             divide(group);
         return diagram;

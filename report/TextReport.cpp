@@ -49,7 +49,9 @@ QStringList definitionReport(const TFieldDefs& fields, const TIndexDefs& indexes
     return QString::fromUtf8(text.data(), qsizetype(text.size())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-TextReportWriter::TextReportWriter(ReportOutput& out) : out_(out) {}
+TextReportWriter::TextReportWriter(ReportOutput& out) : out_(out)
+{
+}
 
 void TextReportWriter::table(const Table& table)
 {

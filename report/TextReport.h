@@ -20,9 +20,9 @@ class TextReportWriter : public ReportWriter {
 public:
     explicit TextReportWriter(ReportOutput& out);
     bool streams() const override { return true; }
-    void begin(const DatabaseModel&) override {}
+    void begin(const DatabaseModel&) override { }
     void table(const Table& table) override;
-    void finish() override {}
+    void finish() override { }
 
 private:
     ReportOutput& out_;

@@ -45,7 +45,8 @@ void CataloguePage::showIndexBlock(ListBox* target, const TIndexDef& index)
     target->addEntries(lines, shown);
 }
 
-void CataloguePage::definitionHandler(ListBox* entries, ListBox* tables, ListBox* target, ShowDefinition showDefinition) const
+void CataloguePage::definitionHandler(ListBox* entries, ListBox* tables, ListBox* target,
+                                      ShowDefinition showDefinition) const
 {
     boundary_.runListHandler({target}, [&] {
         const std::optional<QString> name = entries->selectedText();

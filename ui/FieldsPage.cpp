@@ -30,11 +30,12 @@ FieldsPage::FieldsPage(const Catalogue& catalogue, const HandlerBoundary& bounda
 {
     lbxFldNames = makeList(this, "lbxFldNames", "Field name(s) in database", ListColour::List);
     lbxTblsForFldName = makeList(this, "lbxTblsForFldName", "Table(s) using selected field name", ListColour::List);
-    lbxFldDefForTblForFldName =
-        makeList(this, "lbxFldDefForTblForFldName", "Definition for selected field", ListColour::Face);
-    lbxIdxsForTblForFldName = makeList(this, "lbxIdxsForTblForFldName", "Index(es) on selected field", ListColour::List);
-    lbxIdxDefForIdxForTblForFldName =
-        makeList(this, "lbxIdxDefForIdxForTblForFldName", "Definition for selected index", ListColour::Face);
+    lbxFldDefForTblForFldName = makeList(this, "lbxFldDefForTblForFldName", "Definition for selected field",
+                                         ListColour::Face);
+    lbxIdxsForTblForFldName = makeList(this, "lbxIdxsForTblForFldName", "Index(es) on selected field",
+                                       ListColour::List);
+    lbxIdxDefForIdxForTblForFldName = makeList(this, "lbxIdxDefForIdxForTblForFldName", "Definition for selected index",
+                                               ListColour::Face);
 
     rgFldNameFltr = new QGroupBox(this);
     rgFldNameFltr->setObjectName(QStringLiteral("rgFldNameFltr"));
@@ -117,8 +118,8 @@ void FieldsPage::rgFldNameFltrClick()
 {
     // The filter shows no busy cursor: it only swaps in a prepared list.
     boundary().run([this] {
-        emptyLists({lbxIdxDefForIdxForTblForFldName, lbxIdxsForTblForFldName, lbxFldDefForTblForFldName,
-                    lbxTblsForFldName});
+        emptyLists(
+            {lbxIdxDefForIdxForTblForFldName, lbxIdxsForTblForFldName, lbxFldDefForTblForFldName, lbxTblsForFldName});
         repaintStep();
         switch (rgFldNameFltrItems->checkedId()) {
         case 1: lbxFldNames->setEntries(catalogue().FKeyFldNames.names()); break;

@@ -11,11 +11,11 @@ IndexesPage::IndexesPage(const Catalogue& catalogue, const HandlerBoundary& boun
 {
     lbxIdxNames = makeList(this, "lbxIdxNames", "Index name(s) in database", ListColour::List);
     lbxTblsForIdxName = makeList(this, "lbxTblsForIdxName", "Table(s) using selected index name", ListColour::List);
-    lbxIdxDefForTblForIdxName =
-        makeList(this, "lbxIdxDefForTblForIdxName", "Definition for selected index", ListColour::Face);
+    lbxIdxDefForTblForIdxName = makeList(this, "lbxIdxDefForTblForIdxName", "Definition for selected index",
+                                         ListColour::Face);
     lbxFldsForTblForIdxName = makeList(this, "lbxFldsForTblForIdxName", "Field(s) in selected index", ListColour::List);
-    lbxFldDefForFldForTblForIdxName =
-        makeList(this, "lbxFldDefForFldForTblForIdxName", "Definition for selected field", ListColour::Face);
+    lbxFldDefForFldForTblForIdxName = makeList(this, "lbxFldDefForFldForTblForIdxName", "Definition for selected field",
+                                               ListColour::Face);
 
     auto* layout = new PlacementLayout(this, kPageSize);
     layout->addWidget(lbxIdxNames, Placement::DockLeft, {0, 0, 121, 425});

@@ -66,10 +66,8 @@ bool startsAtTheFirstEntry(int key)
     case Qt::Key_Home:
     case Qt::Key_PageUp:
     case Qt::Key_Space:
-    case Qt::Key_Select:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Select: return true;
+    default: return false;
     }
 }
 
@@ -301,7 +299,8 @@ void ListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         const QPoint point = keyboardMenuPoint();
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, viewport()->mapTo(this, point), viewport()->mapToGlobal(point));
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, viewport()->mapTo(this, point),
+                               viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(this, &menu);
         event->accept();
         return;

@@ -13,8 +13,7 @@ QRect PageControlStyle::subElementRect(SubElement element, const QStyleOption* o
 {
     const QRect control = option->rect;
     switch (element) {
-    case SE_TabWidgetTabContents:
-        return control.adjusted(kBorder, kTabRowHeight, -kBorder, -kBorder);
+    case SE_TabWidgetTabContents: return control.adjusted(kBorder, kTabRowHeight, -kBorder, -kBorder);
     case SE_TabWidgetTabPane:
         // The frame around the pages; the tabs overlap its top edge.
         return control.adjusted(0, kTabRowHeight - kBorder / 2, 0, 0);
@@ -24,7 +23,6 @@ QRect PageControlStyle::subElementRect(SubElement element, const QStyleOption* o
         tabs.moveTop(kTabRowHeight - tabs.height());
         return tabs;
     }
-    default:
-        return QProxyStyle::subElementRect(element, option, widget);
+    default: return QProxyStyle::subElementRect(element, option, widget);
     }
 }

@@ -12,7 +12,8 @@ std::optional<QString> askTablePassword(const QString& tableName, bool retry)
     dialog.setWindowTitle(QStringLiteral("Tessarune"));
     dialog.setTextEchoMode(QLineEdit::Password);
     const QString wrong = retry ? QStringLiteral("That password is wrong.\n") : QString();
-    dialog.setLabelText(wrong + QStringLiteral("The table %1 is password protected.\nPassword:").arg(shownName(tableName)));
+    dialog.setLabelText(wrong
+                        + QStringLiteral("The table %1 is password protected.\nPassword:").arg(shownName(tableName)));
     // The table name comes from a file name: never let it be read as markup.
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);

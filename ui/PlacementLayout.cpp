@@ -42,8 +42,7 @@ int onWholeScreenPixel(int start, qreal ratio)
 
 bool isDocked(Placement placement)
 {
-    return placement == Placement::DockLeft || placement == Placement::DockRight
-        || placement == Placement::DockBottom;
+    return placement == Placement::DockLeft || placement == Placement::DockRight || placement == Placement::DockBottom;
 }
 
 } // namespace
@@ -92,18 +91,15 @@ QRect PlacementLayout::place(Placement placement, QRect initial, QSize initialPa
     const int bottomGap = initialParent.height() - (initial.y() + initial.height());
     const int stretchedHeight = parent.height() - initial.y() - bottomGap;
     switch (placement) {
-    case Placement::DockLeft:
-        return {free.left(), free.top(), initial.width(), free.height()};
-    case Placement::DockRight:
-        return {free.right() + 1 - initial.width(), free.top(), initial.width(), free.height()};
+    case Placement::DockLeft: return {free.left(), free.top(), initial.width(), free.height()};
+    case Placement::DockRight: return {free.right() + 1 - initial.width(), free.top(), initial.width(), free.height()};
     case Placement::DockBottom:
         return {free.left(), free.bottom() + 1 - initial.height(), free.width(), initial.height()};
-    case Placement::Fill:
-        return free;
+    case Placement::Fill: return free;
     case Placement::Floating:
         return {floatingStart(initial.x(), initial.width(), initialParent.width(), parent.width()),
-                floatingStart(initial.y(), initial.height(), initialParent.height(), parent.height()),
-                initial.width(), initial.height()};
+                floatingStart(initial.y(), initial.height(), initialParent.height(), parent.height()), initial.width(),
+                initial.height()};
     case Placement::TopAndBottom:
         return {floatingStart(initial.x(), initial.width(), initialParent.width(), parent.width()), initial.y(),
                 initial.width(), stretchedHeight};

@@ -6,12 +6,12 @@
 
 // How a control follows its parent when the parent changes size.
 enum class Placement {
-    DockLeft,       // full height, fixed width, at the left edge
-    DockRight,      // full height, fixed width, at the right edge
-    DockBottom,     // full width, fixed height, at the bottom edge
-    Fill,           // the area the docked controls leave
-    Floating,       // fixed size; its centre keeps its fraction of the parent
-    TopAndBottom,   // fixed width, top and bottom gap; floating horizontally
+    DockLeft, // full height, fixed width, at the left edge
+    DockRight, // full height, fixed width, at the right edge
+    DockBottom, // full width, fixed height, at the bottom edge
+    Fill, // the area the docked controls leave
+    Floating, // fixed size; its centre keeps its fraction of the parent
+    TopAndBottom, // fixed width, top and bottom gap; floating horizontally
     TopRightBottom, // fixed width and right gap; fixed top and bottom gap
 };
 

@@ -37,7 +37,8 @@ TIndexDef shownIndexDef(const TIndexDef& index)
 QString shownMessage(const QString& message, QStringList names)
 {
     names.removeAll(QString());
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
     QString shown;
     qsizetype plainFrom = 0;
     qsizetype at = 0;

@@ -4,7 +4,6 @@
 #include "ShownNames.h"
 
 #include "catalogue/VisibleText.h"
-
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
 #include "engine/Session.h"
@@ -53,7 +52,7 @@ QString databaseToRead(const QString& DBName, const Settings& settings)
         return info.absolutePath();
     }
     const bool namesFolder = DBName.contains(QLatin1Char('/')) || DBName.contains(QLatin1Char('\\'))
-                             || DBName.contains(QLatin1Char(':'));
+        || DBName.contains(QLatin1Char(':'));
     // A bare name is an alias; one that is no alias but a folder here is
     // most likely meant as that folder.
     if (!namesFolder && !settings.directoryOfAlias(DBName) && info.isDir()) {

@@ -23,16 +23,16 @@ TablesPage::TablesPage(const Catalogue& catalogue, const HandlerBoundary& bounda
     pnlFldPlatform = makePanel(this, "pnlFldPlatform");
     pnlFldDef = makePanel(pnlFldPlatform, "pnlFldDef");
     pnlFldList = makePanel(pnlFldPlatform, "pnlFldList");
-    lbxFldDefForFldForTblName =
-        makeList(pnlFldDef, "lbxFldDefForFldForTblName", "Definition for selected field", ListColour::Face);
+    lbxFldDefForFldForTblName = makeList(pnlFldDef, "lbxFldDefForFldForTblName", "Definition for selected field",
+                                         ListColour::Face);
     lbxFldsForTblName = makeList(pnlFldList, "lbxFldsForTblName", "Field(s) in selected table", ListColour::List);
     lbxFldsForTblName->setContextMenuPolicy(Qt::CustomContextMenu);
 
     pnlIdxPlatform = makePanel(this, "pnlIdxPlatform");
     pnlIdxDef = makePanel(pnlIdxPlatform, "pnlIdxDef");
     pnlIdxList = makePanel(pnlIdxPlatform, "pnlIdxList");
-    lbxIdxDefForIdxForTblName =
-        makeList(pnlIdxDef, "lbxIdxDefForIdxForTblName", "Definition for selected index", ListColour::Face);
+    lbxIdxDefForIdxForTblName = makeList(pnlIdxDef, "lbxIdxDefForIdxForTblName", "Definition for selected index",
+                                         ListColour::Face);
     lbxIdxsForTblName = makeList(pnlIdxList, "lbxIdxsForTblName", "Index(es) in selected table", ListColour::List);
 
     auto* page = new PlacementLayout(this, kPageSize);
@@ -53,8 +53,8 @@ TablesPage::TablesPage(const Catalogue& catalogue, const HandlerBoundary& bounda
     (new PlacementLayout(pnlIdxList, {169, 328}))
         ->addWidget(lbxIdxsForTblName, Placement::TopRightBottom, {24, 0, 121, 328});
 
-    chainTabOrder({lbxTblNames, lbxFldDefForFldForTblName, lbxFldsForTblName, lbxIdxDefForIdxForTblName,
-                   lbxIdxsForTblName});
+    chainTabOrder(
+        {lbxTblNames, lbxFldDefForFldForTblName, lbxFldsForTblName, lbxIdxDefForIdxForTblName, lbxIdxsForTblName});
 
     connect(lbxTblNames, &ListBox::userSelected, this, &TablesPage::lbxTblNamesClick);
     connect(lbxFldsForTblName, &ListBox::userSelected, this, &TablesPage::lbxFldsForTblNameClick);

@@ -71,8 +71,8 @@ private:
 
 void raiseFileFault(const FileFault& fault)
 {
-    const std::string message =
-        "the file cannot be read: " + (fault.detail.empty() ? std::string("unknown error") : fault.detail);
+    const std::string message = "the file cannot be read: "
+        + (fault.detail.empty() ? std::string("unknown error") : fault.detail);
     switch (fault.kind) {
     case FileFault::Kind::Directory: throw DirectoryNotFile(kIsDirectory);
     case FileFault::Kind::NotRegular: throw NotARegularFile(fault.detail);
@@ -141,7 +141,9 @@ struct OpenedFile::Handle {
     ReadOnlyFile file;
 };
 
-OpenedFile::OpenedFile(std::unique_ptr<Handle> handle, std::uint64_t size) : handle_(std::move(handle)), size_(size) { }
+OpenedFile::OpenedFile(std::unique_ptr<Handle> handle, std::uint64_t size) : handle_(std::move(handle)), size_(size)
+{
+}
 OpenedFile::~OpenedFile() = default;
 OpenedFile::OpenedFile(OpenedFile&&) noexcept = default;
 OpenedFile& OpenedFile::operator=(OpenedFile&&) noexcept = default;
@@ -153,7 +155,8 @@ void OpenedFile::readAt(std::uint64_t offset, std::size_t count, QByteArray& byt
 
 OpenedFile DatabaseDirectory::open(const DirectoryEntry& file) const
 {
-    auto handle = std::unique_ptr<OpenedFile::Handle>(new OpenedFile::Handle{ReadOnlyFile(system_->open(placeOf(file)))});
+    auto handle = std::unique_ptr<OpenedFile::Handle>(
+        new OpenedFile::Handle{ReadOnlyFile(system_->open(placeOf(file)))});
     const std::uint64_t size = handle->file.size();
     return OpenedFile(std::move(handle), size);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "NameArena.h"
+
 #include "engine/AsciiText.h"
 #include "engine/format/FileHead.h"
-#include "NameArena.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,7 +28,8 @@ public:
     // The bytes are kept elsewhere, followed by a NUL byte, for the entry's
     // life (NameArena.h).
     explicit DirectoryEntry(QByteArrayView keptName)
-        : nativeName_(keptName.data()), size_(std::uint32_t(keptName.size())),
+        : nativeName_(keptName.data()),
+          size_(std::uint32_t(keptName.size())),
           plain_(isAscii(keptName) && !keptName.contains('\\'))
     {
     }

@@ -3,8 +3,9 @@
 // and kept open, and each file is opened relative to it by the bytes its name
 // was listed as, read in as few calls as the header needs, and closed.
 #include "DatabaseDirectory.h"
-#include "engine/NativePath.h"
 #include "SystemDirectory.h"
+
+#include "engine/NativePath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,7 +38,7 @@ public:
 
     std::uint64_t size() override
     {
-        struct stat status {};
+        struct stat status { };
         if (::fstat(descriptor_, &status) != 0)
             raiseFailure(errno);
         if (S_ISDIR(status.st_mode))
@@ -91,26 +92,28 @@ public:
             if (openError != ENOENT)
                 raiseFailure(openError);
             // A link to nothing is still listed; a removed file is not.
-            struct stat link {};
+            struct stat link { };
             const bool listed = ::fstatat(::dirfd(stream_), name, &link, AT_SYMLINK_NOFOLLOW) == 0;
-            raiseFileFault({listed ? FileFault::Kind::DanglingLink : FileFault::Kind::Missing, std::strerror(openError)});
+            raiseFileFault(
+                {listed ? FileFault::Kind::DanglingLink : FileFault::Kind::Missing, std::strerror(openError)});
         }
         auto file = std::make_unique<PosixFile>(descriptor);
         // A pipe opened without waiting reads as empty: it is named as what it
         // is, not taken for a file of no bytes.
-        if (struct stat status {}; ::fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (struct stat status{}; ::fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode)) {
             if (S_ISDIR(status.st_mode))
                 raiseFileFault({FileFault::Kind::Directory, {}});
-            raiseFileFault({FileFault::Kind::NotRegular, S_ISFIFO(status.st_mode)   ? "it is a named pipe, not a file"
-                                                         : S_ISSOCK(status.st_mode) ? "it is a socket, not a file"
-                                                                                    : "it is a device, not a file"});
+            raiseFileFault({FileFault::Kind::NotRegular,
+                            S_ISFIFO(status.st_mode)       ? "it is a named pipe, not a file"
+                                : S_ISSOCK(status.st_mode) ? "it is a socket, not a file"
+                                                           : "it is a device, not a file"});
         }
         return file;
     }
 
     std::optional<std::uint64_t> fileLength(std::size_t entry) const override
     {
-        struct stat status {};
+        struct stat status { };
         if (::fstatat(::dirfd(stream_), entries_[entry].nativeName().data(), &status, 0) != 0)
             return std::nullopt;
         return std::uint64_t(status.st_size);
@@ -140,7 +143,7 @@ std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, NameAr
 {
     // By the bytes the path was given as (NativePath.h).
     const QByteArray nativePath = nativePathOf(path);
-    struct stat status {};
+    struct stat status { };
     if (::stat(nativePath.constData(), &status) != 0)
         cannotOpenDirectory(path, errno == ENOENT ? QStringLiteral("it does not exist") : reasonOf(errno));
     if (!S_ISDIR(status.st_mode))

@@ -76,9 +76,9 @@ public:
         auto file = std::make_unique<QtFile>(info.filePath());
         if (!file->open()) {
             // exists() follows a link: a link to nothing is listed but not there.
-            const FileFault::Kind kind = info.exists()       ? FileFault::Kind::Failed
-                                       : info.isSymbolicLink() ? FileFault::Kind::DanglingLink
-                                                               : FileFault::Kind::Missing;
+            const FileFault::Kind kind = info.exists() ? FileFault::Kind::Failed
+                : info.isSymbolicLink()                ? FileFault::Kind::DanglingLink
+                                                       : FileFault::Kind::Missing;
             raiseFileFault({kind, file->file().errorString().toStdString()});
         }
         return file;
@@ -110,8 +110,8 @@ std::unique_ptr<SystemDirectory> openSystemDirectory(const QString& path, NameAr
     const QDir dir(path);
     if (!dir.isReadable())
         cannotOpenDirectory(path, QStringLiteral("permission denied"));
-    QStringList listed =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList listed = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::NoSort);
     entries.reserve(std::size_t(listed.size()));
     for (const QString& name : listed)
         entries.emplace_back(names.keep(name.toUtf8()));

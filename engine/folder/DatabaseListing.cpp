@@ -3,8 +3,7 @@
 namespace folder {
 
 DatabaseListing::DatabaseListing(const QString& directoryPath)
-    : directory_(std::make_unique<DatabaseDirectory>(directoryPath)),
-      tableListing_(directory_->entries())
+    : directory_(std::make_unique<DatabaseDirectory>(directoryPath)), tableListing_(directory_->entries())
 {
     const std::vector<TableFiles>& tables = tableListing_.tables();
     // From the last table to the first, so that the first of a name is kept.

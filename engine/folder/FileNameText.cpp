@@ -67,7 +67,8 @@ QString fileNameText(QByteArrayView nativeName)
     qsizetype decodedFrom = 0; // the start of the bytes not yet taken into text
     qsizetype at = 0;
     while (at < nativeName.size()) {
-        const qsizetype length = readsAsSpelling(nativeName.sliced(at)) ? 0 : utf8CharacterLength(nativeName.sliced(at));
+        const qsizetype length = readsAsSpelling(nativeName.sliced(at)) ? 0
+                                                                        : utf8CharacterLength(nativeName.sliced(at));
         if (length > 0) {
             at += length;
             continue;

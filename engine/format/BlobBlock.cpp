@@ -63,8 +63,7 @@ BlobExtent locateBlob(const ByteView& blockStart, const BlobLocator& locator)
 
 ByteView graphicImage(const ByteView& stored)
 {
-    if (stored.size() >= kGraphicPrefixSize
-        && stored.u32(4, "graphic length") == stored.size() - kGraphicPrefixSize)
+    if (stored.size() >= kGraphicPrefixSize && stored.u32(4, "graphic length") == stored.size() - kGraphicPrefixSize)
         return stored.slice(kGraphicPrefixSize, stored.size() - kGraphicPrefixSize, "graphic");
     return stored;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/folder/DatabaseDirectory.h"
-#include "FormatError.h"
 #include "BlobBlock.h"
+#include "FormatError.h"
+
+#include "engine/folder/DatabaseDirectory.h"
 
 namespace format {
 

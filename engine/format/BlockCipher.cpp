@@ -15,8 +15,7 @@ constexpr std::size_t kChunkSize = 256;
 // every chunk of the .MB file with c and d one above a and b.
 enum class Direction { Scramble, Unscramble };
 
-void mixChunks(std::span<std::uint8_t> bytes, std::uint32_t key, Direction direction,
-               const auto& chunkParameters)
+void mixChunks(std::span<std::uint8_t> bytes, std::uint32_t key, Direction direction, const auto& chunkParameters)
 {
     const auto a = std::uint8_t(key & 0xFF);
     const auto b = std::uint8_t((key >> 8) & 0xFF);

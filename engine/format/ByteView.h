@@ -16,7 +16,9 @@ class ByteView {
 public:
     explicit ByteView(std::span<const std::uint8_t> bytes) : bytes_(bytes) { }
     explicit ByteView(const QByteArray& bytes)
-        : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())) { }
+        : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()))
+    {
+    }
 
     std::size_t size() const { return bytes_.size(); }
     ByteView first(std::size_t count) const { return ByteView(bytes_.first(std::min(count, size()))); }

@@ -20,7 +20,8 @@ DataBlockHead parseDataBlockHead(const ByteView& block, std::uint16_t recordSize
                           + std::to_string(recordSize));
     head.recordCount = std::uint32_t(lastRecordOffset / recordSize + 1);
     if (kDataBlockHeadSize + std::size_t(head.recordCount) * recordSize > block.size())
-        throw FormatError("its head claims " + std::to_string(head.recordCount) + " records, more than the block holds");
+        throw FormatError("its head claims " + std::to_string(head.recordCount)
+                          + " records, more than the block holds");
     return head;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/Definitions.h"
 #include "NameDecoder.h"
 #include "TableHeader.h"
+
+#include "engine/Definitions.h"
 #include "engine/ValidityChecks.h"
 
 namespace format {

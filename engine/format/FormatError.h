@@ -11,8 +11,7 @@
 class FormatError : public std::runtime_error {
 public:
     using Kind = FileProblem::Kind;
-    explicit FormatError(const std::string& detail, Kind kind = Kind::Damaged)
-        : std::runtime_error(detail), kind_(kind)
+    explicit FormatError(const std::string& detail, Kind kind = Kind::Damaged) : std::runtime_error(detail), kind_(kind)
     {
     }
     Kind kind() const { return kind_; }

@@ -18,11 +18,11 @@ constexpr std::uint8_t KeyedTable = 0, UnkeyedTable = 2, NonMaintainedIndex = 3,
 
 // Offsets of the header fields the reader uses.
 namespace HeaderOffset {
-constexpr std::size_t RecordSize = 0x00, HeaderSize = 0x02, FileType = 0x04, BlockSize = 0x05,
-                      RecordCount = 0x06, CreationSequence = 0x12, FirstKeyField = 0x15, FieldCount = 0x21,
-                      PrimaryKeyFields = 0x23, EarlyPasswordKey = 0x25, DataChangeCount = 0x2E, Version = 0x39,
-                      AutoIncrement = 0x49, IndexOptions = 0x55, PasswordKey = 0x5C, FieldNumberArray = 0x66,
-                      IndexName = 0x68, CodePage = 0x6A;
+constexpr std::size_t RecordSize = 0x00, HeaderSize = 0x02, FileType = 0x04, BlockSize = 0x05, RecordCount = 0x06,
+                      CreationSequence = 0x12, FirstKeyField = 0x15, FieldCount = 0x21, PrimaryKeyFields = 0x23,
+                      EarlyPasswordKey = 0x25, DataChangeCount = 0x2E, Version = 0x39, AutoIncrement = 0x49,
+                      IndexOptions = 0x55, PasswordKey = 0x5C, FieldNumberArray = 0x66, IndexName = 0x68,
+                      CodePage = 0x6A;
 }
 
 // Every Paradox file starts with a fixed block; tables and index files from

@@ -1,8 +1,9 @@
 #include "IndexDefinitions.h"
 
-#include "engine/FileNames.h"
 #include "PrimaryIndexFile.h"
 #include "SecondaryIndexFile.h"
+
+#include "engine/FileNames.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -52,8 +53,8 @@ void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
     if (header.primaryKeyFields > 0) {
         table.indexes.push_back(primaryIndex(header, table.fields));
         table.indexFiles.push_back(
-            {primaryIndexFile, primaryIndexHead ? std::optional(primaryIndexInStep(*primaryIndexHead, header))
-                                                : std::nullopt});
+            {primaryIndexFile,
+             primaryIndexHead ? std::optional(primaryIndexInStep(*primaryIndexHead, header)) : std::nullopt});
     }
 
     std::vector<const NamedFileHead*> byFileName;
@@ -72,7 +73,8 @@ void decodeIndexes(const TableHeader& header, const QString& primaryIndexFile,
                                          QStringLiteral("not a Paradox index file")});
                 continue;
             }
-            secondaries.push_back({index->creationSequence, secondaryIndex(*index, table.fields, decoder),
+            secondaries.push_back({index->creationSequence,
+                                   secondaryIndex(*index, table.fields, decoder),
                                    {file->fileName, index->dataChangeCount == header.dataChangeCount}});
         } catch (const FormatError& error) {
             if (faults == IndexFaults::Raise)

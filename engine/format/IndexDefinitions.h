@@ -2,9 +2,10 @@
 
 #include "FileHead.h"
 #include "NameDecoder.h"
+#include "TableHeader.h"
+
 #include "engine/Table.h"
 #include "engine/TableReader.h"
-#include "TableHeader.h"
 
 #include <optional>
 #include <vector>

@@ -20,11 +20,11 @@ struct DriverCodePage {
 // The language drivers' short names. Those of the form "dbNNNxx0" and
 // "dbwin…" are read from their names (codePageOfDriver).
 constexpr DriverCodePage kDriverCodePages[] = {
-    {"ascii", 437}, {"intl", 437}, {"intl850", 850}, {"nordan", 865}, {"nordan40", 865},
-    {"swedfin", 437}, {"slovene", 852}, {"czech", 852}, {"polish", 852}, {"hun", 852},
-    {"turk", 857}, {"iceland", 861}, {"hebrew", 862}, {"greek", 737}, {"cyrr", 866},
-    {"japan", 932}, {"china", 936}, {"korea", 949}, {"taiwan", 950}, {"thai", 874},
-    {"ancyrr", 1251}, {"anczech", 1250}, {"angreek1", 1253}, {"anturk", 1254}, {"anhebrew", 1255},
+    {"ascii", 437},     {"intl", 437},      {"intl850", 850},   {"nordan", 865},    {"nordan40", 865},
+    {"swedfin", 437},   {"slovene", 852},   {"czech", 852},     {"polish", 852},    {"hun", 852},
+    {"turk", 857},      {"iceland", 861},   {"hebrew", 862},    {"greek", 737},     {"cyrr", 866},
+    {"japan", 932},     {"china", 936},     {"korea", 949},     {"taiwan", 950},    {"thai", 874},
+    {"ancyrr", 1251},   {"anczech", 1250},  {"angreek1", 1253}, {"anturk", 1254},   {"anhebrew", 1255},
     {"anarabic", 1256}, {"anbaltic", 1257}, {"ansiintl", 1252}, {"ansii850", 1252},
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/Table.h"
 #include "TableHeader.h"
+
+#include "engine/Table.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "PasswordChecksum.h"
 
-#include "PasswordTables.h"
 #include "BlockCipher.h"
+#include "PasswordTables.h"
 
 namespace format {
 namespace {

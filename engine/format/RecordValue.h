@@ -1,8 +1,9 @@
 #pragma once
 
 #include "ByteView.h"
-#include "engine/FieldValue.h"
 #include "NameDecoder.h"
+
+#include "engine/FieldValue.h"
 
 namespace format {
 

@@ -74,12 +74,13 @@ void decodeReferentialIntegrity(const ByteView& val, std::size_t start, std::siz
         const std::size_t link = start + 2 + i * Link::Size;
         section.require(link, Link::Size, "a link");
         const std::size_t fields = linkFieldCount(section, link + Link::FieldCount);
-        checks.masters.push_back({name(section, link + Link::Name, kLinkNameArea, decoder, "a link name"),
-                                  name(section, link + Link::MasterTable, kTableNameArea, decoder, "a master table name"),
-                                  positions(section, link + Link::DetailFields, fields),
-                                  positions(section, link + Link::MasterFields, fields),
-                                  name(section, link + Link::Index, kIndexNameArea, decoder, "a link index name"),
-                                  updateRule(section, link + Link::UpdateRule)});
+        checks.masters.push_back(
+            {name(section, link + Link::Name, kLinkNameArea, decoder, "a link name"),
+             name(section, link + Link::MasterTable, kTableNameArea, decoder, "a master table name"),
+             positions(section, link + Link::DetailFields, fields),
+             positions(section, link + Link::MasterFields, fields),
+             name(section, link + Link::Index, kIndexNameArea, decoder, "a link index name"),
+             updateRule(section, link + Link::UpdateRule)});
     }
     const std::size_t masterBlock = start + 2 + linkCount * Link::Size;
     std::size_t end = masterBlock + 2;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/Definitions.h"
 #include "TableHeader.h"
+
+#include "engine/Definitions.h"
 
 #include <optional>
 #include <vector>

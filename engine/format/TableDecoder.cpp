@@ -58,7 +58,7 @@ TableHeader decodeTableHeader(const FileHead& table)
 }
 
 Table decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
-                   IndexFaults faults, std::uint16_t codePage)
+                  IndexFaults faults, std::uint16_t codePage)
 {
     const NameDecoder decoder(header, codePage);
     Table table;

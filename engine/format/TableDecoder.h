@@ -27,6 +27,6 @@ TableHeader decodeTableHeader(const FileHead& table);
 // damaged or mismatched index file raises FormatError naming it. codePage,
 // where not 0, is read in over what the table states.
 Table decodeTable(const QString& tableName, const TableHeader& header, const CompanionBytes& companions,
-                   IndexFaults faults = IndexFaults::Raise, std::uint16_t codePage = 0);
+                  IndexFaults faults = IndexFaults::Raise, std::uint16_t codePage = 0);
 
 } // namespace format

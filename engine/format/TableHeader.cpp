@@ -15,7 +15,10 @@ bool isAcceptedFileType(std::uint8_t fileType, HeaderKind kind)
     return kind == HeaderKind::Table ? isTableFileType(fileType) : isSecondaryIndexFileType(fileType);
 }
 
-std::string number(std::uint64_t value) { return std::to_string(value); }
+std::string number(std::uint64_t value)
+{
+    return std::to_string(value);
+}
 
 void checkFixedBlock(const ByteView& bytes, std::uint64_t fileSize, HeaderKind kind, TableHeader& h)
 {
@@ -81,7 +84,8 @@ void readFieldNames(const ByteView& header, TableHeader& h)
 void readExtendedTrailer(const ByteView& header, TableHeader& h, HeaderKind kind)
 {
     h.codePage = header.u16(HeaderOffset::CodePage, "code page");
-    const std::size_t arrayStart = kFixedBlockEnd + header.u16(HeaderOffset::FieldNumberArray, "field-number array offset");
+    const std::size_t arrayStart = kFixedBlockEnd
+        + header.u16(HeaderOffset::FieldNumberArray, "field-number array offset");
     const std::size_t count = h.fields.size();
     header.require(arrayStart, 2 * count, "the field-number array");
     h.fieldNumbers.resize(count);
@@ -101,8 +105,8 @@ void checkRecordSize(const TableHeader& h)
     for (const FieldInfo& field : h.fields)
         sum += std::uint64_t(recordBytes(field.type, field.size));
     if (sum != h.recordSize)
-        throw FormatError("record size " + number(h.recordSize) + " does not match its fields' "
-                          + number(sum) + " bytes");
+        throw FormatError("record size " + number(h.recordSize) + " does not match its fields' " + number(sum)
+                          + " bytes");
 }
 
 void checkPrimaryKey(const TableHeader& h)

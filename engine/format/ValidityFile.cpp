@@ -123,8 +123,9 @@ std::vector<FieldChecks> walkEntries(const ByteView& val, std::size_t end, const
         if (val.u32(offset + Entry::HasLookup, "VAL lookup") != 0) {
             const std::uint8_t options = val.u8(offset + Entry::LookupOptions, "VAL lookup options");
             section.require(data, kLookupSize, "VAL lookup");
-            check.lookup = TableLookup{decoder.decode(section.cString(data, kLookupNameArea - 1, "a lookup table name")),
-                                       bool(options & kFillAllFieldsBit), bool(options & kHelpBit)};
+            check.lookup = TableLookup{
+                decoder.decode(section.cString(data, kLookupNameArea - 1, "a lookup table name")),
+                bool(options & kFillAllFieldsBit), bool(options & kHelpBit)};
             data += kLookupSize;
         }
         const std::size_t valueSize = std::size_t(recordBytes(type.type, type.size));
@@ -194,7 +195,8 @@ ValidityChecks decodeValidityFile(const ByteView& val, const TableHeader& table,
             return checks;
         }
         if (version != table.version)
-            return unused(ValidityStatus::OutOfDate, "it was written for a table of version " + std::to_string(version));
+            return unused(ValidityStatus::OutOfDate,
+                          "it was written for a table of version " + std::to_string(version));
         return decodeModernFile(val, table, decoder);
     } catch (const OutOfStep& error) {
         return unused(ValidityStatus::OutOfDate, error.what());

@@ -2,6 +2,7 @@
 
 #include "NameDecoder.h"
 #include "TableHeader.h"
+
 #include "engine/ValidityChecks.h"
 
 namespace format {

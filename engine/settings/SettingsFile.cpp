@@ -23,8 +23,8 @@ void requireWritableByOwnerOnly(const QString& path, bool writableByOthers)
 void requireSettingsSize(const QString& path, qint64 size)
 {
     if (size > kMaxSettingsSize)
-        cannotReadSettings(path, QStringLiteral("it is more than %1 bytes long, too long for a settings file")
-                                     .arg(kMaxSettingsSize));
+        cannotReadSettings(
+            path, QStringLiteral("it is more than %1 bytes long, too long for a settings file").arg(kMaxSettingsSize));
 }
 
 } // namespace settings

@@ -1,10 +1,10 @@
 // The settings file through the POSIX calls: opened without waiting, checked
 // on the open file itself, and read to its end.
 #include "SettingsFile.h"
+#include "SettingsFileChecks.h"
 
 #include "engine/EngineError.h"
 #include "engine/NativePath.h"
-#include "SettingsFileChecks.h"
 
 #include <cerrno>
 #include <cstring>
@@ -45,7 +45,7 @@ std::optional<SettingsFileText> readSettingsFile(const QString& path)
         cannotReadSettings(path, reasonOf(errno));
     }
     const Descriptor file(descriptor);
-    struct stat status {};
+    struct stat status { };
     if (::fstat(file.get(), &status) != 0)
         cannotReadSettings(path, reasonOf(errno));
     if (S_ISDIR(status.st_mode))

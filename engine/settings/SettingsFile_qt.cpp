@@ -11,7 +11,6 @@
 //   a file that is not there; a path whose bytes are not UTF-8 cannot be
 //   opened.
 #include "SettingsFile.h"
-
 #include "SettingsFileChecks.h"
 
 #include <QFile>

@@ -153,7 +153,8 @@ std::vector<SqlDataFault> writeSqlDataReport(Session& session, const DatabaseMod
             if (begun)
                 writer.end();
             if (fault && sections.data)
-                out.writeLine(commentLine(QStringLiteral("The rows of %1 stop here: %2").arg(table.table->name, *fault)));
+                out.writeLine(
+                    commentLine(QStringLiteral("The rows of %1 stop here: %2").arg(table.table->name, *fault)));
         }
     }
     if (sections.postData) {

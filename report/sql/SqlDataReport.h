@@ -1,12 +1,12 @@
 #pragma once
 
-#include "report/ReportOutput.h"
-#include "report/ReportWriter.h"
 #include "SqlDialect.h"
 #include "SqlOptions.h"
 #include "SqlSchemaPlan.h"
 
 #include "catalogue/DatabaseModel.h"
+#include "report/ReportOutput.h"
+#include "report/ReportWriter.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -62,9 +62,11 @@ class SqlDataReportWriter : public ReportWriter {
 public:
     SqlDataReportWriter(Session& session, const SqlDialect& dialect, const SqlOptions& options, SqlSections sections,
                         ReportOutput& out)
-        : session_(session), dialect_(dialect), options_(options), sections_(sections), out_(out) {}
+        : session_(session), dialect_(dialect), options_(options), sections_(sections), out_(out)
+    {
+    }
     void begin(const DatabaseModel& model) override;
-    void table(const Table&) override {}
+    void table(const Table&) override { }
     void finish() override;
 
     const std::vector<SqlDataFault>& faults() const { return faults_; }

@@ -43,7 +43,10 @@ struct ToLiteral {
             return {{}, QStringLiteral("\"%1\" is no decimal number").arg(decimal.digits)};
         return {dialect.decimalsAsText ? quotedText(decimal.digits) : decimal.digits, {}};
     }
-    SqlLiteral operator()(bool logical) const { return {logical ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {}}; }
+    SqlLiteral operator()(bool logical) const
+    {
+        return {logical ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {}};
+    }
     SqlLiteral operator()(const QString& text) const
     {
         if (text.contains(QChar(0)))
@@ -68,7 +71,8 @@ struct ToLiteral {
         const auto date = dateText(timestamp.date());
         if (!date || !timestamp.time().isValid())
             return {{}, QStringLiteral("the timestamp lies outside the years 1 to 9999")};
-        return temporal("TIMESTAMP", *date + QLatin1Char(' ') + timestamp.time().toString(QStringLiteral("HH:mm:ss.zzz")));
+        return temporal("TIMESTAMP",
+                        *date + QLatin1Char(' ') + timestamp.time().toString(QStringLiteral("HH:mm:ss.zzz")));
     }
     SqlLiteral operator()(const QByteArray& bytes) const
     {
@@ -76,8 +80,9 @@ struct ToLiteral {
     }
     SqlLiteral operator()(const UndecodedValue& undecoded) const
     {
-        return {{}, QStringLiteral("the stored bytes %1 form no value of the field's type")
-                        .arg(QString::fromLatin1(undecoded.bytes.toHex(' ')))};
+        return {{},
+                QStringLiteral("the stored bytes %1 form no value of the field's type")
+                    .arg(QString::fromLatin1(undecoded.bytes.toHex(' ')))};
     }
 };
 

@@ -84,8 +84,9 @@ SqlNameSpace::Choice SqlNameSpace::choose(const QString& wanted) const
     }
     if (!dialect_.reservedPrefix.isEmpty() && base.startsWith(dialect_.reservedPrefix, Qt::CaseInsensitive)) {
         base.prepend(QLatin1Char('_'));
-        addReason(why, dialect_.title
-                           + QStringLiteral(" keeps names beginning with \"%1\" for itself").arg(dialect_.reservedPrefix));
+        addReason(why,
+                  dialect_.title
+                      + QStringLiteral(" keeps names beginning with \"%1\" for itself").arg(dialect_.reservedPrefix));
     }
     choice.first.name = fitted(base, {});
     if (choice.first.name != base)
@@ -125,7 +126,9 @@ SqlNameSpace::Name SqlNameSpace::claim(const QString& wanted)
 bool SqlNameSpace::allFree(const std::vector<QStringView>& names) const
 {
     const bool asciiCaseBlind = dialect_.namesIgnoreAsciiCase;
-    const auto hashOf = [&](QStringView name) { return asciiCaseBlind ? hashIgnoringAsciiCase(name, 0) : qHash(name, 0); };
+    const auto hashOf = [&](QStringView name) {
+        return asciiCaseBlind ? hashIgnoringAsciiCase(name, 0) : qHash(name, 0);
+    };
     const auto alike = [&](QStringView a, QStringView b) {
         return asciiCaseBlind ? equalIgnoringAsciiCase(a, b) : a == b;
     };

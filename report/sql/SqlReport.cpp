@@ -3,13 +3,12 @@
 #include "SqlLiterals.h"
 #include "SqlSchemaPlan.h"
 
+#include "engine/ParallelWork.h"
+#include "engine/PhysicalField.h"
 #include "report/ExportNotes.h"
 #include "report/ReportOutput.h"
 #include "report/Utf8Text.h"
 #include "report/ValueOrder.h"
-
-#include "engine/ParallelWork.h"
-#include "engine/PhysicalField.h"
 
 #include <algorithm>
 #include <functional>
@@ -49,7 +48,8 @@ void appendForeignKeyClause(std::string& out, const SqlSchema& schema, const Sql
     appendQuotedIdentifier(out, master.name);
     out += " (";
     appendColumnList(out, master, key.masterFields);
-    out += key.update == UpdateRule::Cascade ? ") ON UPDATE CASCADE ON DELETE RESTRICT" : ") ON UPDATE RESTRICT ON DELETE RESTRICT";
+    out += key.update == UpdateRule::Cascade ? ") ON UPDATE CASCADE ON DELETE RESTRICT"
+                                             : ") ON UPDATE RESTRICT ON DELETE RESTRICT";
 }
 
 void appendIndexStatement(std::string& out, const SqlTable& table, const SqlIndex& index, const SqlDialect& dialect)
@@ -64,7 +64,8 @@ void appendIndexStatement(std::string& out, const SqlTable& table, const SqlInde
         const std::size_t i = std::size_t(index.fields[k] - 1);
         if (k > 0)
             out += ", ";
-        const bool folded = options.contains(TIndexOption::ixCaseInsensitive) && table.types[i].kind == SqlValueKind::Text;
+        const bool folded = options.contains(TIndexOption::ixCaseInsensitive)
+            && table.types[i].kind == SqlValueKind::Text;
         if (folded)
             appendAscii(out, dialect.caseInsensitivePrefix);
         appendQuotedIdentifier(out, table.columns[i]);
@@ -97,8 +98,9 @@ std::string paradoxType(const TFieldDef& field, const PhysicalField& physical)
 QString foreignKeyAfterRows(const QString& alter, std::optional<std::uint64_t> orphans, const QString& detailName)
 {
     if (!orphans) {
-        const QString body = QStringLiteral("BEGIN %1; EXCEPTION WHEN foreign_key_violation THEN %1 NOT VALID; "
-                                            "RAISE WARNING '%: rows refer to no master row; the key is NOT VALID', %2; END")
+        const QString body = QStringLiteral(
+                                 "BEGIN %1; EXCEPTION WHEN foreign_key_violation THEN %1 NOT VALID; "
+                                 "RAISE WARNING '%: rows refer to no master row; the key is NOT VALID', %2; END")
                                  .arg(alter, quotedText(detailName));
         QString tag = QStringLiteral("$fk$");
         while (body.contains(tag))
@@ -107,8 +109,8 @@ QString foreignKeyAfterRows(const QString& alter, std::optional<std::uint64_t> o
     }
     if (*orphans == 0)
         return alter + QLatin1Char(';');
-    return commentLine(QStringLiteral("%1 rows of %2 refer to no master row").arg(*orphans).arg(detailName)) + QLatin1Char('\n')
-        + alter + QStringLiteral(" NOT VALID;");
+    return commentLine(QStringLiteral("%1 rows of %2 refer to no master row").arg(*orphans).arg(detailName))
+        + QLatin1Char('\n') + alter + QStringLiteral(" NOT VALID;");
 }
 
 // A script held in pieces, each a whole number of lines without the last
@@ -152,8 +154,12 @@ struct ScriptContext {
 class TableWriter {
 public:
     TableWriter(const ScriptContext& context, TableScript& script)
-        : schema_(context.schema), dialect_(context.dialect), rows_(context.rows), createdAt_(context.createdAt),
-          script_(script), elements_(script.elements)
+        : schema_(context.schema),
+          dialect_(context.dialect),
+          rows_(context.rows),
+          createdAt_(context.createdAt),
+          script_(script),
+          elements_(script.elements)
     {
     }
 
@@ -193,14 +199,16 @@ public:
                 const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2")
                                           .arg(quotedIdentifier(table.name), QString::fromStdString(clause));
                 const std::vector<std::optional<std::uint64_t>>& orphans = (*rows_)[index].orphans;
-                appendLine(script_.foreignKeys, foreignKeyAfterRows(alter, k < orphans.size() ? orphans[k] : std::nullopt,
-                                                                   table.table->name));
+                appendLine(
+                    script_.foreignKeys,
+                    foreignKeyAfterRows(alter, k < orphans.size() ? orphans[k] : std::nullopt, table.table->name));
                 continue;
             }
             if (!masterCreated && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable) {
                 std::string& deferred = script_.deferred;
-                appendCommentLine(deferred, QStringLiteral("%1 and %2 refer to each other")
-                                                .arg(table.table->name, schema_.tables[key.master].table->name));
+                appendCommentLine(deferred,
+                                  QStringLiteral("%1 and %2 refer to each other")
+                                      .arg(table.table->name, schema_.tables[key.master].table->name));
                 deferred += "\nALTER TABLE ";
                 appendQuotedIdentifier(deferred, table.name);
                 deferred += " ADD ";
@@ -285,8 +293,9 @@ private:
     {
         const std::size_t index = std::size_t(&table - schema_.tables.data());
         if ((*rows_)[index].blankCounter) {
-            appendCommentLine(script_.keys, QStringLiteral("%1 has rows with \"%2\" blank: it numbers no new rows")
-                                         .arg(table.table->name, table.table->fields[i].Name));
+            appendCommentLine(script_.keys,
+                              QStringLiteral("%1 has rows with \"%2\" blank: it numbers no new rows")
+                                  .arg(table.table->name, table.table->fields[i].Name));
             script_.keys += '\n';
             return;
         }
@@ -306,9 +315,10 @@ private:
         const SqlTable& table = schema_.tables[index];
         const bool blank = (*rows_)[index].blankKeyPart;
         if (blank) {
-            appendCommentLine(script_.keys, QStringLiteral("%1 has rows with a blank key part: its key is a unique "
-                                                    "constraint, not a primary key")
-                                         .arg(table.table->name));
+            appendCommentLine(script_.keys,
+                              QStringLiteral("%1 has rows with a blank key part: its key is a unique "
+                                             "constraint, not a primary key")
+                                  .arg(table.table->name));
             script_.keys += '\n';
         }
         script_.keys += "ALTER TABLE ";
@@ -386,8 +396,9 @@ private:
             else
                 appendIdentityClause(elements_);
         } else if (autoIncrement) {
-            notes_ << QStringLiteral("\"%1\" is an autoincrement field, but %2 numbers rows only in a column that alone "
-                                     "is the primary key: new rows get no number")
+            notes_ << QStringLiteral(
+                          "\"%1\" is an autoincrement field, but %2 numbers rows only in a column that alone "
+                          "is the primary key: new rows get no number")
                           .arg(field.Name, dialect_.title);
         }
         const FieldChecks* checks = table.checksUsable ? &table.table->validity.fields[i] : nullptr;
@@ -403,8 +414,10 @@ private:
     {
         const QString& name = table.table->fields[i].Name;
         if (autoIncrement && checks.defaultValue) {
-            notes_ << QStringLiteral("the default of \"%1\" is left out: an autoincrement field numbers itself").arg(name);
-        } else if (const QString value = literal(checks.defaultValue, QStringLiteral("default"), name); !value.isEmpty()) {
+            notes_
+                << QStringLiteral("the default of \"%1\" is left out: an autoincrement field numbers itself").arg(name);
+        } else if (const QString value = literal(checks.defaultValue, QStringLiteral("default"), name);
+                   !value.isEmpty()) {
             elements_ += " DEFAULT ";
             appendUtf8(elements_, value);
         }
@@ -483,7 +496,8 @@ private:
 
     static QString lookupNote(const QString& field, const TableLookup& lookup)
     {
-        QString note = QStringLiteral("lookup of \"%1\": its values come from the first field of %2").arg(field, lookup.table);
+        QString note
+            = QStringLiteral("lookup of \"%1\": its values come from the first field of %2").arg(field, lookup.table);
         if (lookup.fillAllFields)
             note += QStringLiteral("; fills in the fields of the same names");
         if (lookup.help)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "report/ReportWriter.h"
 #include "SqlDialect.h"
 #include "SqlOptions.h"
 #include "SqlSchemaPlan.h"
 
 #include "catalogue/DatabaseModel.h"
+#include "report/ReportWriter.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,9 +27,11 @@ void writeSqlScript(const DatabaseModel& model, const SqlSchema& schema, const S
 class SqlScriptWriter : public ReportWriter {
 public:
     SqlScriptWriter(const SqlDialect& dialect, const SqlOptions& options, ReportOutput& out)
-        : dialect_(dialect), options_(options), out_(out) {}
+        : dialect_(dialect), options_(options), out_(out)
+    {
+    }
     void begin(const DatabaseModel& model) override;
-    void table(const Table&) override {}
+    void table(const Table&) override { }
     void finish() override;
 
 private:

@@ -1,9 +1,9 @@
 #include "SqlRowValues.h"
 
-#include "report/RecordText.h"
 #include "SqlLiterals.h"
 
 #include "engine/PhysicalField.h"
+#include "report/RecordText.h"
 
 #include <QLocale>
 #include <cmath>
@@ -209,8 +209,7 @@ bool hasBlankKeyPart(const SqlTable& table, const std::vector<FieldValue>& value
 bool hasBlankCounter(const SqlTable& table, const std::vector<FieldValue>& values)
 {
     for (std::size_t i = 0; i < values.size() && i < table.table->physicalFields.size(); ++i) {
-        if (table.table->physicalFields[i].type == FieldCode::AutoInc
-            && std::holds_alternative<BlankValue>(values[i]))
+        if (table.table->physicalFields[i].type == FieldCode::AutoInc && std::holds_alternative<BlankValue>(values[i]))
             return true;
     }
     return false;

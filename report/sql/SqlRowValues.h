@@ -25,8 +25,8 @@ struct SqlText {
     std::string utf8;
     bool operator==(const SqlText&) const = default;
 };
-using SqlRowValue = std::variant<SqlNull, std::int64_t, double, SqlText, QByteArray, DecimalValue, QDate, QTime,
-                                 QDateTime>;
+using SqlRowValue
+    = std::variant<SqlNull, std::int64_t, double, SqlText, QByteArray, DecimalValue, QDate, QTime, QDateTime>;
 
 // Puts the value into into in the form a row takes (text is written over
 // the text into holds, in the room it has); returns why a value that is

@@ -7,8 +7,8 @@
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/TableLinks.h"
 #include "engine/FileNames.h"
-#include "engine/PhysicalField.h"
 #include "engine/ParallelWork.h"
+#include "engine/PhysicalField.h"
 
 #include <algorithm>
 #include <exception>
@@ -115,9 +115,8 @@ void planIndexes(SqlTable& plan, std::vector<WantedIndex>&& indexes,
 
 bool inRange(const std::vector<int>& positions, const Table& table)
 {
-    return std::all_of(positions.begin(), positions.end(), [&](int position) {
-        return position >= 1 && std::size_t(position) <= table.fields.size();
-    });
+    return std::all_of(positions.begin(), positions.end(),
+                       [&](int position) { return position >= 1 && std::size_t(position) <= table.fields.size(); });
 }
 
 bool sameSet(std::vector<int> a, std::vector<int> b)
@@ -152,7 +151,11 @@ QString linkProblem(const MasterLink& link, const SqlTable& detail, const SqlTab
 // refers to the lookup table's first field, which must be its whole key.
 MasterLink lookupLink(const Table& table, std::size_t field, const TableLookup& lookup)
 {
-    return {table.fields[field].Name + QStringLiteral("_lookup"), lookup.table, {int(field) + 1}, {1}, {},
+    return {table.fields[field].Name + QStringLiteral("_lookup"),
+            lookup.table,
+            {int(field) + 1},
+            {1},
+            {},
             UpdateRule::Prohibit};
 }
 
@@ -201,7 +204,8 @@ void planForeignKeys(SqlTable& plan, const std::vector<Reference>& references, c
             const FieldChecks& checks = table.validity.fields[i];
             if (checks.minimum || checks.maximum)
                 constraints.reserve(plan.name + QLatin1Char('_') + plan.columns[i] + QStringLiteral("_check"),
-                                    dialect.title + QStringLiteral(" names the CHECK of \"%1\" so").arg(plan.columns[i]));
+                                    dialect.title
+                                        + QStringLiteral(" names the CHECK of \"%1\" so").arg(plan.columns[i]));
         }
     }
     for (const auto& [link, master] : references) {
@@ -212,8 +216,8 @@ void planForeignKeys(SqlTable& plan, const std::vector<Reference>& references, c
                                    link.masterTable, problem);
             continue;
         }
-        SqlForeignKey key{{}, std::size_t(master - schema.tables.data()), link.detailFields, link.masterFields,
-                          link.update};
+        SqlForeignKey key{
+            {}, std::size_t(master - schema.tables.data()), link.detailFields, link.masterFields, link.update};
         if (!link.name.isEmpty()) {
             const SqlNameSpace::Name name = constraints.claim(link.name);
             noteName(plan, QStringLiteral("reference"), link.name, name);
@@ -261,9 +265,10 @@ std::vector<Reservation> sequenceNames(const Table& table, const SqlDialect& dia
         if (table.physicalFields[i].type != FieldCode::AutoInc)
             continue;
         const QString owner = baseNameOf(table.name) + QLatin1Char('_') + table.fields[i].Name;
-        names.push_back({(options.lowerCaseNames ? owner.toLower() : owner) + QStringLiteral("_seq"),
-                         dialect.title + QStringLiteral(" names the sequence of the identity column \"%1\" so")
-                             .arg(table.fields[i].Name)});
+        names.push_back(
+            {(options.lowerCaseNames ? owner.toLower() : owner) + QStringLiteral("_seq"),
+             dialect.title
+                 + QStringLiteral(" names the sequence of the identity column \"%1\" so").arg(table.fields[i].Name)});
     }
     return names;
 }

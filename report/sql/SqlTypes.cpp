@@ -11,11 +11,9 @@
 
 namespace {
 
-using FieldCode::Alpha, FieldCode::Number, FieldCode::Money, FieldCode::Short,
-    FieldCode::Long, FieldCode::AutoInc, FieldCode::Bcd, FieldCode::Date,
-    FieldCode::Time, FieldCode::Timestamp, FieldCode::Logical, FieldCode::Memo,
-    FieldCode::FmtMemo, FieldCode::Blob, FieldCode::Graphic, FieldCode::Ole,
-    FieldCode::Bytes;
+using FieldCode::Alpha, FieldCode::Number, FieldCode::Money, FieldCode::Short, FieldCode::Long, FieldCode::AutoInc,
+    FieldCode::Bcd, FieldCode::Date, FieldCode::Time, FieldCode::Timestamp, FieldCode::Logical, FieldCode::Memo,
+    FieldCode::FmtMemo, FieldCode::Blob, FieldCode::Graphic, FieldCode::Ole, FieldCode::Bytes;
 
 struct TypeRow {
     std::uint8_t code;

@@ -34,9 +34,11 @@ TEST(ClearMessages, ADocumentThatIsNoSavedStructureSaysWhatAndWhere)
     const QString config = work.filePath("config");
     const QString diffReport = work.filePath("diff-report");
     writeTable(diffReport, makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}, {"T", Type::Alpha, 2}}, 1));
-    const DumpRun changes = runDumpWith({"--diff", "--format=json", "-o", work.filePath("changes.json"), db, diffReport}, config);
+    const DumpRun changes = runDumpWith(
+        {"--diff", "--format=json", "-o", work.filePath("changes.json"), db, diffReport}, config);
     ASSERT_EQ(changes.exitCode, 1) << changes.err.toStdString();
-    const DumpRun findings = runDumpWith({"--check", "--format=json", "-o", work.filePath("findings.json"), db}, config);
+    const DumpRun findings = runDumpWith({"--check", "--format=json", "-o", work.filePath("findings.json"), db},
+                                         config);
     ASSERT_LE(findings.exitCode, 1) << findings.err.toStdString();
 
     const struct {
@@ -53,10 +55,12 @@ TEST(ClearMessages, ADocumentThatIsNoSavedStructureSaysWhatAndWhere)
         {"garbage.json", "{\"schemaVersion\": 1}\n}\n",
          "garbage.json: a file, but not the structure of a database as tessarune-dump --format=json writes it: "
          "not JSON: more follows the end of the document, at line 2, byte 22"},
-        {"empty.json", "  \n", "empty.json: a file, but not the structure of a database as tessarune-dump "
-                               "--format=json writes it: the file holds no JSON"},
-        {"array.json", "[1]", "array.json: a file, but not the structure of a database as tessarune-dump "
-                              "--format=json writes it: JSON, but no object"},
+        {"empty.json", "  \n",
+         "empty.json: a file, but not the structure of a database as tessarune-dump "
+         "--format=json writes it: the file holds no JSON"},
+        {"array.json", "[1]",
+         "array.json: a file, but not the structure of a database as tessarune-dump "
+         "--format=json writes it: JSON, but no object"},
         {"changes.json", {}, "changes.json: a report of tessarune-dump --diff, not the structure of a database"},
         {"findings.json", {}, "findings.json: a report of tessarune-dump --check, not the structure of a database"},
     };
@@ -66,7 +70,8 @@ TEST(ClearMessages, ADocumentThatIsNoSavedStructureSaysWhatAndWhere)
             writeFile(path, test.bytes);
         const DumpRun run = runDumpWith({"--diff", path, db}, config);
         EXPECT_EQ(run.exitCode, 2) << test.name;
-        EXPECT_EQ(run.err, path.left(path.size() - qsizetype(qstrlen(test.name))) + QString::fromUtf8(test.message) + "\n")
+        EXPECT_EQ(run.err,
+                  path.left(path.size() - qsizetype(qstrlen(test.name))) + QString::fromUtf8(test.message) + "\n")
             << test.name;
     }
 
@@ -89,8 +94,9 @@ TEST(ClearMessages, AClosedStandardOutputIsAFailedWriteNotAnotherFile)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" \"$@\" >&-", QStringLiteral(TESSARUNE_DUMP_PATH),
-                                                  QString::fromLatin1(format), db.path()});
+        process.start(QStringLiteral("/bin/sh"),
+                      {"-c", "exec \"$0\" \"$@\" >&-", QStringLiteral(TESSARUNE_DUMP_PATH), QString::fromLatin1(format),
+                       db.path()});
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 1) << format;
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
@@ -117,10 +123,20 @@ TEST(ClearMessages, OddNamesOfDatabasesAndOutputsAreSaidAsWhatTheyAre)
     } cases[] = {
         {{"--table=FILM", "."}, "db", 0, ""},
         {{"--check", "--table=FILM", ".."}, "db/..", 2, "FILM: no such table in ..\n"},
-        {{"Empty"}, "", 1, "The alias \"Empty\" in " + config + "/Tessarune/Tessarune.conf names no folder: its value is empty..."},
-        {{"Nul"}, "", 1, "The alias \"Nul\" in " + config + "/Tessarune/Tessarune.conf names no folder: its value is cut short by a NUL character..."},
+        {{"Empty"},
+         "",
+         1,
+         "The alias \"Empty\" in " + config + "/Tessarune/Tessarune.conf names no folder: its value is empty..."},
+        {{"Nul"},
+         "",
+         1,
+         "The alias \"Nul\" in " + config
+             + "/Tessarune/Tessarune.conf names no folder: its value is cut short by a NUL character..."},
         {{"--table=x", "Films"}, "", 1, "x.DB: it is a named pipe, not a file\n", true},
-        {{"-o", work.filePath("none/out.txt"), "Films"}, "", 1, "tessarune-dump: cannot write " + work.filePath("none/out.txt") + ": No such file or directory\n"},
+        {{"-o", work.filePath("none/out.txt"), "Films"},
+         "",
+         1,
+         "tessarune-dump: cannot write " + work.filePath("none/out.txt") + ": No such file or directory\n"},
     };
     for (const auto& test : cases) {
         if (test.posixOnly && kPortableFileAccess)
@@ -144,8 +160,9 @@ TEST(ClearMessages, OddNamesOfDatabasesAndOutputsAreSaidAsWhatTheyAre)
     // The pipe in a --check is a finding that says what it is.
     const DumpRun check = runDumpWith({"--check", db}, config);
     EXPECT_EQ(check.exitCode, 1);
-    const char* pipe = kPortableFileAccess ? "x.DB: unreadable-table: it is not a regular file (a pipe, a device or a socket)"
-                                           : "x.DB: unreadable-table: it is a named pipe, not a file";
+    const char* pipe = kPortableFileAccess
+        ? "x.DB: unreadable-table: it is not a regular file (a pipe, a device or a socket)"
+        : "x.DB: unreadable-table: it is a named pipe, not a file";
     EXPECT_TRUE(check.text().contains(pipe)) << check.text().toStdString();
     EXPECT_FALSE(check.text().contains("bytes long")) << check.text().toStdString();
 }

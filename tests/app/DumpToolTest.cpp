@@ -30,20 +30,22 @@ TableContents lockedTable()
 
 TEST(DumpTool, PrintsEveryVisibleTableInListingOrder)
 {
-    TableContents orders = makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}, {"Note", Type::Memo, 30}}, 1);
+    TableContents orders = makeTable(QStringLiteral("Orders.DB"),
+                                     {{"OrderNo", Type::Long, 4}, {"Note", Type::Memo, 30}}, 1);
     orders.indexes = {{"ByNote", {2}, IndexBits::CaseInsensitive, true}};
     TestDatabase db({orders, makeTable(QStringLiteral("~Temp.DB"), {{"X", Type::Alpha, 1}}),
                      makeTable(QStringLiteral("Árvore.db"), {{"N\xf3", Type::Alpha, 4}})});
     QTemporaryDir config;
     const DumpRun run = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.text(), QString::fromUtf8("table: Orders.DB\n"
-                                         "field: Name=OrderNo DataType=ftInteger Size=0 Required=False\n"
-                                         "field: Name=Note DataType=ftMemo Size=20 Required=False\n"
-                                         "index: Name= Fields=OrderNo Options=[ixPrimary,ixUnique]\n"
-                                         "index: Name=ByNote Fields=Note Options=[ixCaseInsensitive]\n"
-                                         "table: Árvore.db\n"
-                                         "field: Name=Nó DataType=ftString Size=4 Required=False\n"));
+    EXPECT_EQ(run.text(),
+              QString::fromUtf8("table: Orders.DB\n"
+                                "field: Name=OrderNo DataType=ftInteger Size=0 Required=False\n"
+                                "field: Name=Note DataType=ftMemo Size=20 Required=False\n"
+                                "index: Name= Fields=OrderNo Options=[ixPrimary,ixUnique]\n"
+                                "index: Name=ByNote Fields=Note Options=[ixCaseInsensitive]\n"
+                                "table: Árvore.db\n"
+                                "field: Name=Nó DataType=ftString Size=4 Required=False\n"));
 }
 
 TEST(DumpTool, FailureGoesToStandardErrorWithExitCodeOne)
@@ -78,7 +80,8 @@ TEST(DumpTool, TextIsWrittenTableByTableUpToATableThatFails)
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("an earlier report\n");
     earlier.close();
-    const DumpRun missing = runDumpWith({QStringLiteral("-o"), report, scratch.filePath(QStringLiteral("gone/"))}, config.path());
+    const DumpRun missing = runDumpWith({QStringLiteral("-o"), report, scratch.filePath(QStringLiteral("gone/"))},
+                                        config.path());
     EXPECT_EQ(missing.exitCode, 1);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("an earlier report\n"));
@@ -98,7 +101,8 @@ TEST(DumpTool, PasswordsComeFromAPrivateSettingsFileAndAreNeverShown)
     EXPECT_EQ(with.exitCode, 0) << with.err.toStdString();
     EXPECT_TRUE(with.text().startsWith(QStringLiteral("table: Vault.DB\n")));
 
-    writePasswordSettings(config.path(), QStringLiteral("1111, Zebra42"), kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    writePasswordSettings(config.path(), QStringLiteral("1111, Zebra42"),
+                          kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const DumpRun exposed = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(exposed.exitCode, 1);
     EXPECT_TRUE(exposed.err.contains(QStringLiteral("chmod 600"))) << exposed.err.toStdString();
@@ -141,7 +145,7 @@ private:
 struct OutputCase {
     const char* what;
     std::function<QStringList(const QString& scratchFolder)> outputOption; // -o FILE, or nothing
-    std::function<void(QProcess&, const ReaderlessPipe&)> redirect;         // standard output, or nothing
+    std::function<void(QProcess&, const ReaderlessPipe&)> redirect; // standard output, or nothing
     const char* reason; // the system's words for the fault, or nullptr where they may vary
 };
 
@@ -152,17 +156,18 @@ const OutputCase kOutputCases[] = {
     // The descriptor may be taken again by a file the dump opens, so the
     // system's words depend on what took it.
     {"standard output closed", nullptr,
-     [](QProcess& process, const ReaderlessPipe&) {
-         process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
-     },
+     [](QProcess& process, const ReaderlessPipe&) { process.setChildProcessModifier([] { ::close(STDOUT_FILENO); }); },
      nullptr},
     {"standard output a pipe whose reader has gone", nullptr,
      [](QProcess& process, const ReaderlessPipe& pipe) {
          process.setChildProcessModifier([end = pipe.writeEnd()] { ::dup2(end, STDOUT_FILENO); });
      },
      "Broken pipe"},
-    {"an output file on a full device", [](const QString&) { return QStringList{"-o", "/dev/full"}; }, nullptr,
-     "No space left on device"},
+    {"an output file on a full device",
+     [](const QString&) {
+         return QStringList{"-o", "/dev/full"};
+     },
+     nullptr, "No space left on device"},
     {"an output file in a folder that is gone",
      [](const QString& scratch) {
          const QString folder = scratch + QStringLiteral("/gone");
@@ -217,22 +222,24 @@ TEST(DumpTool, OutputThatCannotBeWrittenFailsWithExitCodeOneAndSaysWhy)
 
 TEST(DumpTool, NamesCannotForgeReportLinesOrReachTheTerminal)
 {
-    TableContents forged = makeTable(QStringLiteral("Forged.DB"),
-                             {{"Id", Type::Long, 4}, {"x\ntable: Injected.DB\nfield: Name=Fake\x1b[2J", Type::Alpha, 10}}, 1);
+    TableContents forged = makeTable(
+        QStringLiteral("Forged.DB"),
+        {{"Id", Type::Long, 4}, {"x\ntable: Injected.DB\nfield: Name=Fake\x1b[2J", Type::Alpha, 10}}, 1);
     forged.indexes = {{"By\nName", {2}, 0, true}};
     TestDatabase db({forged, makeTable(QStringLiteral("Plain.DB"), {{"A", Type::Alpha, 1}})});
     QTemporaryDir config;
     const DumpRun run = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.text(), QStringLiteral("table: Forged.DB\n"
-                                      "field: Name=Id DataType=ftInteger Size=0 Required=False\n"
-                                      "field: Name=x\\ntable: Injected.DB\\nfield: Name=Fake\\x1b[2J DataType=ftString "
-                                      "Size=10 Required=False\n"
-                                      "index: Name= Fields=Id Options=[ixPrimary,ixUnique]\n"
-                                      "index: Name=By\\nName Fields=x\\ntable: Injected.DB\\nfield: Name=Fake\\x1b[2J "
-                                      "Options=[]\n"
-                                      "table: Plain.DB\n"
-                                      "field: Name=A DataType=ftString Size=1 Required=False\n"));
+    EXPECT_EQ(run.text(),
+              QStringLiteral("table: Forged.DB\n"
+                             "field: Name=Id DataType=ftInteger Size=0 Required=False\n"
+                             "field: Name=x\\ntable: Injected.DB\\nfield: Name=Fake\\x1b[2J DataType=ftString "
+                             "Size=10 Required=False\n"
+                             "index: Name= Fields=Id Options=[ixPrimary,ixUnique]\n"
+                             "index: Name=By\\nName Fields=x\\ntable: Injected.DB\\nfield: Name=Fake\\x1b[2J "
+                             "Options=[]\n"
+                             "table: Plain.DB\n"
+                             "field: Name=A DataType=ftString Size=1 Required=False\n"));
     const QStringList lines = run.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^table: "))).size(), 2);
     for (const QChar c : run.text())

@@ -42,27 +42,64 @@ struct RefusedCase {
 };
 
 const RefusedCase kRefused[] = {
-    {"JSON over a table", [](const Places& p) { return QStringList{"--format=json", "-o", p.db + "/FILM.DB", p.db}; }},
-    {"text over a table", [](const Places& p) { return QStringList{"-o", p.db + "/FILM.DB", p.db}; }},
-    {"SQL as a new file", [](const Places& p) { return QStringList{"--format=sql", "-o", p.db + "/schema.sql", p.db}; }},
+    {"JSON over a table",
+     [](const Places& p) {
+         return QStringList{"--format=json", "-o", p.db + "/FILM.DB", p.db};
+     }},
+    {"text over a table",
+     [](const Places& p) {
+         return QStringList{"-o", p.db + "/FILM.DB", p.db};
+     }},
+    {"SQL as a new file",
+     [](const Places& p) {
+         return QStringList{"--format=sql", "-o", p.db + "/schema.sql", p.db};
+     }},
     {"check as the engine's lock file",
-     [](const Places& p) { return QStringList{"--check", "-o", p.db + "/PDOXUSRS.LCK", p.db}; }},
+     [](const Places& p) {
+         return QStringList{"--check", "-o", p.db + "/PDOXUSRS.LCK", p.db};
+     }},
     {"a path through ..",
-     [](const Places& p) { return QStringList{"-o", p.outside + "/../db/./out.txt", p.db}; }},
-    {"a link to a table", [](const Places& p) { return QStringList{"-o", p.outside + "/film.link", p.db}; }},
+     [](const Places& p) {
+         return QStringList{"-o", p.outside + "/../db/./out.txt", p.db};
+     }},
+    {"a link to a table",
+     [](const Places& p) {
+         return QStringList{"-o", p.outside + "/film.link", p.db};
+     }},
     {"a dangling link into the folder",
-     [](const Places& p) { return QStringList{"-o", p.outside + "/new.link", p.db}; }},
-    {"a link to a link to a table", [](const Places& p) { return QStringList{"-o", p.outside + "/twice.link", p.db}; }},
-    {"a linked folder", [](const Places& p) { return QStringList{"-o", p.outside + "/dblink/out.json", p.db}; }},
-    {"the folder itself", [](const Places& p) { return QStringList{"-o", p.db, p.db}; }},
-    {"a hard link of a table", [](const Places& p) { return QStringList{"-o", p.outside + "/film.hard", p.db}; }},
-    {"the folder of an alias", [](const Places& p) { return QStringList{"-o", p.db + "/out.txt", "Films"}; }},
+     [](const Places& p) {
+         return QStringList{"-o", p.outside + "/new.link", p.db};
+     }},
+    {"a link to a link to a table",
+     [](const Places& p) {
+         return QStringList{"-o", p.outside + "/twice.link", p.db};
+     }},
+    {"a linked folder",
+     [](const Places& p) {
+         return QStringList{"-o", p.outside + "/dblink/out.json", p.db};
+     }},
+    {"the folder itself",
+     [](const Places& p) {
+         return QStringList{"-o", p.db, p.db};
+     }},
+    {"a hard link of a table",
+     [](const Places& p) {
+         return QStringList{"-o", p.outside + "/film.hard", p.db};
+     }},
+    {"the folder of an alias",
+     [](const Places& p) {
+         return QStringList{"-o", p.db + "/out.txt", "Films"};
+     }},
     {"diff into OLD",
-     [](const Places& p) { return QStringList{"--diff", "-o", p.db + "/changes.txt", p.db, p.other}; }},
+     [](const Places& p) {
+         return QStringList{"--diff", "-o", p.db + "/changes.txt", p.db, p.other};
+     }},
     {"diff into NEW",
      [](const Places& p) { return QStringList{"--diff", "--format=json", "-o", p.other + "/c.json", p.db, p.other}; }},
     {"diff over the saved structure it reads",
-     [](const Places& p) { return QStringList{"--diff", "-o", p.saved, p.saved, p.other}; }},
+     [](const Places& p) {
+         return QStringList{"--diff", "-o", p.saved, p.saved, p.other};
+     }},
 };
 
 } // namespace
@@ -70,9 +107,11 @@ const RefusedCase kRefused[] = {
 TEST(OutputPlace, OutputIntoTheFolderOfADatabaseReadIsRefusedBeforeAnythingIsWritten)
 {
     QTemporaryDir work;
-    const Places places{work.filePath("db"), work.filePath("other"), work.filePath("outside"), work.filePath("outside/saved.json")};
+    const Places places{work.filePath("db"), work.filePath("other"), work.filePath("outside"),
+                        work.filePath("outside/saved.json")};
     for (const QString& folder : {places.db, places.other})
-        writeTable(folder, makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 40}}, 1));
+        writeTable(folder,
+                   makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 40}}, 1));
     ASSERT_TRUE(QDir().mkpath(places.outside));
     const QString config = work.filePath("config");
     ASSERT_TRUE(QDir().mkpath(config + "/Tessarune"));
@@ -84,7 +123,9 @@ TEST(OutputPlace, OutputIntoTheFolderOfADatabaseReadIsRefusedBeforeAnythingIsWri
     const DumpRun saved = runDumpWith({"--format=json", "-o", places.saved, places.db}, config);
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     const auto link = [&](const QString& target, const QString& name) {
-        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(places.outside + "/" + name).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                            QFile::encodeName(places.outside + "/" + name).constData()),
+                  0);
     };
     link(places.db + "/FILM.DB", "film.link");
     link(places.db + "/NEW.DB", "new.link");
@@ -100,8 +141,7 @@ TEST(OutputPlace, OutputIntoTheFolderOfADatabaseReadIsRefusedBeforeAnythingIsWri
         const DumpRun run = runDumpWith(test.arguments(places), config);
         EXPECT_EQ(run.exitCode, 2) << test.what << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.startsWith("tessarune-dump: ")) << test.what << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("write it elsewhere"))
-            << test.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("write it elsewhere")) << test.what << ": " << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << test.what;
         EXPECT_EQ(snapshot(places.db), before) << test.what;
         EXPECT_EQ(snapshot(places.other), otherBefore) << test.what;
@@ -120,7 +160,8 @@ TEST(OutputPlace, AnEmptyOutputNameIsAUsageError)
 {
     TestDatabase db({makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}}, 1)});
     QTemporaryDir config;
-    for (const QStringList& arguments : {QStringList{"-o", ""}, QStringList{"--output="}, QStringList{"--check", "-o", ""}}) {
+    for (const QStringList& arguments :
+         {QStringList{"-o", ""}, QStringList{"--output="}, QStringList{"--check", "-o", ""}}) {
         const DumpRun run = runDumpWith(arguments + QStringList{db.path()}, config.path());
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.startsWith("tessarune-dump: -o names no file")) << run.err.toStdString();
@@ -137,15 +178,15 @@ TEST(OutputPlace, AnOutputNamedInBytesThatAreNotUtf8IsWrittenUnderThoseBytes)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath("config"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(work.path());
-    process.start(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" -o \"$(printf 'out\\377.txt')\" \"$1\"",
-                                              QStringLiteral(TESSARUNE_DUMP_PATH), db.path()});
+    process.start(
+        QStringLiteral("/bin/sh"),
+        {"-c", "exec \"$0\" -o \"$(printf 'out\\377.txt')\" \"$1\"", QStringLiteral(TESSARUNE_DUMP_PATH), db.path()});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const QByteArray written = QFile::encodeName(work.path()) + "/out\xff.txt";
     EXPECT_EQ(::access(written.constData(), F_OK), 0);
     EXPECT_NE(::access((QFile::encodeName(work.path()) + "/out\xef\xbf\xbd.txt").constData(), F_OK), 0);
     ::unlink(written.constData()); // Qt cannot name it to remove the folder
-
 }
 
 TEST(OutputPlace, AnOutputIsWrittenOnlyByARunThatGetsToWriteIt)
@@ -181,8 +222,8 @@ TEST(OutputPlace, AnOutputIsWrittenOnlyByARunThatGetsToWriteIt)
     for (const auto& failure : failures) {
         writeEarlier();
         const DumpRun run = runDumpWith(QStringList{"-o", output} + failure.arguments, config.path());
-        EXPECT_EQ(run.exitCode, failure.exitCode) << failure.arguments.join(' ').toStdString() << ": "
-                                                  << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, failure.exitCode)
+            << failure.arguments.join(' ').toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(written(), QByteArray("earlier\n")) << failure.arguments.join(' ').toStdString();
     }
     // A comparison that finds nothing has nothing to say, and says it.

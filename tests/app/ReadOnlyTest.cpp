@@ -1,9 +1,8 @@
 // The program reads definitions only: a full start-up, clicks and a dump
 // leave every file of the database exactly as it was, and add none.
+#include "tests/sample/SampleDatabase.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/WindowFixture.h"
-
-#include "tests/sample/SampleDatabase.h"
 #include "ui/StartUp.h"
 
 #include <QCryptographicHash>
@@ -60,7 +59,9 @@ TEST(ReadOnly, StartUpClicksAndDumpChangeNothing)
         const QStringList before = snapshot(folder);
         ASSERT_FALSE(before.isEmpty());
         {
-            const auto prompt = [](const QString&, bool) { return std::optional<QString>(QString::fromLatin1(kSamplePassword)); };
+            const auto prompt = [](const QString&, bool) {
+                return std::optional<QString>(QString::fromLatin1(kSamplePassword));
+            };
             const auto window = createMainWindow({folder}, prompt, [](const QString& message, const QStringList&) {
                 ADD_FAILURE() << message.toStdString();
             });

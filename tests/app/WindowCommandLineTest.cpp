@@ -114,11 +114,19 @@ TEST(WindowCommandLine, QtsOwnOptionsAndTheirValuesAreLeftToQt)
 {
     TestDatabase db({makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}})});
     const QStringList options[] = {
-        {"-style", "fusion"}, {"--style", "fusion"}, {"-style=fusion"}, {"--stylesheet=", "-reverse"},
-        {"-session", "-first"}, {"-qwindowtitle", "--"}, {"-widgetcount", "-testability"},
-        {"-platformtheme", "none"}, {"-qwindowgeometry", "+0+0"},
+        {"-style", "fusion"},
+        {"--style", "fusion"},
+        {"-style=fusion"},
+        {"--stylesheet=", "-reverse"},
+        {"-session", "-first"},
+        {"-qwindowtitle", "--"},
+        {"-widgetcount", "-testability"},
+        {"-platformtheme", "none"},
+        {"-qwindowgeometry", "+0+0"},
         // The X11 platform's, which others leave unused.
-        {"-geometry", "640x480"}, {"-name", "tessarune"}, {"-nograb"},
+        {"-geometry", "640x480"},
+        {"-name", "tessarune"},
+        {"-nograb"},
     };
     for (const QStringList& option : options) {
         SCOPED_TRACE(option.join(QLatin1Char(' ')).toStdString());

@@ -1,9 +1,8 @@
 // Building the catalogue: the table list and the four sorted name lists.
-#include "tests/support/TestDatabase.h"
-
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
 #include "engine/EngineError.h"
+#include "tests/support/TestDatabase.h"
 #include "ui/Catalogue.h"
 
 #include <gtest/gtest.h>
@@ -29,29 +28,39 @@ TEST(Catalogue, HiddenTablesAreDroppedBeforeAnythingOfTheirsIsRead)
 
 TEST(Catalogue, FieldNamesAreLowerCasedSortedAndClassified)
 {
-    TestDatabase db({makeTable(QStringLiteral("One.DB"), {{"CustNo", Type::Long, 4}, {"\xc4rger", Type::Alpha, 5},
-                                                          {"ID", Type::Long, 4}, {"Keyboard", Type::Alpha, 5},
-                                                          {"k", Type::Alpha, 1}, {"IdxIndex", Type::Alpha, 1}}),
-                     makeTable(QStringLiteral("Two.DB"), {{"CUSTNO", Type::Long, 4}, {"\xe4rger", Type::Alpha, 5},
-                                                          {"Key", Type::Long, 4}, {"PartKEY", Type::Long, 4},
-                                                          {"index", Type::Long, 4}, {"VendorId", Type::Long, 4}})});
+    TestDatabase db({makeTable(QStringLiteral("One.DB"),
+                               {{"CustNo", Type::Long, 4},
+                                {"\xc4rger", Type::Alpha, 5},
+                                {"ID", Type::Long, 4},
+                                {"Keyboard", Type::Alpha, 5},
+                                {"k", Type::Alpha, 1},
+                                {"IdxIndex", Type::Alpha, 1}}),
+                     makeTable(QStringLiteral("Two.DB"),
+                               {{"CUSTNO", Type::Long, 4},
+                                {"\xe4rger", Type::Alpha, 5},
+                                {"Key", Type::Long, 4},
+                                {"PartKEY", Type::Long, 4},
+                                {"index", Type::Long, 4},
+                                {"VendorId", Type::Long, 4}})});
     Session session;
     const Catalogue catalogue = buildCatalogue(session, db.path());
 
     // Non-ASCII letters keep their case; the comparison still finds them equal,
     // so the spelling met first stays.
     EXPECT_EQ(catalogue.FAllFldNames.names(),
-              QStringList({QString::fromUtf8("Ärger"), "custno", "id", "idxindex", "index", "k", "key",
-                           "keyboard", "partkey", "vendorid"}));
+              QStringList({QString::fromUtf8("Ärger"), "custno", "id", "idxindex", "index", "k", "key", "keyboard",
+                           "partkey", "vendorid"}));
     EXPECT_EQ(catalogue.FKeyFldNames.names(), QStringList({"id", "idxindex", "index", "key", "partkey", "vendorid"}));
     EXPECT_EQ(catalogue.FOtherFldNames.names(), QStringList({QString::fromUtf8("Ärger"), "custno", "k", "keyboard"}));
 }
 
 TEST(Catalogue, IndexNamesListThePrimaryMarkerOnce)
 {
-    TableContents customers = makeTable(QStringLiteral("Customers.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 9}}, 1);
+    TableContents customers = makeTable(QStringLiteral("Customers.DB"),
+                                        {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 9}}, 1);
     customers.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
-    TableContents orders = makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}, {"Name", Type::Alpha, 9}}, 1);
+    TableContents orders = makeTable(QStringLiteral("Orders.DB"),
+                                     {{"OrderNo", Type::Long, 4}, {"Name", Type::Alpha, 9}}, 1);
     orders.indexes = {{"BYNAME", {2}, 0, true}, {"", {2}, 0, true}};
     TableContents log = makeTable(QStringLiteral("Log.DB"), {{"Line", Type::Alpha, 9}});
     TestDatabase db({customers, orders, log});

@@ -1,7 +1,6 @@
 // The texts that describe one field or one index, and the marker rules.
-#include "tests/support/QtPrinters.h"
-
 #include "catalogue/DefinitionTexts.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +9,9 @@ TEST(DefinitionTexts, FieldBlockHasFiveLines)
     QStringList lines = {"kept"};
     FieldDefLines({QStringLiteral("CustName"), TFieldType::ftString, 30, true, 4}, lines);
     FieldDefLines({QString(), TFieldType::ftDate, 0, false, 12}, lines);
-    EXPECT_EQ(lines, QStringList({"kept", "Name: CustName", "DataType: ftString", "Size: 30", "Required: True",
-                                  "FieldNo: 4", "Name: ", "DataType: ftDate", "Size: 0", "Required: False",
-                                  "FieldNo: 12"}));
+    EXPECT_EQ(lines,
+              QStringList({"kept", "Name: CustName", "DataType: ftString", "Size: 30", "Required: True", "FieldNo: 4",
+                           "Name: ", "DataType: ftDate", "Size: 0", "Required: False", "FieldNo: 12"}));
 }
 
 TEST(DefinitionTexts, IndexBlockShowsTheMarkerForAnyPrimaryIndex)
@@ -23,15 +22,17 @@ TEST(DefinitionTexts, IndexBlockShowsTheMarkerForAnyPrimaryIndex)
         QStringList lines;
     };
     const Case cases[] = {
-        {{QString(), "CustNo", {ixPrimary}}, {"Name: <Primary Index>", "Fields:", "  CustNo", "Options:", "  [ixPrimary]"}},
-        {{"PK", "A", {ixPrimary, ixDescending}}, {"Name: <Primary Index>", "Fields:", "  A", "Options:", "  [ixPrimary,ixDescending]"}},
+        {{QString(), "CustNo", {ixPrimary}},
+         {"Name: <Primary Index>", "Fields:", "  CustNo", "Options:", "  [ixPrimary]"}},
+        {{"PK", "A", {ixPrimary, ixDescending}},
+         {"Name: <Primary Index>", "Fields:", "  A", "Options:", "  [ixPrimary,ixDescending]"}},
         {{"ByName", "LastName;FirstName", {ixUnique, ixCaseInsensitive}},
          {"Name: ByName", "Fields:", "  LastName;FirstName", "Options:", "  [ixUnique,ixCaseInsensitive]"}},
         {{"plain", "x", {}}, {"Name: plain", "Fields:", "  x", "Options:", "  []"}},
         {{"Expr", QString(), {ixExpression}}, {"Name: Expr", "Fields:", "  ", "Options:", "  [ixExpression]"}},
         {{"All", "a", {ixPrimary, ixUnique, ixDescending, ixCaseInsensitive, ixExpression, ixNonMaintained}},
-         {"Name: <Primary Index>", "Fields:", "  a", "Options:",
-          "  [ixPrimary,ixUnique,ixDescending,ixCaseInsensitive,ixExpression,ixNonMaintained]"}},
+         {"Name: <Primary Index>", "Fields:", "  a",
+          "Options:", "  [ixPrimary,ixUnique,ixDescending,ixCaseInsensitive,ixExpression,ixNonMaintained]"}},
     };
     for (const Case& c : cases) {
         QStringList lines;

@@ -3,6 +3,12 @@
 // through the scripts; every corpus table keeps its rows, and their values
 // agree with an independent reader; targets that must not be touched are
 // refused.
+#include "engine/RecordStream.h"
+#include "engine/Session.h"
+#include "engine/Settings.h"
+#include "report/sql/SqlDialect.h"
+#include "report/sql/SqlRowValues.h"
+#include "report/sql/SqlSchemaPlan.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/PostgresServer.h"
@@ -11,14 +17,7 @@
 #include "tests/support/SqlExpectations.h"
 #include "tests/support/SqliteDatabase.h"
 #include "tests/support/TestDatabase.h"
-
-#include "engine/RecordStream.h"
-#include "engine/Settings.h"
-#include "engine/Session.h"
-#include "report/sql/SqlDialect.h"
-#include "report/sql/SqlSchemaPlan.h"
 #include "tests/writer/RecordEncoding.h"
-#include "report/sql/SqlRowValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,7 +177,8 @@ TEST(Copy, EveryValueComesBackFromSqliteThroughTheCopyAndTheScript)
     for (const char* table : {"Types", "Locked"}) {
         SCOPED_TRACE(table);
         const QString select = QStringLiteral("SELECT * FROM %1\"%2\" ORDER BY rowid");
-        expectRows(sqliteRows(copied, select.arg(QStringLiteral("copied."), QLatin1String(table))), rows, expectSqliteCell);
+        expectRows(sqliteRows(copied, select.arg(QStringLiteral("copied."), QLatin1String(table))), rows,
+                   expectSqliteCell);
         expectRows(sqliteRows(loaded, select.arg(QString(), QLatin1String(table))), rows, expectSqliteCell);
         expectRows(sqliteRows(sections, select.arg(QString(), QLatin1String(table))), rows, expectSqliteCell);
     }
@@ -200,8 +200,7 @@ TEST(Copy, EveryValueComesBackFromPostgresqlThroughTheCopyAndTheScript)
                                        work.path());
     ASSERT_EQ(script.exitCode, 0) << script.err.toStdString();
     EXPECT_NE(script.text().indexOf(QLatin1String("COPY \"Types\" FROM stdin;")), -1);
-    const PostgresServer::Run load
-        = server.psql("CREATE SCHEMA loaded; SET search_path TO loaded;\n" + script.out);
+    const PostgresServer::Run load = server.psql("CREATE SCHEMA loaded; SET search_path TO loaded;\n" + script.out);
     ASSERT_EQ(load.exitCode, 0) << load.err.toStdString();
     for (const char* schema : {"copied", "loaded"}) {
         for (const char* table : {"Types", "Locked"}) {
@@ -281,9 +280,8 @@ void expectValuesOfPxlib(const QString& database, const CopiedTable& table, Sqli
         return; // blob fields only
     {
         SCOPED_TRACE("SQLite");
-        oracle::expectSameRecords(texts(sqliteRows(sqlite, select.arg(QStringLiteral("copied."), table.name)),
-                                        oracle::sqliteCellText),
-                                  held);
+        oracle::expectSameRecords(
+            texts(sqliteRows(sqlite, select.arg(QStringLiteral("copied."), table.name)), oracle::sqliteCellText), held);
     }
     {
         SCOPED_TRACE("PostgreSQL");
@@ -310,11 +308,12 @@ TEST(Copy, EveryCorpusTableKeepsItsRowsAndValuesInBothDatabases)
         const bool damaged = folder == QLatin1String("pdx_areas");
         const QString file = work.filePath(folder + QStringLiteral(".sqlite"));
         const DumpRun sqlite = runCopyWith({database, file}, work.path());
-        const DumpRun postgres = runCopyWith({QStringLiteral("--schema=") + folder, database, server.connectionString()},
-                                             work.path());
+        const DumpRun postgres = runCopyWith(
+            {QStringLiteral("--schema=") + folder, database, server.connectionString()}, work.path());
         for (const DumpRun* run : {&sqlite, &postgres}) {
             EXPECT_EQ(run->exitCode, damaged ? 1 : 0) << run->err.toStdString();
-            EXPECT_EQ(run->err.contains(QLatin1String("ZIPCODES.DB: no rows copied")), damaged) << run->err.toStdString();
+            EXPECT_EQ(run->err.contains(QLatin1String("ZIPCODES.DB: no rows copied")), damaged)
+                << run->err.toStdString();
             // Stored bytes that form no number are NULL, and said to be.
             EXPECT_EQ(run->err.contains(QLatin1String("bcd.db: 3 values no SQL column holds are NULL")),
                       folder == QLatin1String("pdx_fields"))
@@ -342,16 +341,16 @@ TEST(Copy, EveryCorpusTableKeepsItsRowsAndValuesInBothDatabases)
                                           "'controleestoque' AND table_name = 'entrada' AND column_name = 'Codigo'")),
               (std::vector<std::vector<Cell>>{{QStringLiteral("23")}}));
     SqliteDatabase counters;
-    ASSERT_TRUE(counters.run(QStringLiteral("ATTACH DATABASE '%1' AS copied")
-                                 .arg(work.filePath(QStringLiteral("controleestoque.sqlite"))))
+    ASSERT_TRUE(counters
+                    .run(QStringLiteral("ATTACH DATABASE '%1' AS copied")
+                             .arg(work.filePath(QStringLiteral("controleestoque.sqlite"))))
                     .isEmpty());
     EXPECT_EQ(sqliteRows(counters, QStringLiteral("SELECT seq FROM copied.sqlite_sequence WHERE name = 'entrada'")),
               (std::vector<std::vector<Cell>>{{qint64(22)}}));
     // The rows of this one break its key and a foreign key: both are said, and
     // PostgreSQL keeps a unique constraint and a foreign key NOT VALID.
-    const DumpRun locadora = runCopyWith({QStringLiteral("--schema=again"), corpusFolder("locadora"),
-                                          server.connectionString()},
-                                         work.path());
+    const DumpRun locadora = runCopyWith(
+        {QStringLiteral("--schema=again"), corpusFolder("locadora"), server.connectionString()}, work.path());
     EXPECT_EQ(locadora.exitCode, 0);
     EXPECT_TRUE(locadora.err.contains(QLatin1String("Movimentos.db: 1 rows leave a part of the primary key blank")))
         << locadora.err.toStdString();
@@ -387,13 +386,19 @@ TEST(Copy, RefusesTargetsItMustNotTouchAndReplacesOnlyWhenAsked)
     };
     const Case cases[] = {
         {"an existing file", {source.path(), existing}, 2, "holds"},
-        {"a file in the database's folder", {source.path(), source.path() + QStringLiteral("/copy.sqlite")}, 2,
+        {"a file in the database's folder",
+         {source.path(), source.path() + QStringLiteral("/copy.sqlite")},
+         2,
          "database's folder"},
-        {"a schema for SQLite", {QStringLiteral("--schema=x"), source.path(), work.filePath(QStringLiteral("n.sqlite"))},
-         2, "PostgreSQL"},
+        {"a schema for SQLite",
+         {QStringLiteral("--schema=x"), source.path(), work.filePath(QStringLiteral("n.sqlite"))},
+         2,
+         "PostgreSQL"},
         {"one argument", {source.path()}, 2, "DATABASE and TARGET"},
-        {"a database that is not there", {work.filePath(QStringLiteral("none")), work.filePath(QStringLiteral("n.sqlite"))},
-         1, "none"},
+        {"a database that is not there",
+         {work.filePath(QStringLiteral("none")), work.filePath(QStringLiteral("n.sqlite"))},
+         1,
+         "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,7 +451,8 @@ TEST(Copy, RefusesPostgresqlTablesThatExistUnlessAskedToReplaceThem)
 
 TEST(Copy, SaysWhatABlankCounterBecomesInEachDatabase)
 {
-    TableContents keyed = makeTable(QStringLiteral("Keyed.DB"), {{"Id", Type::AutoInc, 4}, {"Name", Type::Alpha, 10}}, 1);
+    TableContents keyed = makeTable(QStringLiteral("Keyed.DB"), {{"Id", Type::AutoInc, 4}, {"Name", Type::Alpha, 10}},
+                                    1);
     keyed.records = {{encodeLong(5), encodeAlpha("five", 10)}, {QByteArray(), encodeAlpha("blank", 10)}};
     TestDatabase source({keyed});
     PostgresServer server;
@@ -492,8 +498,8 @@ TEST(Copy, ShowsEachLineOfWhatTheServerSaysOnALineOfItsOwn)
     } cases[] = {
         {"a statement refused",
          server.connectionString() + QStringLiteral(" user=visitor"),
-         {"tessarune-copy: ERROR:  permission denied for schema public", "    LINE \\d+: CREATE TABLE \"Chec\\\\x1bked\" \\(",
-          "     +\\^"},
+         {"tessarune-copy: ERROR:  permission denied for schema public",
+          "    LINE \\d+: CREATE TABLE \"Chec\\\\x1bked\" \\(", "     +\\^"},
          "\"Chec"},
         {"rows refused",
          server.connectionString(),

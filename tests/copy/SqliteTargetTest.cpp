@@ -44,7 +44,8 @@ int rowCount(const QString& path, const char* table)
     if (!reader.run(QStringLiteral("ATTACH DATABASE '%1' AS file").arg(path)).isEmpty())
         return -1;
     QString error;
-    const auto rows = reader.query(QStringLiteral("SELECT count(*) FROM file.\"%1\"").arg(QLatin1String(table)), &error);
+    const auto rows = reader.query(QStringLiteral("SELECT count(*) FROM file.\"%1\"").arg(QLatin1String(table)),
+                                   &error);
     return error.isEmpty() && rows.size() == 1 ? rows[0][0].toInt() : -1;
 }
 
@@ -52,13 +53,14 @@ int rowCount(const QString& path, const char* table)
 // its bytes, entries or the path its link holds.
 QString whatLiesAt(const QString& path)
 {
-    struct stat status{};
+    struct stat status { };
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return QStringLiteral("nothing");
     if (S_ISLNK(status.st_mode))
         return QStringLiteral("a link to ") + QFileInfo(path).symLinkTarget();
     if (S_ISDIR(status.st_mode))
-        return QStringLiteral("a directory of ") + QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ');
+        return QStringLiteral("a directory of ")
+            + QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ');
     if (S_ISFIFO(status.st_mode))
         return QStringLiteral("a named pipe");
     QFile file(path);
@@ -103,12 +105,15 @@ TEST(SqliteTarget, RefusesWhatIsNoSqliteDatabaseAndSaysWhatItIs)
         {at("pipe"), at("pipe") + QStringLiteral(" is a named pipe")},
         {at("folder"), at("folder") + QStringLiteral(" is a directory")},
         {at("null"), at("null") + QStringLiteral(" is a symbolic link to /dev/null, which is a device")},
-        {at("to-to-notes"), at("to-to-notes") + QStringLiteral(" is a symbolic link to ") + real
+        {at("to-to-notes"),
+         at("to-to-notes") + QStringLiteral(" is a symbolic link to ") + real
              + QStringLiteral("/notes.txt, which is a file that is no SQLite database")},
-        {at("dangling"), at("dangling") + QStringLiteral(" is a symbolic link to ") + real
+        {at("dangling"),
+         at("dangling") + QStringLiteral(" is a symbolic link to ") + real
              + QStringLiteral("/missing.sqlite, which is not there")},
         {source.path(), source.path() + QStringLiteral(" is the database's folder; the copy never writes there")},
-        {at("to-database"), at("to-database") + QStringLiteral(" is a symbolic link to ") + folder
+        {at("to-database"),
+         at("to-database") + QStringLiteral(" is a symbolic link to ") + folder
              + QStringLiteral(", which is the database's folder")},
     };
     std::vector<QString> before;
@@ -311,8 +316,8 @@ TEST(SqliteTarget, ACopyEndedBySignalOrRefusedAtItsEndLeavesNoFileOfItsOwn)
         }
         RunningCopy copy(arguments, work.path());
         ASSERT_TRUE(copy.started());
-        ASSERT_TRUE(copy.waitForRowsIn(work.path())) << "the copy ended before it was caught copying: "
-                                                     << copy.errors().toStdString();
+        ASSERT_TRUE(copy.waitForRowsIn(work.path()))
+            << "the copy ended before it was caught copying: " << copy.errors().toStdString();
         if (c.signal != 0)
             copy.send(c.signal);
         else
@@ -329,9 +334,10 @@ TEST(SqliteTarget, ACopyEndedBySignalOrRefusedAtItsEndLeavesNoFileOfItsOwn)
             }
         } else {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
-            EXPECT_EQ(copy.errors(), QStringLiteral("tessarune-copy: %1 is a directory; --replace replaces an "
-                                                    "SQLite database only\n")
-                                         .arg(target));
+            EXPECT_EQ(copy.errors(),
+                      QStringLiteral("tessarune-copy: %1 is a directory; --replace replaces an "
+                                     "SQLite database only\n")
+                          .arg(target));
             EXPECT_EQ(whatLiesAt(target), QStringLiteral("a directory of "));
         }
         EXPECT_EQ(partialFiles(work.path()), QStringList());

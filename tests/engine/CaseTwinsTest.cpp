@@ -1,10 +1,9 @@
 // Tables whose names differ in letter case only ("abc.DB" beside "ABC.DB"):
 // each is asked for, compared, saved and exported as itself.
+#include "engine/TableChoice.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/SqliteDatabase.h"
 #include "tests/support/TestDatabase.h"
-
-#include "engine/TableChoice.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -120,7 +119,8 @@ TEST(CaseTwins, EachTwinIsDumpedChosenComparedAndExportedAsItself)
     ASSERT_EQ(sql.exitCode, 0) << sql.err.toStdString();
     SqliteDatabase sqlite;
     ASSERT_EQ(sqlite.run(sql.text()), QString()) << sql.text().toStdString();
-    const auto tables = sqlite.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    const auto tables = sqlite.query(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     ASSERT_EQ(tables.size(), 2u) << sql.text().toStdString();
     EXPECT_NE(tables[0][0].toString().toLower(), tables[1][0].toString().toLower());
 }
@@ -132,7 +132,8 @@ TEST(CaseTwins, AReferenceFindsTheTwinItNames)
     writeTable(db, makeTable(QStringLiteral("abc.DB"), {{"LowId", Type::Long, 4}}, 1));
     writeTable(db, makeTable(QStringLiteral("ABC.DB"), {{"UpId", Type::Long, 4}}, 1));
     for (const auto& [detail, master] : {std::pair{"ToLower.DB", "abc.DB"}, std::pair{"ToUpper.DB", "ABC.DB"}}) {
-        TableContents table = makeTable(QString::fromLatin1(detail), {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}}, 1);
+        TableContents table = makeTable(QString::fromLatin1(detail), {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}},
+                                        1);
         table.masters = {{"link", master, {2}, {1}, {}, false}};
         table.writeValidity = true;
         writeTable(db, table);
@@ -142,8 +143,7 @@ TEST(CaseTwins, AReferenceFindsTheTwinItNames)
     const QJsonArray tables = QJsonDocument::fromJson(run.out).object().value("tables").toArray();
     QMap<QString, QString> masterFieldOf;
     for (const QJsonValue& table : tables) {
-        for (const QJsonValue& reference :
-             table["referentialIntegrity"]["references"].toArray())
+        for (const QJsonValue& reference : table["referentialIntegrity"]["references"].toArray())
             masterFieldOf[table["name"].toString()] = reference["masterFields"][0].toString();
     }
     EXPECT_EQ(masterFieldOf.value("ToLower.DB"), "LowId") << run.text().toStdString();

@@ -1,9 +1,8 @@
 // Tables that another program changes or removes between the listing and
 // the read, driven by the reader's hook rather than by timing.
-#include "tests/support/TestDatabase.h"
-
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QFile>
 #include <functional>
@@ -45,11 +44,11 @@ void writeWhole(TestDatabase& db, const QString& file)
 struct ChangeCase {
     const char* what;
     Change change;
-    std::vector<int> attempts;          // the attempts the reader makes
-    const char* fault;                  // the message that fails the read, or nullptr
-    const char* note;                   // the note that leaves the table or a file out, or nullptr
-    std::vector<QString> tablesRead;    // in listing order
-    std::size_t indexesOfT = 0;         // where T.DB is read: its primary index and those of its index files
+    std::vector<int> attempts; // the attempts the reader makes
+    const char* fault; // the message that fails the read, or nullptr
+    const char* note; // the note that leaves the table or a file out, or nullptr
+    std::vector<QString> tablesRead; // in listing order
+    std::size_t indexesOfT = 0; // where T.DB is read: its primary index and those of its index files
 };
 
 const ChangeCase kChangeCases[] = {
@@ -60,7 +59,11 @@ const ChangeCase kChangeCases[] = {
          else
              writeWhole(db, QStringLiteral("T.DB"));
      },
-     {0, 1}, nullptr, nullptr, {"Other.DB", "T.DB"}, 2},
+     {0, 1},
+     nullptr,
+     nullptr,
+     {"Other.DB", "T.DB"},
+     2},
     {"index file rewritten while read",
      [](TestDatabase& db, int attempt) {
          if (attempt == 0)
@@ -68,15 +71,30 @@ const ChangeCase kChangeCases[] = {
          else
              writeWhole(db, QStringLiteral("T.XG0"));
      },
-     {0, 1}, nullptr, nullptr, {"Other.DB", "T.DB"}, 2},
+     {0, 1},
+     nullptr,
+     nullptr,
+     {"Other.DB", "T.DB"},
+     2},
     {"removed after the listing",
-     [](TestDatabase& db, int) { QFile::remove(db.path() + QStringLiteral("/T.DB")); }, {0}, nullptr,
-     "T.DB: removed since the folder was listed; left out", {"Other.DB"}},
+     [](TestDatabase& db, int) { QFile::remove(db.path() + QStringLiteral("/T.DB")); },
+     {0},
+     nullptr,
+     "T.DB: removed since the folder was listed; left out",
+     {"Other.DB"}},
     {"index file removed after the listing",
-     [](TestDatabase& db, int) { QFile::remove(db.path() + QStringLiteral("/T.XG0")); }, {0}, nullptr,
-     "T.XG0: removed since the folder was listed; left out", {"Other.DB", "T.DB"}, 1},
-    {"damaged for good", [](TestDatabase& db, int) { writeCut(db, QStringLiteral("T.DB"), 0x100); }, {0, 1},
-     "T.DB: the file is 256 bytes long but its header claims 2048 bytes", nullptr, {}},
+     [](TestDatabase& db, int) { QFile::remove(db.path() + QStringLiteral("/T.XG0")); },
+     {0},
+     nullptr,
+     "T.XG0: removed since the folder was listed; left out",
+     {"Other.DB", "T.DB"},
+     1},
+    {"damaged for good",
+     [](TestDatabase& db, int) { writeCut(db, QStringLiteral("T.DB"), 0x100); },
+     {0, 1},
+     "T.DB: the file is 256 bytes long but its header claims 2048 bytes",
+     nullptr,
+     {}},
 };
 
 } // namespace
@@ -100,7 +118,8 @@ TEST(ChangingFiles, ATableChangedOrRemovedWhileReadIsReadAgainOrLeftOut)
             for (const Table& table : model.tables)
                 read << table.name;
             EXPECT_EQ(read, QStringList(change.tablesRead.begin(), change.tablesRead.end())) << change.what;
-            EXPECT_EQ(notesOf(model.leftOut), change.note ? QStringList(QLatin1String(change.note)) : QStringList()) << change.what;
+            EXPECT_EQ(notesOf(model.leftOut), change.note ? QStringList(QLatin1String(change.note)) : QStringList())
+                << change.what;
             for (const Table& table : model.tables) {
                 if (table.name == QLatin1String("T.DB")) {
                     EXPECT_EQ(table.fields.size(), 2u) << change.what;

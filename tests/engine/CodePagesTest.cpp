@@ -1,11 +1,9 @@
 // Code pages: every one a language driver names is decoded, East Asian ones
 // included; one that cannot be decoded is said, never replaced; the user's
 // --code-page reads a table in another, in every mode.
+#include "engine/TableReader.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/TestDatabase.h"
-
-#include "engine/TableReader.h"
-
 #include "tests/writer/RecordEncoding.h"
 
 #include <QJsonArray>
@@ -54,12 +52,12 @@ QString defaultOf(const Table& table)
 TEST(CodePages, EastAsianAndOtherCodePagesDecodeNamesAndValuesRight)
 {
     const CodePageCase cases[] = {
-        {"Korean, stated", 949, "korea", "\xc0\xcc\xb8\xa7", "\xbc\xad\xbf\xef", 949, CodePageSource::Header,
-         "이름", "서울"},
+        {"Korean, stated", 949, "korea", "\xc0\xcc\xb8\xa7", "\xbc\xad\xbf\xef", 949, CodePageSource::Header, "이름",
+         "서울"},
         {"Korean, by its driver", 0, "korea", "\xc0\xcc\xb8\xa7", "\xbc\xad\xbf\xef", 949,
          CodePageSource::LanguageDriver, "이름", "서울"},
-        {"Japanese, stated", 932, "japan", "\x96\xbc\x91\x4f", "\x93\x8c\x8b\x9e", 932, CodePageSource::Header,
-         "名前", "東京"},
+        {"Japanese, stated", 932, "japan", "\x96\xbc\x91\x4f", "\x93\x8c\x8b\x9e", 932, CodePageSource::Header, "名前",
+         "東京"},
         {"Japanese, by its driver", 0, "japan", "\x96\xbc\x91\x4f", "\x93\x8c\x8b\x9e", 932,
          CodePageSource::LanguageDriver, "名前", "東京"},
         {"Simplified Chinese", 936, "china", "\xc3\xfb\xd7\xd6", "\xb1\xb1\xbe\xa9", 936, CodePageSource::Header,
@@ -68,7 +66,10 @@ TEST(CodePages, EastAsianAndOtherCodePagesDecodeNamesAndValuesRight)
          CodePageSource::LanguageDriver, "名字", "臺北"},
         {"Cyrillic DOS, by a driver that names it", 0, "db866ru0", "\x88\xac\xef", "\x8c\xae\xe1\xaa\xa2\xa0", 866,
          CodePageSource::LanguageDriver, "Имя", "Москва"},
-        {"no code page and no known driver", 0, "", "Stra\xe1" "e", "", 437, CodePageSource::Default, "Straße", ""},
+        {"no code page and no known driver", 0, "",
+         "Stra\xe1"
+         "e",
+         "", 437, CodePageSource::Default, "Straße", ""},
     };
     for (const CodePageCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -108,21 +109,24 @@ TEST(CodePages, ACodePageNoConverterKnowsIsSaidAndNeverReadAsAnother)
 
     const DumpRun text = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(text.exitCode, 0);
-    EXPECT_TRUE(text.err.startsWith(QStringLiteral("Odd.DB: code page 4321 cannot be decoded"))) << text.err.toStdString();
+    EXPECT_TRUE(text.err.startsWith(QStringLiteral("Odd.DB: code page 4321 cannot be decoded")))
+        << text.err.toStdString();
 
     const DumpRun sql = runDumpWith({QStringLiteral("--format=sql"), db.path()}, config.path());
     EXPECT_TRUE(sql.text().contains(QStringLiteral("-- Odd.DB: code page 4321 cannot be decoded")));
 
     const DumpRun check = runDumpWith({QStringLiteral("--check"), db.path()}, config.path());
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_TRUE(check.text().contains(QStringLiteral("Odd.DB: code-page-undecodable: code page 4321 cannot be decoded")))
+    EXPECT_TRUE(
+        check.text().contains(QStringLiteral("Odd.DB: code-page-undecodable: code page 4321 cannot be decoded")))
         << check.text().toStdString();
 }
 
 // Films.DB states 1252 but holds Russian text written in 1251.
 TEST(CodePages, TheUserCodePageOverridesWhatTheTableStatesInEveryMode)
 {
-    TableContents films = makeTable(QStringLiteral("Films.DB"), {{"\xcd\xe0\xe7\xe2\xe0\xed\xe8\xe5", Type::Alpha, 20}});
+    TableContents films = makeTable(QStringLiteral("Films.DB"),
+                                    {{"\xcd\xe0\xe7\xe2\xe0\xed\xe8\xe5", Type::Alpha, 20}});
     ValidityCheck check{0, false, true};
     check.defaultValue = encodeAlpha("\xcd\xee\xe2\xfb\xe9 \xf4\xe8\xeb\xfc\xec", 20);
     films.validity = {check};
@@ -142,9 +146,11 @@ TEST(CodePages, TheUserCodePageOverridesWhatTheTableStatesInEveryMode)
         {{QStringLiteral("--format=json")}, QString::fromUtf8("\"default\": \"Новый фильм\"")},
         {{QStringLiteral("--format=json")}, QStringLiteral("\"codePageSource\": \"override\"")},
         {{QStringLiteral("--format=sql")}, QString::fromUtf8("\"Название\" VARCHAR(20) DEFAULT 'Новый фильм'")},
-        {{QStringLiteral("--format=sql")}, QStringLiteral("-- Films.DB: read in code page 1251 as asked, over the code page 1252 it states")},
+        {{QStringLiteral("--format=sql")},
+         QStringLiteral("-- Films.DB: read in code page 1251 as asked, over the code page 1252 it states")},
     };
-    for (const QString& option : {QStringLiteral("--code-page=Films=1251"), QStringLiteral("--code-page=films.db=1251")}) {
+    for (const QString& option :
+         {QStringLiteral("--code-page=Films=1251"), QStringLiteral("--code-page=films.db=1251")}) {
         for (const Mode& mode : modes) {
             SCOPED_TRACE((option + QLatin1Char(' ') + mode.arguments.join(QLatin1Char(' '))).toStdString());
             const DumpRun run = runDumpWith(mode.arguments + QStringList{option, db.path()}, config.path());
@@ -155,20 +161,19 @@ TEST(CodePages, TheUserCodePageOverridesWhatTheTableStatesInEveryMode)
         }
     }
     // For every table; one table's own setting wins.
-    const DumpRun all = runDumpWith({QStringLiteral("--code-page=1251"), QStringLiteral("--code-page=Other=1252"), db.path()},
-                                    config.path());
+    const DumpRun all = runDumpWith(
+        {QStringLiteral("--code-page=1251"), QStringLiteral("--code-page=Other=1252"), db.path()}, config.path());
     EXPECT_TRUE(all.text().contains(QStringLiteral("field: Name=") + russian));
     EXPECT_TRUE(all.text().contains(QString::fromUtf8("Name=Café")));
 
     TestDatabase renamed({films});
-    const DumpRun diff = runDumpWith({QStringLiteral("--diff"), QStringLiteral("--code-page=Films=1251"), db.path(),
-                                      renamed.path()},
-                                     config.path());
+    const DumpRun diff = runDumpWith(
+        {QStringLiteral("--diff"), QStringLiteral("--code-page=Films=1251"), db.path(), renamed.path()}, config.path());
     EXPECT_EQ(diff.exitCode, 1) << "Other.DB is gone, Films.DB is the same";
     EXPECT_FALSE(diff.text().contains(QStringLiteral("Films.DB"))) << diff.text().toStdString();
 
-    const DumpRun checked = runDumpWith({QStringLiteral("--check"), QStringLiteral("--code-page=Films=1251"), db.path()},
-                                        config.path());
+    const DumpRun checked = runDumpWith(
+        {QStringLiteral("--check"), QStringLiteral("--code-page=Films=1251"), db.path()}, config.path());
     EXPECT_EQ(checked.exitCode, 0) << checked.text().toStdString();
 }
 
@@ -199,8 +204,8 @@ TEST(CodePages, ACodePageOptionThatCannotBeUsedIsAUsageError)
 TEST(CodePages, OfTwoGivenForTheSameTablesTheLaterCounts)
 {
     CodePageOverrides codePages;
-    codePages.byTable = {{QStringLiteral("GENRE"), 866}, {QStringLiteral("GENRE.DB"), 1251},
-                         {QStringLiteral("genre"), 1250}};
+    codePages.byTable = {
+        {QStringLiteral("GENRE"), 866}, {QStringLiteral("GENRE.DB"), 1251}, {QStringLiteral("genre"), 1250}};
     EXPECT_EQ(codePages.forTable(QStringLiteral("GENRE.DB")), 1251) << "an exact name before one in another case";
     codePages.byTable.push_back({QStringLiteral("GENRE"), 1252});
     EXPECT_EQ(codePages.forTable(QStringLiteral("GENRE.DB")), 1252);

@@ -1,9 +1,8 @@
 // Other programs' files beside the tables: each is left out with one note,
 // and the tables around it are read as if it were not there.
+#include "engine/folder/ForeignFiles.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/TestDatabase.h"
-
-#include "engine/folder/ForeignFiles.h"
 #include "ui/ListBox.h"
 #include "ui/StartUp.h"
 
@@ -38,14 +37,14 @@ QByteArray oleCompoundFile()
     qToLittleEndian<quint16>(0x003E, file.data() + 24); // minor version
     qToLittleEndian<quint16>(0x0003, file.data() + 26); // major version: 512-byte sectors
     qToLittleEndian<quint16>(0xFFFE, file.data() + 28); // byte order mark
-    qToLittleEndian<quint16>(9, file.data() + 30);      // sector size 2^9
-    qToLittleEndian<quint16>(6, file.data() + 32);      // mini sector size 2^6
-    putLittleEndian32(file, 44, 1);                     // allocation-table sectors
-    putLittleEndian32(file, 48, 1);                     // first directory sector
-    putLittleEndian32(file, 56, 4096);                  // mini stream cutoff
-    putLittleEndian32(file, 60, kEndOfChain);           // no mini allocation table
-    putLittleEndian32(file, 68, kEndOfChain);           // no further allocation-table list
-    putLittleEndian32(file, 76, 0);                     // the allocation table is sector 0
+    qToLittleEndian<quint16>(9, file.data() + 30); // sector size 2^9
+    qToLittleEndian<quint16>(6, file.data() + 32); // mini sector size 2^6
+    putLittleEndian32(file, 44, 1); // allocation-table sectors
+    putLittleEndian32(file, 48, 1); // first directory sector
+    putLittleEndian32(file, 56, 4096); // mini stream cutoff
+    putLittleEndian32(file, 60, kEndOfChain); // no mini allocation table
+    putLittleEndian32(file, 68, kEndOfChain); // no further allocation-table list
+    putLittleEndian32(file, 76, 0); // the allocation table is sector 0
     for (qsizetype slot = 80; slot < 512; slot += 4)
         putLittleEndian32(file, slot, kFree);
     const qsizetype table = 512, directory = 1024;
@@ -73,18 +72,18 @@ QByteArray sqliteDatabase()
     QByteArray file(4096, '\0');
     file.replace(0, 16, QByteArray("SQLite format 3\0", 16));
     qToBigEndian<quint16>(4096, file.data() + 16); // page size
-    file[18] = 1;                                  // file format write version
-    file[19] = 1;                                  // file format read version
-    file[21] = 64;                                 // payload fractions
+    file[18] = 1; // file format write version
+    file[19] = 1; // file format read version
+    file[21] = 64; // payload fractions
     file[22] = 32;
     file[23] = 32;
-    putBigEndian32(file, 24, 1);       // change counter
-    putBigEndian32(file, 28, 1);       // pages
-    putBigEndian32(file, 44, 4);       // schema format
-    putBigEndian32(file, 56, 1);       // UTF-8
-    putBigEndian32(file, 92, 1);       // the version below is valid for change 1
+    putBigEndian32(file, 24, 1); // change counter
+    putBigEndian32(file, 28, 1); // pages
+    putBigEndian32(file, 44, 4); // schema format
+    putBigEndian32(file, 56, 1); // UTF-8
+    putBigEndian32(file, 92, 1); // the version below is valid for change 1
     putBigEndian32(file, 96, 3040001); // written by SQLite 3.40.1
-    file[100] = 0x0D;                  // page 1: an empty table leaf
+    file[100] = 0x0D; // page 1: an empty table leaf
     qToBigEndian<quint16>(0x1000, file.data() + 105);
     return file;
 }
@@ -123,7 +122,8 @@ QByteArray gimpImage()
 TableContents goodTable()
 {
     TableContents film = makeTable(QStringLiteral("FILM.DB"),
-                           {{"FilmNo", Type::Long, 4}, {"Title", Type::Alpha, 40}, {"Year", Type::Short, 2}}, 1);
+                                   {{"FilmNo", Type::Long, 4}, {"Title", Type::Alpha, 40}, {"Year", Type::Short, 2}},
+                                   1);
     film.indexes = {{"", {2}, 0, true}, {"ByYear", {3}, IndexBits::Descending, true}};
     film.validity = {{1, true, false}};
     film.writeValidity = true;

@@ -1,11 +1,10 @@
 // Real Paradox databases: every table opens, and where the original engine's
 // own report of a table is known, the reader gives the same lines.
-#include "tests/support/Corpus.h"
-#include "tests/support/TestDatabase.h"
-
 #include "catalogue/TableFilter.h"
 #include "engine/EngineError.h"
 #include "report/TextReport.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +50,8 @@ Reference readReference(const QString& path)
         if (line.startsWith(QLatin1String("# doubt:"))) {
             if (line.contains(QLatin1String("designer's default name")) && !reference.lines.isEmpty()) {
                 QString& primary = reference.lines.last();
-                primary.replace(QRegularExpression(QStringLiteral("^index: Name=\\S*")), QStringLiteral("index: Name="));
+                primary.replace(QRegularExpression(QStringLiteral("^index: Name=\\S*")),
+                                QStringLiteral("index: Name="));
             }
             if (line.contains(QLatin1String("secondary indexes")) && line.contains(QLatin1String("order")))
                 reference.secondaryOrderDoubted = true;

@@ -1,9 +1,8 @@
 // Damaged tables: every fault fails the read with a message that names the
 // table and the fault, and nothing crashes or reads past its buffer.
+#include "engine/EngineError.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/TestDatabase.h"
-
-#include "engine/EngineError.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +29,7 @@ void put16(QByteArray& bytes, int offset, int value)
 TableContents damagedTableBase()
 {
     TableContents table = makeTable(QStringLiteral("T.DB"),
-                            {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}, {"Note", Type::Memo, 20}}, 1);
+                                    {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}, {"Note", Type::Memo, 20}}, 1);
     table.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
     return table;
 }
@@ -84,7 +83,8 @@ const Damage kDamages[] = {
     {"index file cut short", [](Files& f) { f["T.XG0"].truncate(0x100); }, "index file T.XG0"},
     {"index file of another table",
      [](Files& f) {
-         TableContents other = makeTable(QStringLiteral("U.DB"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}}, 1);
+         TableContents other = makeTable(QStringLiteral("U.DB"), {{"Code", Type::Alpha, 8}, {"When", Type::Date, 4}},
+                                         1);
          other.indexes = {{"ByWhen", {2}, 0, true}};
          f["T.XG0"] = tableFiles(other).at(QStringLiteral("U.XG0"));
      },
@@ -173,10 +173,10 @@ TEST(EngineDamage, RealTablesCutShortFailWithTheirName)
     REQUIRE_CORPUS();
     const QString corpus = corpusDir();
     const CorpusTable tables[] = {
-        {"ksmbank", "Kart.db", "Kart.XG3"},        // level 7, named composite indexes
-        {"kinodemo", "FILM.DB", "FILM.X07"},       // level 7, single-field indexes
+        {"ksmbank", "Kart.db", "Kart.XG3"}, // level 7, named composite indexes
+        {"kinodemo", "FILM.DB", "FILM.X07"}, // level 7, single-field indexes
         {"locadora", "Movimentos.db", "Movimentos.X02"}, // level 4
-        {"pdx_mtdemo", "CUSTOMER.DB", nullptr},    // level 3
+        {"pdx_mtdemo", "CUSTOMER.DB", nullptr}, // level 3
     };
     int cases = 0;
     for (const CorpusTable& source : tables) {
@@ -220,7 +220,8 @@ TEST(EngineDamage, ATableCutShortAfterItsHeaderIsDamaged)
         readTable(session, db.path(), QStringLiteral("T.DB"), whole);
         ADD_FAILURE() << "read as if sound";
     } catch (const EngineError& error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("T.DB: the file is cut short: its header counts 3 blocks")))
+        EXPECT_TRUE(
+            error.message().startsWith(QStringLiteral("T.DB: the file is cut short: its header counts 3 blocks")))
             << error.message().toStdString();
     }
     // Other reads take it: the lenient one, so that --check can say what is wrong.
@@ -239,7 +240,8 @@ TEST(EngineDamage, ATableCutShortAfterItsHeaderIsDamaged)
         readTable(later, db.path(), QStringLiteral("FILM.DB"), whole);
         ADD_FAILURE() << "FILM.DB read as if sound";
     } catch (const EngineError& error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("FILM.DB: the file is cut short"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("FILM.DB: the file is cut short")))
+            << error.message().toStdString();
     }
 }
 
@@ -285,6 +287,7 @@ TEST(EngineDamage, ValidityFileTooLargeToBeOneIsNamed)
         readTable(session, db.path(), QStringLiteral("T.DB"));
         FAIL() << "a validity file of more than 16 MiB must not be read, nor dropped silently";
     } catch (const EngineError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("T.DB: validity file T.VAL: the file is more than 16777216 bytes long"));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("T.DB: validity file T.VAL: the file is more than 16777216 bytes long"));
     }
 }

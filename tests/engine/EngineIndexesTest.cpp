@@ -1,7 +1,6 @@
 // Index definitions read from fixture tables: names, fields, options, order.
-#include "tests/support/TestDatabase.h"
-
 #include "report/TextReport.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +20,12 @@ TEST(EngineIndexes, PrimaryFirstThenNewestIndexFirstWhateverTheFileKind)
     const auto orderTable = [](std::uint16_t custNo, std::uint16_t byCustDate, std::uint16_t date,
                                std::uint16_t byNote) {
         TableContents table = makeTable(QStringLiteral("Orders.DB"),
-                                {{"OrderNo", Type::Long, 4}, {"Line", Type::Short, 2}, {"CustNo", Type::Long, 4},
-                                 {"Date", Type::Date, 4}, {"Note", Type::Alpha, 20}},
-                                2);
+                                        {{"OrderNo", Type::Long, 4},
+                                         {"Line", Type::Short, 2},
+                                         {"CustNo", Type::Long, 4},
+                                         {"Date", Type::Date, 4},
+                                         {"Note", Type::Alpha, 20}},
+                                        2);
         table.indexes = {{"ByCustDate", {3, 4}, IndexBits::Unique | IndexBits::Descending, true, byCustDate},
                          {"", {4}, 0, true, date},
                          {"byNote", {5}, IndexBits::CaseInsensitive, true, byNote},
@@ -33,7 +35,8 @@ TEST(EngineIndexes, PrimaryFirstThenNewestIndexFirstWhateverTheFileKind)
     const QString primary = QStringLiteral("index: Name= Fields=OrderNo;Line Options=[ixPrimary,ixUnique]");
     const QString custNo = QStringLiteral("index: Name=CustNo Fields=CustNo Options=[]");
     const QString date = QStringLiteral("index: Name=Date Fields=Date Options=[]");
-    const QString byCustDate = QStringLiteral("index: Name=ByCustDate Fields=CustNo;Date Options=[ixUnique,ixDescending]");
+    const QString byCustDate = QStringLiteral(
+        "index: Name=ByCustDate Fields=CustNo;Date Options=[ixUnique,ixDescending]");
     const QString byNote = QStringLiteral("index: Name=byNote Fields=Note Options=[ixCaseInsensitive]");
     struct Case {
         const char* what;
@@ -55,14 +58,15 @@ TEST(EngineIndexes, PrimaryFirstThenNewestIndexFirstWhateverTheFileKind)
 TEST(EngineIndexes, NonMaintainedIndexOfAKeyedTableEndsInARecordLocator)
 {
     TableContents table = makeTable(QStringLiteral("Tree.DB"),
-                            {{"ID", Type::AutoInc, 4}, {"Parent_ID", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+                                    {{"ID", Type::AutoInc, 4}, {"Parent_ID", Type::Long, 4}, {"Name", Type::Alpha, 20}},
+                                    1);
     table.indexes = {{"Parent_ID_idx", {2}, 0, false}, {"", {3}, 0, true}};
     TestDatabase db({table});
     Session session;
-    EXPECT_EQ(indexLines(readTable(session, db.path(), table.fileName)),
-              QStringList({"index: Name= Fields=ID Options=[ixPrimary,ixUnique]",
-                           "index: Name=Name Fields=Name Options=[]",
-                           "index: Name=Parent_ID_idx Fields=Parent_ID Options=[ixNonMaintained]"}));
+    EXPECT_EQ(
+        indexLines(readTable(session, db.path(), table.fileName)),
+        QStringList({"index: Name= Fields=ID Options=[ixPrimary,ixUnique]", "index: Name=Name Fields=Name Options=[]",
+                     "index: Name=Parent_ID_idx Fields=Parent_ID Options=[ixNonMaintained]"}));
 }
 
 TEST(EngineIndexes, UnkeyedTableHasNonMaintainedIndexesAndNoPrimary)
@@ -90,7 +94,8 @@ TEST(EngineIndexes, CompanionsMatchWhateverTheirLetterCase)
 
     Session session;
     const Table read = readTable(session, db.path(), table.fileName);
-    EXPECT_EQ(indexLines(read), QStringList({"index: Name= Fields=Id Options=[ixPrimary,ixUnique]",
-                                             "index: Name=Name Fields=Name Options=[]"}));
+    EXPECT_EQ(indexLines(read),
+              QStringList(
+                  {"index: Name= Fields=Id Options=[ixPrimary,ixUnique]", "index: Name=Name Fields=Name Options=[]"}));
     EXPECT_TRUE(read.fields[1].Required);
 }

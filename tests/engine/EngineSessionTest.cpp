@@ -1,7 +1,6 @@
 // The session: listing tables, resolving database names, passwords.
-#include "tests/support/TestDatabase.h"
-
 #include "engine/EngineError.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +108,8 @@ TEST(EngineSession, CompanionsBelongToTheTableOfTheSameNameBeforeOneThatDiffersI
     lower.indexes = {{"", {2}, 0, true}};
     TableContents kart = makeTable(QStringLiteral("Kart.db"), {{"No", Type::Long, 4}, {"Sum", Type::Money, 8}}, 1);
     kart.indexes = {{"", {2}, 0, true}};
-    TableContents apples = makeTable(QStringLiteral("Äpfel.db"), {{"Nr", Type::Long, 4}, {"Sorte", Type::Alpha, 20}}, 1);
+    TableContents apples = makeTable(QStringLiteral("Äpfel.db"), {{"Nr", Type::Long, 4}, {"Sorte", Type::Alpha, 20}},
+                                     1);
     apples.indexes = {{"", {2}, 0, true}};
     TestDatabase db({upper, lower, kart, apples});
     ASSERT_TRUE(QFile::exists(db.path() + QStringLiteral("/T.X02")));

@@ -10,12 +10,8 @@ TEST(FileNames, ExtensionAndBaseNameSplitAtTheLastDot)
         const char* base;
         const char* extension;
     } cases[] = {
-        {"Orders.DB", "Orders", "DB"},
-        {"a.b.X01", "a.b", "X01"},
-        {"README", "README", ""},
-        {".hidden", "", "hidden"},
-        {"trailing.", "trailing", ""},
-        {"", "", ""},
+        {"Orders.DB", "Orders", "DB"}, {"a.b.X01", "a.b", "X01"},     {"README", "README", ""},
+        {".hidden", "", "hidden"},     {"trailing.", "trailing", ""}, {"", "", ""},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -30,17 +26,25 @@ TEST(FileNames, CompanionKindIgnoresLetterCase)
         const char* extension;
         CompanionKind kind;
     } cases[] = {
-        {"VAL", CompanionKind::ValidityChecks}, {"val", CompanionKind::ValidityChecks},
-        {"Px", CompanionKind::PrimaryIndex},    {"mb", CompanionKind::Blobs},
-        {"X01", CompanionKind::SingleFieldIndex}, {"x0a", CompanionKind::SingleFieldIndex},
-        {"XFF", CompanionKind::SingleFieldIndex}, {"X0G", CompanionKind::None},
-        {"XG0", CompanionKind::NamedIndex},     {"xgz", CompanionKind::NamedIndex},
-        {"XG_", CompanionKind::None},           {"XG", CompanionKind::None},
-        {"VALS", CompanionKind::None},          {"LCK", CompanionKind::None},
+        {"VAL", CompanionKind::ValidityChecks},
+        {"val", CompanionKind::ValidityChecks},
+        {"Px", CompanionKind::PrimaryIndex},
+        {"mb", CompanionKind::Blobs},
+        {"X01", CompanionKind::SingleFieldIndex},
+        {"x0a", CompanionKind::SingleFieldIndex},
+        {"XFF", CompanionKind::SingleFieldIndex},
+        {"X0G", CompanionKind::None},
+        {"XG0", CompanionKind::NamedIndex},
+        {"xgz", CompanionKind::NamedIndex},
+        {"XG_", CompanionKind::None},
+        {"XG", CompanionKind::None},
+        {"VALS", CompanionKind::None},
+        {"LCK", CompanionKind::None},
         {"", CompanionKind::None},
         // Letters outside ASCII are upper-cased in full: the dotless i
         // becomes I.
-        {"xg\u0131", CompanionKind::NamedIndex}, {"v\u00e4l", CompanionKind::None},
+        {"xg\u0131", CompanionKind::NamedIndex},
+        {"v\u00e4l", CompanionKind::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(companionKind(QString::fromUtf8(c.extension)), c.kind) << c.extension;

@@ -1,10 +1,9 @@
 // Faults of the file system around the database and the settings: each
 // message names what really went wrong, and nothing waits forever.
-#include "tests/support/TestDatabase.h"
-
 #include "engine/EngineError.h"
-#include "engine/format/FormatError.h"
 #include "engine/Settings.h"
+#include "engine/format/FormatError.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,8 +172,7 @@ const FaultCase kFaultCases[] = {
      "Cannot read the settings file %1: permission denied.", settingsPathIn, true},
     {"database folder path longer than the system allows",
      [](const QString& scratch, const auto&) { return listingFault(pathBeyondTheLimit(scratch)); },
-     "Cannot open the database directory \"%1\": file name too long.", pathBeyondTheLimit, false,
-     kTooLongIsMissing},
+     "Cannot open the database directory \"%1\": file name too long.", pathBeyondTheLimit, false, kTooLongIsMissing},
     {"database folder opened with no descriptor left",
      [](const QString& scratch, const auto& exhaust) {
          const QString folder = tableFolderIn(scratch);

@@ -1,11 +1,10 @@
 // A database of many tables is read on all the machine's cores; what comes of
 // it must be what reading its tables one by one, in order, gives: the same
 // tables, notes and failures, and password prompts in the same order.
-#include "tests/support/TestDatabase.h"
-
 #include "catalogue/DatabaseModel.h"
 #include "engine/Session.h"
 #include "report/TextReport.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +26,10 @@ struct ManyTables {
     ManyTables()
     {
         for (int i = 0; i < kCount; ++i) {
-            TableContents table = makeTable(tableName(i),
-                                    {{"Id", Type::Long, 4}, {"Name", Type::Alpha, std::uint8_t(10 + i % 7)}, {"When", Type::Date, 4}},
-                                    i % 2);
+            TableContents table = makeTable(
+                tableName(i),
+                {{"Id", Type::Long, 4}, {"Name", Type::Alpha, std::uint8_t(10 + i % 7)}, {"When", Type::Date, 4}},
+                i % 2);
             if (i % 5 == 0)
                 table.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive, true}};
             if (i == 10)
@@ -129,8 +129,8 @@ TEST(ManyTables, AWalkThatKeepsNothingSeesWhatTheModelHolds)
     Session walking;
     holdingPasswords(walking);
     std::vector<Table> shown;
-    DatabaseModel walked =
-        readDatabase(walking, many.db.path(), options, [&](const Table& table) { shown.push_back(table); });
+    DatabaseModel walked = readDatabase(walking, many.db.path(), options,
+                                        [&](const Table& table) { shown.push_back(table); });
     EXPECT_TRUE(walked.tables.empty());
     walked.tables = std::move(shown);
     EXPECT_EQ(account(walked), account(kept));
@@ -157,6 +157,5 @@ TEST(ManyTables, StopAtTheFirstTableThatFailsInOrder)
     // Without any prompt, T020 cannot be opened at all.
     Session withoutPrompt;
     withoutPrompt.addPassword(QStringLiteral("known"));
-    EXPECT_THROW(readDatabase(withoutPrompt, many.db.path(), {OnTableFailure::Stop, {}, {}}),
-                 PasswordRequired);
+    EXPECT_THROW(readDatabase(withoutPrompt, many.db.path(), {OnTableFailure::Stop, {}, {}}), PasswordRequired);
 }

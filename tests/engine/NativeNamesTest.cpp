@@ -1,12 +1,11 @@
 // Files and folders whose names are not UTF-8 (copied from Windows or out of
 // a zip archive): opened by their own bytes, shown with "\xHH" in place of
 // each byte that does not decode, so that no two names look alike.
+#include "engine/Settings.h"
+#include "report/Escaping.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/SqliteDatabase.h"
 #include "tests/support/TestDatabase.h"
-
-#include "engine/Settings.h"
-#include "report/Escaping.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,8 +121,8 @@ TEST_F(NativeNames, ATableNamedInAnotherEncodingOpensWithItsCompanions)
     ASSERT_EQ(renamed.size(), 3u); // .DB, .XG0, .VAL
 
     Session session;
-    EXPECT_EQ(session.tableNames(db.path()), QStringList({QStringLiteral("Caf") + kE9 + QStringLiteral(".DB"),
-                                                             QStringLiteral("Plain.DB")}));
+    EXPECT_EQ(session.tableNames(db.path()),
+              QStringList({QStringLiteral("Caf") + kE9 + QStringLiteral(".DB"), QStringLiteral("Plain.DB")}));
     const DumpRun run = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
@@ -146,7 +145,8 @@ TEST_F(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
     const QString shown = folder + kE9;
     const QProcessEnvironment environment = environmentWithSettingsIn(config.path());
 
-    const ProgramRun dump = runWithNativeArguments(QStringLiteral(TESSARUNE_DUMP_PATH), {renamed.nativePath()}, environment);
+    const ProgramRun dump = runWithNativeArguments(QStringLiteral(TESSARUNE_DUMP_PATH), {renamed.nativePath()},
+                                                   environment);
     EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
     EXPECT_EQ(dump.out, reference.text());
 
@@ -161,8 +161,9 @@ TEST_F(NativeNames, AFolderNamedInAnotherEncodingOpensFromTheCommandLine)
                                                       {QFile::encodeName(base.path()) + "/Nirgends\xE9"}, environment);
     EXPECT_EQ(missing.exitCode, 1);
     // Messages print a name as the reports do, so the backslash of its "\xE9" is doubled there.
-    EXPECT_EQ(missing.err, QStringLiteral("Cannot open the database directory \"%1\": it does not exist.\n")
-                               .arg(escapeControlCharacters(base.path() + QStringLiteral("/Nirgends") + kE9)));
+    EXPECT_EQ(missing.err,
+              QStringLiteral("Cannot open the database directory \"%1\": it does not exist.\n")
+                  .arg(escapeControlCharacters(base.path() + QStringLiteral("/Nirgends") + kE9)));
 }
 
 TEST_F(NativeNames, ASavedStructureNamedInAnotherEncodingIsCompared)
@@ -221,10 +222,11 @@ TEST_F(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
     QTemporaryDir config;
     const DumpRun text = runDumpWith({db.path()}, config.path());
     EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
-    EXPECT_EQ(text.text(), QStringLiteral("table: caf\\\\xE8.DB\n"
-                                          "field: Name=Grave DataType=ftString Size=8 Required=False\n"
-                                          "table: caf\\\\xE9.DB\n"
-                                          "field: Name=Acute DataType=ftInteger Size=0 Required=False\n"));
+    EXPECT_EQ(text.text(),
+              QStringLiteral("table: caf\\\\xE8.DB\n"
+                             "field: Name=Grave DataType=ftString Size=8 Required=False\n"
+                             "table: caf\\\\xE9.DB\n"
+                             "field: Name=Acute DataType=ftInteger Size=0 Required=False\n"));
 
     const DumpRun json = runDumpWith({QStringLiteral("--format=json"), db.path()}, config.path());
     EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
@@ -234,14 +236,15 @@ TEST_F(NativeNames, NamesThatDecodeAlikeStayTwoTablesEverywhere)
     for (qsizetype i = 0; i < 2; ++i) {
         const QJsonObject table = tables[i].toObject();
         EXPECT_EQ(table.value(QStringLiteral("name")).toString(), expected[i].first);
-        EXPECT_EQ(table.value(QStringLiteral("fields")).toArray().at(0).toObject().value(QStringLiteral("name")).toString(),
-                  expected[i].second);
+        EXPECT_EQ(
+            table.value(QStringLiteral("fields")).toArray().at(0).toObject().value(QStringLiteral("name")).toString(),
+            expected[i].second);
     }
 
     QProcessEnvironment environment = environmentWithSettingsIn(config.path());
     environment.insert(QStringLiteral("TESSARUNE_EXIT_AFTER_SHOW"), QStringLiteral("1"));
-    const ProgramRun window = runWithNativeArguments(QStringLiteral(TESSARUNE_WINDOW_PATH), {QFile::encodeName(db.path())},
-                                                     environment);
+    const ProgramRun window = runWithNativeArguments(QStringLiteral(TESSARUNE_WINDOW_PATH),
+                                                     {QFile::encodeName(db.path())}, environment);
     EXPECT_EQ(window.exitCode, 0) << window.err.toStdString();
     EXPECT_EQ(window.out, QStringLiteral("Tessarune (%1)\n%2\n%3\n").arg(db.path(), graveName, acuteName));
 }

@@ -1,12 +1,11 @@
 // The record reader over real databases: every table gives as many records
 // as its header counts, and their values agree with those of an independent
 // reader, Debian's pxlib.
-#include "tests/support/Corpus.h"
-#include "tests/support/PxlibOracle.h"
-
-#include "engine/format/FormatFacts.h"
 #include "engine/RecordStream.h"
 #include "engine/Session.h"
+#include "engine/format/FormatFacts.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/PxlibOracle.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,10 +1,9 @@
 // The record reader: every field type comes back as written, in the order of
 // the chain of data blocks, from plain and protected tables; damage is named
 // with the table, the block and the fault.
+#include "engine/RecordStream.h"
 #include "tests/support/RecordFixtures.h"
 #include "tests/support/TestDatabase.h"
-
-#include "engine/RecordStream.h"
 #include "tests/writer/LittleEndian.h"
 #include "tests/writer/RecordEncoding.h"
 

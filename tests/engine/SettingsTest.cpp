@@ -1,9 +1,8 @@
 // The settings file: its syntax, its permissions, what it holds once read.
-#include "tests/support/TestDatabase.h"
-
 #include "engine/EngineError.h"
-#include "engine/format/PasswordChecksum.h"
 #include "engine/Settings.h"
+#include "engine/format/PasswordChecksum.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +19,8 @@ namespace {
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-QString writeSettingsFile(const QString& folder, const QByteArray& text, QFileDevice::Permissions permissions = kOwnerOnly)
+QString writeSettingsFile(const QString& folder, const QByteArray& text,
+                          QFileDevice::Permissions permissions = kOwnerOnly)
 {
     const QString path = folder + QStringLiteral("/Tessarune.conf");
     QFile file(path);
@@ -46,7 +46,7 @@ struct SyntaxCase {
     QByteArray text;
     std::vector<QByteArray> passwords;
     std::map<QString, QString> aliases = {}; // relative to the settings file's folder where not absolute
-    const char* fault = nullptr;             // "line N: ..." when the text must be refused
+    const char* fault = nullptr; // "line N: ..." when the text must be refused
 };
 
 const SyntaxCase kSyntaxCases[] = {
@@ -54,44 +54,66 @@ const SyntaxCase kSyntaxCases[] = {
     {"section and key in any letter case", "[passwords]\ntablepasswords=1234\n", {"1234"}},
     {"upper-case section and key", "[PASSWORDS]\nTABLEPASSWORDS = 1234\n", {"1234"}},
     {"blanks around the key and the section name", "  [ Passwords ]  \n  TablePasswords  =x\n", {"x"}},
-    {"a quoted item keeps its blanks", "[Passwords]\nTablePasswords=\" lead\", \"trail \", \"  \"\n",
+    {"a quoted item keeps its blanks",
+     "[Passwords]\nTablePasswords=\" lead\", \"trail \", \"  \"\n",
      {" lead", "trail ", "  "}},
-    {"commas, semicolons and hashes inside quotes", "[Passwords]\nTablePasswords=\"a,b\", \"c;d\", \"#e\"\n",
+    {"commas, semicolons and hashes inside quotes",
+     "[Passwords]\nTablePasswords=\"a,b\", \"c;d\", \"#e\"\n",
      {"a,b", "c;d", "#e"}},
-    {"a doubled quote stands for one", "[Passwords]\nTablePasswords=\"say \"\"hi\"\"\", \"\"\"\"\n",
+    {"a doubled quote stands for one",
+     "[Passwords]\nTablePasswords=\"say \"\"hi\"\"\", \"\"\"\"\n",
      {"say \"hi\"", "\""}},
-    {"backslashes stand for themselves", "[Passwords]\nTablePasswords=C:\\x, \"\\\\\", \"a\\\"\n",
+    {"backslashes stand for themselves",
+     "[Passwords]\nTablePasswords=C:\\x, \"\\\\\", \"a\\\"\n",
      {"C:\\x", "\\\\", "a\\"}},
     {"semicolon and hash within a value are no comment", "[Passwords]\nTablePasswords=a;b, c #d\n", {"a;b", "c #d"}},
     {"a quote inside an unquoted item is an ordinary character", "[Passwords]\nTablePasswords=ab\"c\n", {"ab\"c"}},
     {"empty items name no password", "[Passwords]\nTablePasswords=,1234,, \"\" ,\n", {"1234"}},
-    {"comments and blank lines", "; comment\n# comment\n  ; indented comment\n\n[Passwords]\n\t\n"
-                                 "TablePasswords=1234\n;TablePasswords=9999\n",
+    {"comments and blank lines",
+     "; comment\n# comment\n  ; indented comment\n\n[Passwords]\n\t\n"
+     "TablePasswords=1234\n;TablePasswords=9999\n",
      {"1234"}},
-    {"Windows line ends and a byte-order mark", "\xEF\xBB\xBF[Passwords]\r\nTablePasswords=1234, \"x y\"\r\n",
+    {"Windows line ends and a byte-order mark",
+     "\xEF\xBB\xBF[Passwords]\r\nTablePasswords=1234, \"x y\"\r\n",
      {"1234", "x y"}},
     {"the last TablePasswords of a file counts", "[Passwords]\nTablePasswords=1\nTablePasswords=2\n", {"2"}},
     {"TablePasswords outside [Passwords] means nothing", "[Other]\nTablePasswords=1\nTablePasswords=2\n", {}},
-    {"UTF-8 text becomes Latin-1", "[Passwords]\nTablePasswords=G\xC3\xBC" "nter, \xE2\x82\xAC" "uro\n",
+    {"UTF-8 text becomes Latin-1",
+     "[Passwords]\nTablePasswords=G\xC3\xBC"
+     "nter, \xE2\x82\xAC"
+     "uro\n",
      {"G\xFCnter", "?uro"}},
     {"the example of the README",
      "[Passwords]\nTablePasswords=1234, \" starts with a space\", \"has, a comma\", \"say \"\"hi\"\"\", C:\\no\\escapes\n",
      {"1234", " starts with a space", "has, a comma", "say \"hi\"", "C:\\no\\escapes"}},
     {"an equals sign within a value", "[Passwords]\nTablePasswords=a=b\n", {"a=b"}},
-    {"aliases, absolute and relative", "[Aliases]\nShop=/srv/shop\nLocal=tables/local\nQuoted=\" spaced\"\n", {},
+    {"aliases, absolute and relative",
+     "[Aliases]\nShop=/srv/shop\nLocal=tables/local\nQuoted=\" spaced\"\n",
+     {},
      {{"Shop", "/srv/shop"}, {"Local", "tables/local"}, {"Quoted", " spaced"}}},
     {"aliases in a section named in another case", "[ALIASES]\nShop = /srv/shop \n", {}, {{"Shop", "/srv/shop"}}},
-    {"the last definition of an alias counts, whatever its case", "[Aliases]\nShop=/a\nSHOP=/b\n", {},
+    {"the last definition of an alias counts, whatever its case",
+     "[Aliases]\nShop=/a\nSHOP=/b\n",
+     {},
      {{"SHOP", "/b"}}},
     {"an unclosed quote", "[Passwords]\nTablePasswords=\"1234\n", {}, {}, "line 2: a quoted item has no closing quote"},
-    {"text after a closing quote", "[Passwords]\n\nTablePasswords=\"12\"34\n", {}, {},
+    {"text after a closing quote",
+     "[Passwords]\n\nTablePasswords=\"12\"34\n",
+     {},
+     {},
      "line 3: only a comma may follow a closing quote"},
-    {"a line that is no setting", "[Passwords]\nTablePasswords\n", {}, {},
+    {"a line that is no setting",
+     "[Passwords]\nTablePasswords\n",
+     {},
+     {},
      "line 2: expected a [Section], a KEY=VALUE line or a comment"},
     {"an unclosed section", "[Passwords\n", {}, {}, "line 1: a section name must end with \"]\""},
     {"a section without a name", "[ ]\n", {}, {}, "line 1: the section has no name"},
     {"a value without a key", "[Aliases]\n=/srv\n", {}, {}, "line 2: a key name is missing before \"=\""},
-    {"an alias with two directories", "[Aliases]\nShop=/a,/b\n", {}, {},
+    {"an alias with two directories",
+     "[Aliases]\nShop=/a,/b\n",
+     {},
+     {},
      "line 2: an alias names one directory (quote a path that holds a comma)"},
 };
 
@@ -114,7 +136,8 @@ TEST(Settings, SyntaxOfTheSettingsFile)
             EXPECT_EQ(settings.aliases.toStdMap(), expectedAliases) << syntax.what;
         } catch (const EngineError& error) {
             ASSERT_NE(syntax.fault, nullptr) << syntax.what << ": " << error.message().toStdString();
-            EXPECT_EQ(error.message(), QStringLiteral("The settings file %1, %2.").arg(file, QLatin1String(syntax.fault)))
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("The settings file %1, %2.").arg(file, QLatin1String(syntax.fault)))
                 << syntax.what;
         }
     }
@@ -180,8 +203,8 @@ TEST(Settings, ASystemFileServesEveryUserButItsPasswordsAreNotUsed)
 {
     QTemporaryDir user, system;
     constexpr auto kShared = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    const QString systemFile
-        = writeSettingsFile(system.path(), "[Aliases]\nShop=/srv/shop\n[Passwords]\nTablePasswords=1234\n", kShared);
+    const QString systemFile = writeSettingsFile(
+        system.path(), "[Aliases]\nShop=/srv/shop\n[Passwords]\nTablePasswords=1234\n", kShared);
     const Settings settings = loadSettingsFrom({user.path() + QStringLiteral("/Tessarune.conf"), systemFile});
     EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("Shop")), QStringLiteral("/srv/shop"));
     EXPECT_TRUE(settings.passwordKeys.empty());
@@ -203,7 +226,8 @@ TEST(Settings, ASystemFileServesEveryUserButItsPasswordsAreNotUsed)
             loadSettingsFrom({user.path() + QStringLiteral("/missing.conf"), systemFile});
             ADD_FAILURE() << "a file of another user was read";
         } catch (const EngineError& error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("belongs to another user"))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("belongs to another user")))
+                << error.message().toStdString();
         }
     }
 #endif
@@ -214,8 +238,9 @@ TEST(Settings, TheFirstFileThatSaysSomethingWins)
     QTemporaryDir user, system;
     QDir().mkpath(system.path() + QStringLiteral("/shared"));
     const QString userFile = writeSettingsFile(user.path(), "[Aliases]\nShop=/user/shop\n");
-    const QString systemFile = writeSettingsFile(system.path(), "[Aliases]\nSHOP=/system/shop\nStock=shared\n"
-                                                                "[Passwords]\nTablePasswords=1234\n");
+    const QString systemFile = writeSettingsFile(system.path(),
+                                                 "[Aliases]\nSHOP=/system/shop\nStock=shared\n"
+                                                 "[Passwords]\nTablePasswords=1234\n");
     const Settings settings = loadSettingsFrom({user.path() + QStringLiteral("/missing.conf"), userFile, systemFile});
     EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("shop")), QStringLiteral("/user/shop"));
     EXPECT_EQ(settings.directoryOfAlias(QStringLiteral("stock")), system.path() + QStringLiteral("/shared"));
@@ -230,7 +255,8 @@ TEST(Settings, PasswordsAreHeldOnlyAsTheChecksumsThatOpenTables)
     table.password = "se,cret; \"1\"";
     TestDatabase db({table});
     QTemporaryDir folder;
-    const QString file = writeSettingsFile(folder.path(), "[Passwords]\nTablePasswords=wrong, \"se,cret; \"\"1\"\"\"\n");
+    const QString file = writeSettingsFile(folder.path(),
+                                           "[Passwords]\nTablePasswords=wrong, \"se,cret; \"\"1\"\"\"\n");
 
     // Settings keeps the checksums and nothing else of the passwords: its
     // type has no member that could hold their text.

@@ -2,7 +2,6 @@
 // kind of value, pictures, lookups, links in both directions, and files that
 // cannot be used.
 #include "tests/support/TestDatabase.h"
-
 #include "tests/writer/RecordEncoding.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +30,18 @@ TEST(ValidityChecks, EveryKindOfValueIsDecodedIntoItsFieldsKind)
         {"money", {"M", Type::Money, 8}, encodeNumber(100.0), 100.0},
         {"date", {"D", Type::Date, 4}, encodeDate(QDate(2002, 1, 1)), QDate(2002, 1, 1)},
         {"time", {"T", Type::Time, 4}, encodeTime(QTime(14, 8, 12, 140)), QTime(14, 8, 12, 140)},
-        {"timestamp", {"TS", Type::Timestamp, 8}, encodeTimestamp(QDateTime(QDate(2020, 2, 1), QTime(1, 0, 1))),
+        {"timestamp",
+         {"TS", Type::Timestamp, 8},
+         encodeTimestamp(QDateTime(QDate(2020, 2, 1), QTime(1, 0, 1))),
          QDateTime(QDate(2020, 2, 1), QTime(1, 0, 1), Qt::UTC)},
         {"logical true", {"L", Type::Logical, 1}, encodeLogical(true), true},
         {"logical false", {"L", Type::Logical, 1}, encodeLogical(false), false},
         {"decimal", {"BCD", Type::Bcd, 2}, encodeBcd("-12.30", 2), DecimalValue{QStringLiteral("-12.30")}},
         {"whole decimal", {"BCD", Type::Bcd, 0}, encodeBcd("7", 0), DecimalValue{QStringLiteral("7")}},
-        {"text in the table's code page", {"A", Type::Alpha, 10}, encodeAlpha("Caf\xe9", 10), QString::fromUtf8("Café")},
+        {"text in the table's code page",
+         {"A", Type::Alpha, 10},
+         encodeAlpha("Caf\xe9", 10),
+         QString::fromUtf8("Café")},
         {"bytes", {"Y", Type::Bytes, 3}, QByteArray("\x01\x02\x03", 3), QByteArray("\x01\x02\x03", 3)},
         {"blank", {"I", Type::Long, 4}, QByteArray(4, '\0'), BlankValue{}},
         {"a date before year 1", {"D", Type::Date, 4}, encodeLong(-3), UndecodedValue{encodeLong(-3)}},
@@ -49,7 +53,8 @@ TEST(ValidityChecks, EveryKindOfValueIsDecodedIntoItsFieldsKind)
         TestDatabase db({table});
         Session session;
         const Table read = readTable(session, db.path(), table.fileName);
-        ASSERT_EQ(read.validity.status, ValidityStatus::Current) << c.what << ": " << read.validity.problem.toStdString();
+        ASSERT_EQ(read.validity.status, ValidityStatus::Current)
+            << c.what << ": " << read.validity.problem.toStdString();
         const FieldChecks& checks = read.validity.fields.at(1);
         EXPECT_EQ(checks.minimum, std::optional(c.expected)) << c.what;
         EXPECT_EQ(checks.maximum, std::optional(c.expected)) << c.what;
@@ -60,9 +65,12 @@ TEST(ValidityChecks, EveryKindOfValueIsDecodedIntoItsFieldsKind)
 TEST(ValidityChecks, PicturesLookupsAndTheRequiredRule)
 {
     TableContents table = makeTable(QStringLiteral("Orders.DB"),
-                            {{"OrderNo", Type::AutoInc, 4}, {"Zip", Type::Alpha, 10}, {"Genre", Type::Short, 2},
-                             {"Note", Type::Memo, 20}, {"Qty", Type::Short, 2}},
-                            1);
+                                    {{"OrderNo", Type::AutoInc, 4},
+                                     {"Zip", Type::Alpha, 10},
+                                     {"Genre", Type::Short, 2},
+                                     {"Note", Type::Memo, 20},
+                                     {"Qty", Type::Short, 2}},
+                                    1);
     table.validity = {{0, true},
                       {1, true, false, {}, {}, {}, "#####[-####]"},
                       {2, true, false, {}, {}, encodeShort(0), {}, "GENRE.DB", 0x03},
@@ -92,11 +100,12 @@ TEST(ValidityChecks, PicturesLookupsAndTheRequiredRule)
 
 TEST(ValidityChecks, ReferentialIntegrityInBothDirections)
 {
-    TableContents master = makeTable(QStringLiteral("Genre.DB"), {{"Id", Type::Short, 2}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents master = makeTable(QStringLiteral("Genre.DB"), {{"Id", Type::Short, 2}, {"Name", Type::Alpha, 20}},
+                                     1);
     master.details = {{"RI_GENRE", "Film.DB", {3}, "Genre"}, {"RI_OTHER", "Extra.DB", {1}, ""}};
     master.writeValidity = true;
     TableContents detail = makeTable(QStringLiteral("Film.DB"),
-                             {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 30}, {"Genre", Type::Short, 2}}, 1);
+                                     {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 30}, {"Genre", Type::Short, 2}}, 1);
     detail.masters = {{"RI_GENRE", "genre.db", {3}, {1}, "Genre", true}, {"RI_KEEP", "Other.DB", {1}, {1}, "", false}};
     detail.writeValidity = true;
     TestDatabase db({master, detail});

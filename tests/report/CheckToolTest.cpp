@@ -1,15 +1,14 @@
 // tessarune-dump --check: the known faults of the corpus databases, each rule
 // on a copy damaged for it, JSON valid against its schema, and nothing
 // written into the database.
-#include "tests/support/Corpus.h"
-#include "tests/support/DumpProcess.h"
-#include "tests/support/JsonDocuments.h"
-#include "tests/support/SchemaValidation.h"
-#include "tests/support/QtPrinters.h"
-
 #include "report/CheckReport.h"
 #include "report/CheckRules.h"
 #include "report/ReportOutput.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/JsonDocuments.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/SchemaValidation.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -156,8 +155,8 @@ TEST(CheckTool, CorpusDatabasesGiveExactlyTheirKnownFindings)
         static const QRegularExpression summary(
             QStringLiteral("^(no findings|1 finding|[0-9]+ findings) in [0-9]+ tables?$"));
         EXPECT_TRUE(summary.match(lines.value(lines.size() - 1)).hasMatch()) << text.text().toStdString();
-        const DumpRun json
-            = runDumpWith({QStringLiteral("--check"), QStringLiteral("--format=json"), database}, config);
+        const DumpRun json = runDumpWith({QStringLiteral("--check"), QStringLiteral("--format=json"), database},
+                                         config);
         EXPECT_EQ(json.exitCode, text.exitCode) << folder.toStdString();
         EXPECT_EQ(findingLines(json.out), expected) << folder.toStdString();
         EXPECT_EQ(json.out, qtWrittenDocument(parsedObject(json.out))) << folder.toStdString();
@@ -380,8 +379,8 @@ TEST(CheckTool, EveryRuleFiresOnACopyDamagedForIt)
             writePasswordSettings(config, test.passwords);
         const QStringList before = snapshot(copy.path());
 
-        const DumpRun text
-            = runDumpWith(QStringList{QStringLiteral("--check")} + test.options + QStringList{copy.path()}, config);
+        const DumpRun text = runDumpWith(
+            QStringList{QStringLiteral("--check")} + test.options + QStringList{copy.path()}, config);
         const QStringList lines = linesOf(text);
         EXPECT_EQ(text.exitCode, 1) << text.err.toStdString();
         EXPECT_EQ(lines.mid(0, lines.size() - 1), test.expected);
@@ -449,8 +448,8 @@ TEST(CheckTool, TheHelpAndTheManualListEveryRule)
     const QString manualText = QString::fromUtf8(manual.readAll());
     const QJsonArray schemaRules
         = schemaDocument(kSchema)[QStringLiteral("properties")][QStringLiteral("findings")][QStringLiteral("items")]
-                                   [QStringLiteral("properties")][QStringLiteral("rule")][QStringLiteral("enum")]
-                                       .toArray();
+                                 [QStringLiteral("properties")][QStringLiteral("rule")][QStringLiteral("enum")]
+                                     .toArray();
     QStringList names;
     for (const CheckRule& rule : checkRules()) {
         names << rule.name;

@@ -1,11 +1,10 @@
 // tessarune-dump --format=csv: every value as the JSON writes it, in CSV that
 // Python's csv module reads back; every corpus table whole.
+#include "engine/RecordStream.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/RecordFixtures.h"
 #include "tests/support/TestDatabase.h"
-
-#include "engine/RecordStream.h"
 #include "tests/writer/RecordEncoding.h"
 
 #include <QDir>
@@ -62,8 +61,8 @@ TEST(CsvDump, WritesEveryValueAsTheJsonDoesAndPythonReadsItBack)
         SCOPED_TRACE(binary.option);
         QTemporaryDir work;
         const QString csv = work.path() + QStringLiteral("/types.csv");
-        QStringList arguments{QStringLiteral("--format=csv"), QStringLiteral("--table=types"), QStringLiteral("-o"), csv,
-                              db.path()};
+        QStringList arguments{QStringLiteral("--format=csv"), QStringLiteral("--table=types"), QStringLiteral("-o"),
+                              csv, db.path()};
         if (*binary.option)
             arguments.prepend(QString::fromLatin1(binary.option));
         const DumpRun run = runDumpWith(arguments, work.path());
@@ -108,8 +107,9 @@ TEST(CsvDump, WritesEveryValueAsTheJsonDoesAndPythonReadsItBack)
                 continue;
             }
             for (int r = 0; r < 2; ++r)
-                EXPECT_EQ(cell(parsed[std::size_t(r + 1)], binaryFields[i]),
-                          binary.text(std::get<QByteArray>(rows[std::size_t(r)].expected[std::size_t(binaryColumns[i])])))
+                EXPECT_EQ(
+                    cell(parsed[std::size_t(r + 1)], binaryFields[i]),
+                    binary.text(std::get<QByteArray>(rows[std::size_t(r)].expected[std::size_t(binaryColumns[i])])))
                     << binaryFields[i] << " of record " << r;
         }
         EXPECT_EQ(parsed[0].size(), binary.text ? 17 : 12);
@@ -138,7 +138,8 @@ TEST(CsvDump, ARowOfOneBlankFieldIsARowToPython)
     QTemporaryDir work;
     const QString csv = work.path() + QStringLiteral("/one.csv");
     const DumpRun run = runDumpWith(
-        {QStringLiteral("--format=csv"), QStringLiteral("--table=One"), QStringLiteral("-o"), csv, db.path()}, work.path());
+        {QStringLiteral("--format=csv"), QStringLiteral("--table=One"), QStringLiteral("-o"), csv, db.path()},
+        work.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const std::vector<QStringList> expected = {{"N"}, {"7"}, {""}, {"8"}};
     EXPECT_EQ(csvRows(csv), expected);
@@ -226,7 +227,8 @@ TEST(CsvDump, EveryCorpusTableParsesWithItsHeadersRecordCount)
                 // Cut short inside its last block: the fault is named, exit 1,
                 // and the records before it are written all the same.
                 EXPECT_EQ(run.exitCode, 1);
-                EXPECT_TRUE(run.err.startsWith(QLatin1String("ZIPCODES.DB, data block 686: "))) << run.err.toStdString();
+                EXPECT_TRUE(run.err.startsWith(QLatin1String("ZIPCODES.DB, data block 686: ")))
+                    << run.err.toStdString();
                 files << csv;
                 expectedRows[csv] = recordsBeforeFault(session, folder, tableName) + 1;
                 ++damaged;

@@ -87,8 +87,8 @@ TEST(DiffChanges, ManyTablesPairByExactNameThenOneToOneInAnyLetterCase)
     for (const QString& name : numbered(QStringLiteral("table"), 3000)) {
         olds.push_back(tableOf(name + QStringLiteral(".DB"), {QStringLiteral("Id")}));
         // Every third renamed in letter case only; those stay paired.
-        news.push_back(tableOf((news.size() % 3 == 0 ? name.toUpper() : name) + QStringLiteral(".DB"),
-                               {QStringLiteral("ID")}));
+        news.push_back(
+            tableOf((news.size() % 3 == 0 ? name.toUpper() : name) + QStringLiteral(".DB"), {QStringLiteral("ID")}));
     }
     // Case twins on both sides pair exactly; a third in another case has no
     // single partner and is added.

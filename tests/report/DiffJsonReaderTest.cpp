@@ -1,13 +1,11 @@
 // The reader of saved structures that lets --diff compare a database with
 // its JSON: the inverse of the JSON report on every corpus database, and
 // strict, with messages that name the document and the place.
+#include "catalogue/DatabaseModel.h"
+#include "report/JsonModelReader.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/JsonDocuments.h"
 #include "tests/support/TestDatabase.h"
-
-#include "catalogue/DatabaseModel.h"
-#include "report/JsonModelReader.h"
-
 #include "tests/writer/RecordEncoding.h"
 
 #include <QJsonArray>
@@ -82,12 +80,13 @@ QJsonValue changed(const QJsonValue& value, QVariantList path, const std::option
 // A shop whose tables carry validity checks and referential integrity.
 QString shopFolder(TestDatabase& database)
 {
-    TableContents customer = makeTable(QStringLiteral("CUSTOMER.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents customer = makeTable(QStringLiteral("CUSTOMER.DB"),
+                                       {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
     customer.indexes = {{"ByName", {2}, IndexBits::CaseInsensitive}};
     customer.details = {{"fk_cust", "ORDERS.DB", {2}, "CustId"}};
     customer.writeValidity = true;
     TableContents orders = makeTable(QStringLiteral("ORDERS.DB"),
-                             {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"Placed", Type::Date, 4}}, 1);
+                                     {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"Placed", Type::Date, 4}}, 1);
     orders.validity = {{.field = 1, .required = true, .minimum = encodeLong(1)},
                        {.field = 2, .required = false, .defaultValue = encodeDate(QDate(2020, 2, 29))}};
     orders.masters = {{"fk_cust", "CUSTOMER.DB", {2}, {1}, "CustId", true}};
@@ -286,36 +285,54 @@ TEST(DiffJsonReader, ReadsTheTablesAsTheyAreParsedAndSaysWhatIsWrongInTheOrderOf
         const char* message; // of a document that is read, what is wrong with it
     } cases[] = {
         {"the last array of tables counts",
-         documentWith({{"tables", tablesOf({tables[0]})}, {"database", head}, {"notes", "[]"},
-                             {"schemaVersion", "1"}, {"tables", tablesOf({tables[1]})}}),
+         documentWith({{"tables", tablesOf({tables[0]})},
+                       {"database", head},
+                       {"notes", "[]"},
+                       {"schemaVersion", "1"},
+                       {"tables", tablesOf({tables[1]})}}),
          QStringList{"ORDERS.DB"}, nullptr},
         {"a table that cannot be read counts only in the array that counts",
-         documentWith({{"tables", tablesOf({brokenTable})}, {"database", head}, {"notes", "[]"},
-                             {"schemaVersion", "1"}, {"tables", tablesOf({tables[0]})}}),
+         documentWith({{"tables", tablesOf({brokenTable})},
+                       {"database", head},
+                       {"notes", "[]"},
+                       {"schemaVersion", "1"},
+                       {"tables", tablesOf({tables[0]})}}),
          QStringList{"CUSTOMER.DB"}, nullptr},
         {"the last array of tables may be empty",
-         documentWith({{"database", head}, {"notes", "[]"}, {"schemaVersion", "1"},
-                             {"tables", tablesOf(tables)}, {"tables", "[]"}}),
+         documentWith({{"database", head},
+                       {"notes", "[]"},
+                       {"schemaVersion", "1"},
+                       {"tables", tablesOf(tables)},
+                       {"tables", "[]"}}),
          QStringList{}, nullptr},
         {"the last of the tables' members is no array",
-         documentWith({{"database", head}, {"notes", "[]"}, {"schemaVersion", "1"},
-                             {"tables", tablesOf(tables)}, {"tables", "{}"}}),
+         documentWith({{"database", head},
+                       {"notes", "[]"},
+                       {"schemaVersion", "1"},
+                       {"tables", tablesOf(tables)},
+                       {"tables", "{}"}}),
          QStringList{}, "tables: expected an array, found an object"},
         {"a table that cannot be read before the end of the JSON",
-         documentWith({{"database", head}, {"notes", "[]"}, {"schemaVersion", "1"},
-                             {"tables", tablesOf({brokenTable})}}).chopped(1),
+         documentWith(
+             {{"database", head}, {"notes", "[]"}, {"schemaVersion", "1"}, {"tables", tablesOf({brokenTable})}})
+             .chopped(1),
          std::nullopt, nullptr},
         {"a table that cannot be read in a document of another version",
-         documentWith({{"database", head}, {"notes", "[]"}, {"schemaVersion", "2"},
-                             {"tables", tablesOf({brokenTable})}}),
+         documentWith(
+             {{"database", head}, {"notes", "[]"}, {"schemaVersion", "2"}, {"tables", tablesOf({brokenTable})}}),
          QStringList{}, "schemaVersion: version 2; this program reads version 1"},
         {"a table that cannot be read in a document with a member too many",
-         documentWith({{"database", head}, {"extra", "1"}, {"notes", "[]"}, {"schemaVersion", "1"},
-                             {"tables", tablesOf({brokenTable})}}),
+         documentWith({{"database", head},
+                       {"extra", "1"},
+                       {"notes", "[]"},
+                       {"schemaVersion", "1"},
+                       {"tables", tablesOf({brokenTable})}}),
          QStringList{}, "unknown member \"extra\""},
         {"a table that cannot be read, then notes that are wrong",
-         documentWith({{"database", head}, {"notes", "[1]"}, {"schemaVersion", "1"},
-                             {"tables", tablesOf({tables[0], brokenTable})}}),
+         documentWith({{"database", head},
+                       {"notes", "[1]"},
+                       {"schemaVersion", "1"},
+                       {"tables", tablesOf({tables[0], brokenTable})}}),
          QStringList{}, "tables[1]: the member \"keyed\" is missing"},
     };
     for (const auto& test : cases) {

@@ -1,16 +1,14 @@
 // tessarune-dump --diff: each kind of change between two fixture databases,
 // the same whether a side is a folder or its saved JSON, a database the same
 // as itself, JSON valid against its schema, and the exit codes of diff.
+#include "report/DiffChanges.h"
+#include "report/DiffReport.h"
+#include "report/ReportOutput.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/JsonDocuments.h"
 #include "tests/support/SchemaValidation.h"
 #include "tests/support/TestDatabase.h"
-
-#include "report/DiffChanges.h"
-#include "report/DiffReport.h"
-#include "report/ReportOutput.h"
-
 #include "tests/writer/RecordEncoding.h"
 
 #include <QFile>
@@ -109,7 +107,9 @@ struct DiffCase {
     QStringList options = {};
 };
 
-void nothing(std::vector<TableContents>&) {}
+void nothing(std::vector<TableContents>&)
+{
+}
 
 } // namespace
 
@@ -221,8 +221,8 @@ TEST(DiffTool, EachKindOfChangeGivesExactlyItsLinesFromFoldersAndSavedStructures
              named(t, "ORDERS.DB").indexes = {{"ByAmount", {3}}};
          },
          [](std::vector<TableContents>& t) {
-             named(t, "CUSTOMER.DB").indexes
-                 = {{"BYCITY", {3, 2}, IndexBits::CaseInsensitive}, {"ByPhone", {4}, IndexBits::Unique}};
+             named(t, "CUSTOMER.DB").indexes = {{"BYCITY", {3, 2}, IndexBits::CaseInsensitive},
+                                                {"ByPhone", {4}, IndexBits::Unique}};
              named(t, "ORDERS.DB").indexes = {{"ByAmount", {3}, IndexBits::Descending}};
          },
          {"CUSTOMER.DB: index-removed: Name: (Name) []", "CUSTOMER.DB: index-renamed: ByCity -> BYCITY",
@@ -356,8 +356,8 @@ TEST(DiffTool, TwoCorpusDatabasesWithATableOfOneNameDifferAsTheirFilesSay)
 {
     REQUIRE_CORPUS();
     QTemporaryDir work;
-    const DumpRun run
-        = runDumpWith({QStringLiteral("--diff"), corpusFolder("pdx_areas"), corpusFolder("pdx_db")}, work.path());
+    const DumpRun run = runDumpWith({QStringLiteral("--diff"), corpusFolder("pdx_areas"), corpusFolder("pdx_db")},
+                                    work.path());
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     // AREACODE.DB is a level-3.0 table of six unkeyed fields ("1" A3, "AC"
     // A3, Country A20, State A21, "St" A4, "Desc" A55) in pdx_areas, and a
@@ -390,14 +390,15 @@ TEST(DiffTool, AStructureSavedWithTableMatchesTheWholeFolder)
         writeTable(folder, table);
     for (const char* table : {"ORDERS", "CUSTOMER"}) {
         const QString saved = work.filePath(QString::fromLatin1(table) + QStringLiteral(".json"));
-        const DumpRun json = runDumpWith(
-            {QStringLiteral("--format=json"), QStringLiteral("--table=") + QLatin1String(table), QStringLiteral("-o"),
-             saved, folder},
-            config);
+        const DumpRun json = runDumpWith({QStringLiteral("--format=json"),
+                                          QStringLiteral("--table=") + QLatin1String(table), QStringLiteral("-o"),
+                                          saved, folder},
+                                         config);
         ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
         for (const QStringList& sides : {QStringList{saved, folder}, QStringList{folder, saved}}) {
             const DumpRun run = runDumpWith(
-                QStringList{QStringLiteral("--diff"), QStringLiteral("--table=") + QLatin1String(table)} + sides, config);
+                QStringList{QStringLiteral("--diff"), QStringLiteral("--table=") + QLatin1String(table)} + sides,
+                config);
             EXPECT_EQ(run.exitCode, 0) << table << ": " << run.text().toStdString() << run.err.toStdString();
             EXPECT_EQ(run.text(), QString()) << table;
         }
@@ -439,8 +440,8 @@ TEST(DiffTool, TroubleIsExitCodeTwo)
         EXPECT_TRUE(run.out.isEmpty()) << run.text().toStdString();
     }
     // A table that cannot be read matters only when it is compared.
-    const DumpRun other
-        = runDumpWith({QStringLiteral("--diff"), QStringLiteral("--table=CUSTOMER"), folder, unreadable}, config);
+    const DumpRun other = runDumpWith(
+        {QStringLiteral("--diff"), QStringLiteral("--table=CUSTOMER"), folder, unreadable}, config);
     EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
 }
 
@@ -451,8 +452,8 @@ TEST(DiffTool, TheManualListsEveryKindOfChange)
     const QString text = QString::fromUtf8(manual.readAll());
     const QJsonArray schemaKinds
         = schemaDocument(kSchema)[QStringLiteral("properties")][QStringLiteral("changes")][QStringLiteral("items")]
-                                   [QStringLiteral("properties")][QStringLiteral("change")][QStringLiteral("enum")]
-                                       .toArray();
+                                 [QStringLiteral("properties")][QStringLiteral("change")][QStringLiteral("enum")]
+                                     .toArray();
     QStringList names, inSchema;
     for (const ChangeKind& kind : changeKinds()) {
         names << kind.name;
@@ -467,10 +468,10 @@ TEST(DiffTool, TheManualListsEveryKindOfChange)
 TEST(DiffTool, TheJsonReportIsWhatQtWritesOfItForNamesOfEveryKind)
 {
     const QString hostile = QStringLiteral("a\n\"\\/\x7f") + QChar(0x202E) + QChar(0xD800) + QStringLiteral("\u00e9");
-    const std::vector<Change> changes = {{hostile, QStringLiteral("field-renamed"), {}, hostile, hostile},
-                                         {QStringLiteral("T.DB"), QStringLiteral("table-added"), {}, {}, {}},
-                                         {hostile, QStringLiteral("field-resized"), hostile,
-                                          QStringLiteral("A10"), {}}};
+    const std::vector<Change> changes = {
+        {hostile, QStringLiteral("field-renamed"), {}, hostile, hostile},
+        {QStringLiteral("T.DB"), QStringLiteral("table-added"), {}, {}, {}},
+        {hostile, QStringLiteral("field-resized"), hostile, QStringLiteral("A10"), {}}};
     for (const std::vector<Change>& list : {std::vector<Change>{}, changes}) {
         QTemporaryDir work;
         const QString path = work.filePath(QStringLiteral("diff.json"));

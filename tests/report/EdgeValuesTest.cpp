@@ -2,7 +2,6 @@
 // what the formats hold: never written into JSON or SQL as something else.
 #include "tests/support/DumpProcess.h"
 #include "tests/support/TestDatabase.h"
-
 #include "tests/writer/RecordEncoding.h"
 
 #include <QJsonArray>
@@ -67,10 +66,11 @@ TEST(EdgeValues, AValidityFileWhoseFooterDisagreesWithTheTableIsOutOfDate)
         EXPECT_EQ(read.validity.problem, QString::fromUtf8(c.problem));
 
         const DumpRun check = runDumpWith({QStringLiteral("--check"), db.path()}, config.path());
-        EXPECT_TRUE(check.text().contains(QStringLiteral("T.DB: validity-out-of-step: T.VAL: ") + QString::fromUtf8(c.problem)))
+        EXPECT_TRUE(
+            check.text().contains(QStringLiteral("T.DB: validity-out-of-step: T.VAL: ") + QString::fromUtf8(c.problem)))
             << check.text().toStdString();
-        const DumpRun sql = runDumpWith({QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()},
-                                        config.path());
+        const DumpRun sql = runDumpWith(
+            {QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()}, config.path());
         EXPECT_FALSE(sql.text().contains(QStringLiteral("CHECK"))) << sql.text().toStdString();
         EXPECT_TRUE(checksOf(firstTable(runDumpWith({QStringLiteral("--format=json"), db.path()}, config.path())), 1)
                         .isEmpty());
@@ -99,7 +99,9 @@ TEST(EdgeValues, AnAutoincrementCounterAtItsLastValueIsNotWrappedToZero)
     // A saved document with it reads back: the database and it are the same.
     QTemporaryDir scratch;
     const QString saved = scratch.filePath(QStringLiteral("t.json"));
-    EXPECT_EQ(runDumpWith({QStringLiteral("--format=json"), QStringLiteral("-o"), saved, db.path()}, config.path()).exitCode, 0);
+    EXPECT_EQ(
+        runDumpWith({QStringLiteral("--format=json"), QStringLiteral("-o"), saved, db.path()}, config.path()).exitCode,
+        0);
     const DumpRun diff = runDumpWith({QStringLiteral("--diff"), saved, db.path()}, config.path());
     EXPECT_EQ(diff.exitCode, 0) << diff.err.toStdString() << diff.text().toStdString();
 }
@@ -116,9 +118,9 @@ TEST(EdgeValues, ValuesAtTheEdgesAreWrittenRightOrLeftOutWithANote)
     farDate.defaultValue = encodeDate(QDate(10000, 1, 1));
     ValidityCheck notANumber{3, false};
     notANumber.defaultValue = QByteArray::fromHex("fff8000000000000"); // a positive quiet NaN, stored
-    const TableContents table = checked({{"Rate", Type::Bcd, 32}, {"Qty", Type::Long, 4}, {"Due", Type::Date, 4},
-                                 {"Ratio", Type::Number, 8}},
-                                {half, reversed, farDate, notANumber});
+    const TableContents table = checked(
+        {{"Rate", Type::Bcd, 32}, {"Qty", Type::Long, 4}, {"Due", Type::Date, 4}, {"Ratio", Type::Number, 8}},
+        {half, reversed, farDate, notANumber});
     TestDatabase db({table});
     QTemporaryDir config;
 
@@ -129,15 +131,16 @@ TEST(EdgeValues, ValuesAtTheEdgesAreWrittenRightOrLeftOutWithANote)
     EXPECT_EQ(checksOf(read, 2)[QStringLiteral("default")].toString(), QStringLiteral("+10000-01-01"));
     EXPECT_TRUE(checksOf(read, 3)[QStringLiteral("default")][QStringLiteral("undecoded")].isString());
 
-    const DumpRun postgresql = runDumpWith({QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()},
-                                           config.path());
+    const DumpRun postgresql = runDumpWith(
+        {QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()}, config.path());
     const QString script = postgresql.text();
     EXPECT_TRUE(script.contains(QStringLiteral("\"Rate\" NUMERIC(32, 32) DEFAULT 0.50000000000000000000000000000000 "
                                                "CHECK (\"Rate\" <= 0.75000000000000000000000000000000)")))
         << script.toStdString();
     EXPECT_TRUE(script.contains(QStringLiteral("-- the minimum of \"Qty\" lies above its maximum")));
     EXPECT_TRUE(script.contains(QStringLiteral("\"Qty\" INTEGER,")));
-    EXPECT_TRUE(script.contains(QStringLiteral("-- the default of \"Due\" is left out: the date lies outside the years 1 to 9999")));
+    EXPECT_TRUE(script.contains(
+        QStringLiteral("-- the default of \"Due\" is left out: the date lies outside the years 1 to 9999")));
     EXPECT_TRUE(script.contains(QStringLiteral("-- the default of \"Ratio\" is left out: the stored bytes")));
 
     const DumpRun check = runDumpWith({QStringLiteral("--check"), db.path()}, config.path());
@@ -148,7 +151,9 @@ TEST(EdgeValues, ValuesAtTheEdgesAreWrittenRightOrLeftOutWithANote)
     // The saved document reads back as the database it was written from.
     QTemporaryDir scratch;
     const QString saved = scratch.filePath(QStringLiteral("t.json"));
-    EXPECT_EQ(runDumpWith({QStringLiteral("--format=json"), QStringLiteral("-o"), saved, db.path()}, config.path()).exitCode, 0);
+    EXPECT_EQ(
+        runDumpWith({QStringLiteral("--format=json"), QStringLiteral("-o"), saved, db.path()}, config.path()).exitCode,
+        0);
     const DumpRun diff = runDumpWith({QStringLiteral("--diff"), saved, db.path()}, config.path());
     EXPECT_EQ(diff.exitCode, 0) << diff.err.toStdString() << diff.text().toStdString();
 }
@@ -158,9 +163,10 @@ TEST(EdgeValues, AFieldWithAnEmptyNameKeepsThePrimaryKey)
     TestDatabase db({makeTable(QStringLiteral("T.DB"), {{"", Type::Long, 4}, {"Name", Type::Alpha, 10}}, 1)});
     QTemporaryDir config;
     const DumpRun sqlite = runDumpWith({QStringLiteral("--format=sql"), db.path()}, config.path());
-    EXPECT_TRUE(sqlite.text().contains(QStringLiteral("CONSTRAINT \"T_pkey\" PRIMARY KEY (\"\")"))) << sqlite.text().toStdString();
-    const DumpRun postgresql = runDumpWith({QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()},
-                                           config.path());
+    EXPECT_TRUE(sqlite.text().contains(QStringLiteral("CONSTRAINT \"T_pkey\" PRIMARY KEY (\"\")")))
+        << sqlite.text().toStdString();
+    const DumpRun postgresql = runDumpWith(
+        {QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()}, config.path());
     EXPECT_TRUE(postgresql.text().contains(QStringLiteral("CONSTRAINT \"T_pkey\" PRIMARY KEY (\"unnamed\")")))
         << postgresql.text().toStdString();
 }
@@ -179,5 +185,6 @@ TEST(EdgeValues, AJsonNumberBeyondSixtyFourBitsIsOutsideItsRangeNotCast)
     file.close();
     const DumpRun diff = runDumpWith({QStringLiteral("--diff"), saved, db.path()}, config.path());
     EXPECT_EQ(diff.exitCode, 2);
-    EXPECT_TRUE(diff.err.contains(QStringLiteral("10000000000000000000 is outside 0 to 4294967295"))) << diff.err.toStdString();
+    EXPECT_TRUE(diff.err.contains(QStringLiteral("10000000000000000000 is outside 0 to 4294967295")))
+        << diff.err.toStdString();
 }

@@ -1,7 +1,6 @@
 // How every report prints a name: control characters in a visible form.
-#include "tests/support/QtPrinters.h"
-
 #include "report/Escaping.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -36,7 +35,13 @@ TEST(Escaping, EscapedNamesHoldNoControlCharacterAndStayDistinct)
 {
     // Two names that differ stay different once printed: the backslash
     // itself is escaped, so "\n" the text and a newline cannot meet.
-    const QString names[] = {"a\nb", "a\\nb", "a\\\nb", "a\\\\nb", "a\x1b" "b", "a\\x1bb"};
+    const QString names[] = {"a\nb",
+                             "a\\nb",
+                             "a\\\nb",
+                             "a\\\\nb",
+                             "a\x1b"
+                             "b",
+                             "a\\x1bb"};
     QSet<QString> printed;
     for (const QString& name : names) {
         const QString escaped = escapeControlCharacters(name);
@@ -59,7 +64,8 @@ TEST(Escaping, FormatCharactersAndLoneSurrogatesAreShownByTheirNumber)
         {QString::fromUcs4(U"tag\U000E0041"), "tag\\U000e0041"},
         {QString(QChar(0xD800)) + QStringLiteral("x"), "\\ud800x"},
         {QString::fromUcs4(U"\U0001F600 emoji"), QString::fromUcs4(U"\U0001F600 emoji")},
-        {QString::fromUtf8("Ünïcödé \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"), QString::fromUtf8("Ünïcödé \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d")},
+        {QString::fromUtf8("Ünïcödé \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"),
+         QString::fromUtf8("Ünïcödé \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d")},
     };
     for (const auto& [name, printed] : cases)
         EXPECT_EQ(escapeControlCharacters(name), printed) << name.toStdString();
@@ -68,13 +74,8 @@ TEST(Escaping, FormatCharactersAndLoneSurrogatesAreShownByTheirNumber)
 TEST(Escaping, LinePartsHideTheSeparatorsOfCheckAndDiffLines)
 {
     const std::pair<QString, QString> cases[] = {
-        {"ORDERS.DB", "ORDERS.DB"},
-        {"a: b", "a\\x3a b"},
-        {"a:b", "a:b"},
-        {"x -> y", "x -\\x3e y"},
-        {"x ->", "x -\\x3e"},
-        {"x\n: y", "x\\n\\x3a y"},
-        {"\\x3a ", "\\\\x3a "},
+        {"ORDERS.DB", "ORDERS.DB"}, {"a: b", "a\\x3a b"},      {"a:b", "a:b"},         {"x -> y", "x -\\x3e y"},
+        {"x ->", "x -\\x3e"},       {"x\n: y", "x\\n\\x3a y"}, {"\\x3a ", "\\\\x3a "},
     };
     for (const auto& [text, printed] : cases)
         EXPECT_EQ(escapeLinePart(text), printed) << text.toStdString();

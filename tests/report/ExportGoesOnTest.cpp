@@ -5,9 +5,9 @@
 #include "tests/support/SqliteDatabase.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,9 +23,10 @@ protected:
     FolderWithBadFiles()
     {
         TableContents stale = makeTable(QStringLiteral("Stale.DB"),
-                                {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}, {"Qty", Type::Long, 4}}, 1);
+                                        {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}, {"Qty", Type::Long, 4}}, 1);
         stale.indexes = {{{}, {2}, 0, true}, {"ByQty", {3}, 0, true}};
-        TableContents other = makeTable(QStringLiteral("Other.DB"), {{"Id", Type::Long, 4}, {"Code", Type::Short, 2}}, 1);
+        TableContents other = makeTable(QStringLiteral("Other.DB"), {{"Id", Type::Long, 4}, {"Code", Type::Short, 2}},
+                                        1);
         other.indexes = {{{}, {2}, 0, true}};
         database.add(stale);
         database.add(makeTable(QStringLiteral("Good.DB"), {{"Id", Type::Long, 4}, {"Text", Type::Alpha, 8}}, 1));
@@ -35,7 +36,10 @@ protected:
         database.writeFile(QStringLiteral("Empty.DB"), {});
     }
 
-    DumpRun dump(const QStringList& arguments) const { return runDumpWith(arguments + QStringList{database.path()}, config.path()); }
+    DumpRun dump(const QStringList& arguments) const
+    {
+        return runDumpWith(arguments + QStringList{database.path()}, config.path());
+    }
 
     TestDatabase database;
     QTemporaryDir config;
@@ -73,9 +77,11 @@ TEST_F(FolderWithBadFiles, JsonWritesEveryOtherTableAndNamesWhatIsLeftOut)
               (QStringList{QStringLiteral("<Primary Index>"), QStringLiteral("ByQty")}));
     const QStringList notes = document[QStringLiteral("notes")].toVariant().toStringList();
     ASSERT_EQ(notes.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(notes[0].startsWith(QStringLiteral("Stale.DB: index file Stale.X02 is left out (out of step with the table): ")))
+    EXPECT_TRUE(notes[0].startsWith(
+        QStringLiteral("Stale.DB: index file Stale.X02 is left out (out of step with the table): ")))
         << notes[0].toStdString();
-    EXPECT_TRUE(notes[1].startsWith(QStringLiteral("Empty.DB is left out, it cannot be read: "))) << notes[1].toStdString();
+    EXPECT_TRUE(notes[1].startsWith(QStringLiteral("Empty.DB is left out, it cannot be read: ")))
+        << notes[1].toStdString();
     // Standard error says the same.
     EXPECT_EQ(run.err, notes.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
@@ -118,7 +124,8 @@ TEST_F(FolderWithBadFiles, TheCopyCopiesEveryOtherTableAndSaysWhatIsLeftOutAsThe
             ASSERT_TRUE(QFile::remove(database.path() + QStringLiteral("/Empty.DB")));
         }
         const DumpRun script = dump({QStringLiteral("--format=sql")});
-        const QString file = config.filePath(unreadableTable ? QStringLiteral("with.sqlite") : QStringLiteral("without.sqlite"));
+        const QString file = config.filePath(unreadableTable ? QStringLiteral("with.sqlite")
+                                                             : QStringLiteral("without.sqlite"));
         const QString schema = unreadableTable ? QStringLiteral("with") : QStringLiteral("without");
         for (const QString& target : {file, server.connectionString()}) {
             SCOPED_TRACE(target.toStdString());
@@ -128,11 +135,14 @@ TEST_F(FolderWithBadFiles, TheCopyCopiesEveryOtherTableAndSaysWhatIsLeftOutAsThe
             const DumpRun run = runCopyWith(arguments, config.path());
             EXPECT_EQ(run.exitCode, script.exitCode) << run.err.toStdString();
             // The note the export gives, word for word.
-            const QString note = script.err.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("tessarune-dump: "), -1);
-            ASSERT_TRUE(note.startsWith(QStringLiteral("Stale.DB: index file Stale.X02 is left out (out of step with the table): ")))
+            const QString note
+                = script.err.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("tessarune-dump: "), -1);
+            ASSERT_TRUE(note.startsWith(
+                QStringLiteral("Stale.DB: index file Stale.X02 is left out (out of step with the table): ")))
                 << note.toStdString();
             EXPECT_TRUE(run.err.contains(QStringLiteral("tessarune-copy: ") + note)) << run.err.toStdString();
-            EXPECT_EQ(run.err.contains(QStringLiteral("Empty.DB: not copied: ")), unreadableTable) << run.err.toStdString();
+            EXPECT_EQ(run.err.contains(QStringLiteral("Empty.DB: not copied: ")), unreadableTable)
+                << run.err.toStdString();
             EXPECT_TRUE(run.text().contains(unreadableTable ? QStringLiteral("2 of 3 tables copied")
                                                             : QStringLiteral("2 of 2 tables copied")))
                 << run.text().toStdString();
@@ -148,8 +158,8 @@ TEST_F(FolderWithBadFiles, TheCopyCopiesEveryOtherTableAndSaysWhatIsLeftOutAsThe
         ASSERT_EQ(indexes.size(), 1u);
         EXPECT_EQ(indexes[0][0].toString(), QStringLiteral("Stale_ByQty"));
         const PostgresServer::Run listed = server.psql(
-            "SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes WHERE schemaname = '" + schema.toUtf8()
-                + "' AND tablename = 'Stale'",
+            "SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes WHERE schemaname = '"
+                + schema.toUtf8() + "' AND tablename = 'Stale'",
             {QStringLiteral("-At")});
         EXPECT_EQ(listed.out.trimmed(), QByteArray("Stale_ByQty,Stale_pkey")) << listed.err.toStdString();
     }
@@ -169,7 +179,8 @@ TEST(FolderWithForeignFiles, TheCopyNamesEveryFileItLeavesOutAsTheExportsDo)
     const QStringList notes = script.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(notes.size(), 2) << script.err.toStdString();
     for (QString note : notes)
-        EXPECT_TRUE(copy.err.contains(note.replace(QStringLiteral("tessarune-dump: "), QStringLiteral("tessarune-copy: "))))
+        EXPECT_TRUE(
+            copy.err.contains(note.replace(QStringLiteral("tessarune-dump: "), QStringLiteral("tessarune-copy: "))))
             << copy.err.toStdString();
     EXPECT_TRUE(copy.text().contains(QStringLiteral("1 of 1 tables copied"))) << copy.text().toStdString();
 }

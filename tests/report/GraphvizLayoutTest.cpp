@@ -5,7 +5,6 @@
 
 #include <QProcess>
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {
@@ -16,18 +15,21 @@ namespace {
 // the drawing.
 QByteArray source(int tables)
 {
-    QByteArray dot = "digraph g" + QByteArray::number(tables) + " {\n"
-        "  graph [rankdir=LR, fontname=\"DejaVu Sans\", id=\"diagram-" + QByteArray::number(tables) + "\"];\n"
-        "  node [shape=plain, fontname=\"DejaVu Sans\", fontsize=10];\n"
-        "  edge [fontname=\"DejaVu Sans\", fontsize=8];\n";
+    QByteArray dot = "digraph g" + QByteArray::number(tables)
+        + " {\n"
+          "  graph [rankdir=LR, fontname=\"DejaVu Sans\", id=\"diagram-"
+        + QByteArray::number(tables)
+        + "\"];\n"
+          "  node [shape=plain, fontname=\"DejaVu Sans\", fontsize=10];\n"
+          "  edge [fontname=\"DejaVu Sans\", fontsize=8];\n";
     for (int t = 0; t < tables; ++t) {
         const QByteArray name = t % 3 ? "T" + QByteArray::number(t) : "Id";
         dot += "  t" + QByteArray::number(t) + " [label=<<TABLE BORDER=\"1\" CELLBORDER=\"0\"><TR><TD><B>" + name
             + "</B></TD></TR><TR><TD ALIGN=\"LEFT\">Id</TD></TR></TABLE>>];\n";
     }
     for (int t = 1; t < tables; ++t) {
-        dot += "  t" + QByteArray::number(t) + " -> t0 [label=<Id<BR/>Id &#8594; Id>"
-            + (t % 2 ? ", fontsize=10" : "") + "];\n";
+        dot += "  t" + QByteArray::number(t) + " -> t0 [label=<Id<BR/>Id &#8594; Id>" + (t % 2 ? ", fontsize=10" : "")
+            + "];\n";
     }
     return dot + "}\n";
 }

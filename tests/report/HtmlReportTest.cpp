@@ -1,15 +1,14 @@
 // The data dictionary as a browser shows it: Debian's headless Chromium opens
 // the page with the network cut off; the diagram is Graphviz's own drawing.
+#include "catalogue/DatabaseModel.h"
+#include "catalogue/TableLinks.h"
+#include "engine/Session.h"
+#include "report/Escaping.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/HeadlessBrowser.h"
 #include "tests/support/HtmlTokens.h"
 #include "tests/support/TestDatabase.h"
-
-#include "catalogue/DatabaseModel.h"
-#include "catalogue/TableLinks.h"
-#include "engine/Session.h"
-#include "report/Escaping.h"
 #include "tests/writer/RecordEncoding.h"
 
 #include <QFile>
@@ -32,13 +31,20 @@ struct ShopNames {
     QByteArray rule, noteField, noteIndex;
 };
 
-const ShopNames kPlainNames{QStringLiteral("CUSTOMERplain.DB"), QStringLiteral("ORDERSplain.DB"),
-                            QStringLiteral("STATESplain.DB"), QStringLiteral("NOTESplain.DB"),
-                            "fkplain", "Zplain", "Iplain"};
+const ShopNames kPlainNames{QStringLiteral("CUSTOMERplain.DB"),
+                            QStringLiteral("ORDERSplain.DB"),
+                            QStringLiteral("STATESplain.DB"),
+                            QStringLiteral("NOTESplain.DB"),
+                            "fkplain",
+                            "Zplain",
+                            "Iplain"};
 const ShopNames kHostileNames{QStringLiteral("CUSTOMER<img src=x onerror=alert(1)>.DB"),
-                              QStringLiteral("ORDERS\"'&amp;&<b>.DB"), QStringLiteral("STATES\x1b[1m\t.DB"),
+                              QStringLiteral("ORDERS\"'&amp;&<b>.DB"),
+                              QStringLiteral("STATES\x1b[1m\t.DB"),
                               QStringLiteral("NOTES<script>alert(1)<\\script>.DB"),
-                              "fk</td><i>&\"\x01", "Z<script>x</script>&\"'", "I</section><b>&'"};
+                              "fk</td><i>&\"\x01",
+                              "Z<script>x</script>&\"'",
+                              "I</section><b>&'"};
 
 // Orders refer to their customer (a rule both files record) and look their
 // state up; the customer also records a rule of an archive the folder does
@@ -46,10 +52,12 @@ const ShopNames kHostileNames{QStringLiteral("CUSTOMER<img src=x onerror=alert(1
 // in two tables.
 std::vector<TableContents> shop(const ShopNames& names)
 {
-    TableContents customer = makeTable(names.customer, {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 30}, {"State", Type::Alpha, 2}}, 1);
+    TableContents customer = makeTable(
+        names.customer, {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 30}, {"State", Type::Alpha, 2}}, 1);
     customer.details = {{names.rule, names.orders.toUtf8(), {2}, "CustId"}, {"fk_archive", "ARCHIVE.DB", {1}, {}}};
     customer.writeValidity = true;
-    TableContents orders = makeTable(names.orders, {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"State", Type::Alpha, 2}}, 1);
+    TableContents orders = makeTable(names.orders,
+                                     {{"Id", Type::Long, 4}, {"CustId", Type::Long, 4}, {"State", Type::Alpha, 2}}, 1);
     orders.indexes = {{"", {2}}};
     orders.masters = {{names.rule, names.customer.toUtf8(), {2}, {1}, "CustId", true}};
     orders.validity = {{.field = 2, .required = false, .lookupTable = names.states.toUtf8()}};
@@ -71,8 +79,9 @@ struct WrittenPage {
 WrittenPage writePage(const QString& database, const QTemporaryDir& work, const QString& name)
 {
     const QString file = work.filePath(name);
-    return {file, runDumpWith({QStringLiteral("--format=html"), QStringLiteral("-o"), file, database},
-                              work.filePath(QStringLiteral("config")))};
+    return {file,
+            runDumpWith({QStringLiteral("--format=html"), QStringLiteral("-o"), file, database},
+                        work.filePath(QStringLiteral("config")))};
 }
 
 QByteArray fileBytes(const QString& path)
@@ -157,7 +166,8 @@ void expectOnlyAddressesWithin(const std::vector<HtmlToken>& tokens)
             const QString name = QLatin1String(attribute);
             if (token.attributes.contains(name)) {
                 EXPECT_TRUE(token.attributes.value(name).startsWith(QLatin1Char('#')))
-                    << token.name.toStdString() << " " << attribute << "=" << token.attributes.value(name).toStdString();
+                    << token.name.toStdString() << " " << attribute << "="
+                    << token.attributes.value(name).toStdString();
             }
         }
     }
@@ -253,7 +263,8 @@ TEST(HtmlReport, AGroupOfManyTablesIsDrawnInPartsWithEachLinkOnce)
     // 160 tables that look STATES up: one group of 161 tables, in two parts.
     std::vector<TableContents> tables{makeTable(QStringLiteral("STATES.DB"), {{"Code", Type::Alpha, 2}}, 1)};
     for (int i = 0; i < 160; ++i) {
-        TableContents looking = makeTable(QStringLiteral("T%1.DB").arg(i, 3, 10, QLatin1Char('0')), {{"State", Type::Alpha, 2}});
+        TableContents looking = makeTable(QStringLiteral("T%1.DB").arg(i, 3, 10, QLatin1Char('0')),
+                                          {{"State", Type::Alpha, 2}});
         looking.validity = {{.field = 0, .required = false, .lookupTable = "STATES.DB"}};
         looking.writeValidity = true;
         tables.push_back(looking);
@@ -319,7 +330,8 @@ TEST(HtmlReport, HostileNamesStayTextAndLeaveTheStructureAsItIs)
     EXPECT_EQ(countOf(hostileDom, QStringLiteral("script")), 1);
     EXPECT_EQ(sectionHeadings(hostileDom), visibleNames(kHostileNames));
     const QStringList cells = textsOf(hostileDom, QStringLiteral("td"));
-    EXPECT_TRUE(cells.contains(QString::fromUtf8(kHostileNames.noteField))) << cells.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(cells.contains(QString::fromUtf8(kHostileNames.noteField)))
+        << cells.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(cells.contains(QString::fromUtf8(kHostileNames.noteIndex)));
     EXPECT_TRUE(cells.contains(escapeControlCharacters(QString::fromUtf8(kHostileNames.rule))));
     // The drawing shows the names as they are too.
@@ -337,9 +349,11 @@ TEST(HtmlReport, HostileNamesStayTextAndLeaveTheStructureAsItIs)
 
 TEST(HtmlReport, WholeNumbersShowInFull)
 {
-    TableContents numbers = makeTable(QStringLiteral("NUMBERS.DB"), {{"Count", Type::Long, 4}, {"Share", Type::Number, 8}});
-    numbers.validity = {{.field = 0, .required = false, .minimum = encodeLong(100000), .maximum = encodeLong(1000000)},
-                        {.field = 1, .required = false, .minimum = encodeNumber(200000), .maximum = encodeNumber(0.25)}};
+    TableContents numbers = makeTable(QStringLiteral("NUMBERS.DB"),
+                                      {{"Count", Type::Long, 4}, {"Share", Type::Number, 8}});
+    numbers.validity = {
+        {.field = 0, .required = false, .minimum = encodeLong(100000), .maximum = encodeLong(1000000)},
+        {.field = 1, .required = false, .minimum = encodeNumber(200000), .maximum = encodeNumber(0.25)}};
     numbers.writeValidity = true;
     const TestDatabase database({numbers});
     const QTemporaryDir work;
@@ -359,7 +373,8 @@ TEST(DotReport, GraphvizDrawsHostileNamesAsTheirLabels)
 {
     const TestDatabase database(shop(kHostileNames));
     const QTemporaryDir work;
-    const DumpRun dot = runDumpWith({QStringLiteral("--format=dot"), database.path()}, work.filePath(QStringLiteral("config")));
+    const DumpRun dot = runDumpWith({QStringLiteral("--format=dot"), database.path()},
+                                    work.filePath(QStringLiteral("config")));
     ASSERT_EQ(dot.exitCode, 0) << dot.err.toStdString();
     QProcess graphviz;
     graphviz.start(QStringLiteral("dot"), {QStringLiteral("-Tsvg")});
@@ -425,7 +440,8 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
         headings.sort();
         names.sort();
         EXPECT_EQ(headings, names) << folder;
-        EXPECT_EQ(countOf(dom, QStringLiteral("g"), QStringLiteral("class"), QStringLiteral("edge integrity")), integrity)
+        EXPECT_EQ(countOf(dom, QStringLiteral("g"), QStringLiteral("class"), QStringLiteral("edge integrity")),
+                  integrity)
             << folder;
         EXPECT_EQ(countOf(dom, QStringLiteral("g"), QStringLiteral("class"), QStringLiteral("edge lookup")), lookups)
             << folder;
@@ -443,11 +459,14 @@ TEST(HtmlReport, ErrorsWriteNoPage)
         int exitCode;
         QString message;
     } cases[] = {
-        {{QStringLiteral("--format=html"), QStringLiteral("-o"), page, work.filePath(QStringLiteral("absent"))}, 1,
+        {{QStringLiteral("--format=html"), QStringLiteral("-o"), page, work.filePath(QStringLiteral("absent"))},
+         1,
          QStringLiteral("it does not exist")},
         {{QStringLiteral("--format=html"), QStringLiteral("--dialect=sqlite"), QStringLiteral("-o"), page, work.path()},
-         2, QStringLiteral("--dialect goes with --format=sql only")},
-        {{QStringLiteral("--check"), QStringLiteral("--format=dot"), work.path()}, 2,
+         2,
+         QStringLiteral("--dialect goes with --format=sql only")},
+        {{QStringLiteral("--check"), QStringLiteral("--format=dot"), work.path()},
+         2,
          QStringLiteral("--check and --diff write --format=text or --format=json")},
     };
     for (const auto& test : cases) {
@@ -463,7 +482,8 @@ TEST(DotReport, TablesWithoutLinksGiveAnEmptyGraph)
 {
     const TestDatabase database({makeTable(QStringLiteral("ALONE.DB"), {{"A", Type::Alpha, 1}})});
     const QTemporaryDir work;
-    const DumpRun dot = runDumpWith({QStringLiteral("--format=dot"), database.path()}, work.filePath(QStringLiteral("config")));
+    const DumpRun dot = runDumpWith({QStringLiteral("--format=dot"), database.path()},
+                                    work.filePath(QStringLiteral("config")));
     ASSERT_EQ(dot.exitCode, 0) << dot.err.toStdString();
     EXPECT_TRUE(dot.text().startsWith(QLatin1String("digraph tables {"))) << dot.text().toStdString();
     EXPECT_FALSE(dot.text().contains(QLatin1String("ALONE"))) << dot.text().toStdString();

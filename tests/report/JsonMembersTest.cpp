@@ -1,10 +1,9 @@
 // The schemas in docs/ name the members the writers write and the reader of
 // saved structures reads (report/JsonMembers.h), and the names of the values
 // the documents hold (report/JsonValues.h).
-#include "tests/support/SchemaValidation.h"
-
 #include "report/JsonMembers.h"
 #include "report/JsonValues.h"
+#include "tests/support/SchemaValidation.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -66,8 +65,10 @@ TEST(JsonMembers, TheSchemasNameEachObjectsMembers)
         {"tessarune-diff.schema.json", {"properties", "changes", "items"}, namesOf(kChangeMembers)},
     };
     for (const auto& test : cases) {
-        const QJsonObject properties = at(schemaDocument(test.schema), test.path)[QStringLiteral("properties")].toObject();
-        EXPECT_EQ(sorted(properties.keys()), sorted(test.members)) << test.schema << " " << test.path.join('/').toStdString();
+        const QJsonObject properties
+            = at(schemaDocument(test.schema), test.path)[QStringLiteral("properties")].toObject();
+        EXPECT_EQ(sorted(properties.keys()), sorted(test.members))
+            << test.schema << " " << test.path.join('/').toStdString();
     }
     // A raw value is one object of either member.
     const QJsonArray values = at(schemaDocument("tessarune-dump.schema.json"), {"$defs", "value", "oneOf"}).toArray();
@@ -90,7 +91,8 @@ TEST(JsonMembers, TheSchemaNamesTheValuesAsTheDocumentsDo)
     EXPECT_EQ(listed({"$defs", "table", "properties", "codePageSource"}), kCodePageSourceNames.names());
     EXPECT_EQ(listed({"$defs", "referentialIntegrity", "properties", "references", "items", "properties", "onUpdate"}),
               kUpdateRuleNames.names());
-    EXPECT_EQ(at(schema, {"$defs", "referentialIntegrity", "properties", "references", "items", "properties",
-                          "onDelete", "const"}),
-              kUpdateRuleNames.text(UpdateRule::Prohibit));
+    EXPECT_EQ(
+        at(schema,
+           {"$defs", "referentialIntegrity", "properties", "references", "items", "properties", "onDelete", "const"}),
+        kUpdateRuleNames.text(UpdateRule::Prohibit));
 }

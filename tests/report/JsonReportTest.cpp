@@ -1,20 +1,18 @@
 // tessarune-dump --format=json: valid against the shipped schema on every
 // corpus database, the same bytes on every run, and the values the files hold.
+#include "engine/Session.h"
+#include "report/JsonReport.h"
+#include "report/JsonValues.h"
+#include "report/JsonWriter.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/JsonDocuments.h"
 #include "tests/support/SchemaValidation.h"
 #include "tests/support/TestDatabase.h"
 
-#include "report/JsonReport.h"
-#include "report/JsonValues.h"
-#include "report/JsonWriter.h"
-
-#include "engine/Session.h"
-
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -146,34 +144,41 @@ TEST(JsonReport, CorpusReferentialIntegrityNamesBothSides)
     ASSERT_EQ(joins.exitCode, 0) << joins.err.toStdString();
     const QJsonObject database = parsedObject(joins.out);
 
-    const QJsonArray fk1 = tableNamed(database, QStringLiteral("fk1.db"))[QStringLiteral("referentialIntegrity")]
-                               [QStringLiteral("references")].toArray();
+    const QJsonArray fk1
+        = tableNamed(database,
+                     QStringLiteral("fk1.db"))[QStringLiteral("referentialIntegrity")][QStringLiteral("references")]
+              .toArray();
     ASSERT_EQ(fk1.size(), 1);
-    EXPECT_EQ(fk1[0].toObject(), (QJsonObject{{"name", "reference"},
-                                              {"fields", QJsonArray{"FK"}},
-                                              {"masterTable", "primary.db"},
-                                              {"masterFields", QJsonArray{"ID"}},
-                                              {"masterFieldPositions", QJsonArray{1}},
-                                              {"index", "FK"},
-                                              {"onUpdate", "cascade"},
-                                              {"onDelete", "prohibit"}}));
+    EXPECT_EQ(fk1[0].toObject(),
+              (QJsonObject{{"name", "reference"},
+                           {"fields", QJsonArray{"FK"}},
+                           {"masterTable", "primary.db"},
+                           {"masterFields", QJsonArray{"ID"}},
+                           {"masterFieldPositions", QJsonArray{1}},
+                           {"index", "FK"},
+                           {"onUpdate", "cascade"},
+                           {"onDelete", "prohibit"}}));
     // fk4.val was written when the table's third field was named B, not B1:
     // its two-field reference to two.db is not in force.
     const QJsonObject fk4 = tableNamed(database, QStringLiteral("fk4.db"));
     EXPECT_EQ(fk4[QStringLiteral("validity")][QStringLiteral("status")], QStringLiteral("out-of-date"));
     EXPECT_TRUE(fk4[QStringLiteral("referentialIntegrity")][QStringLiteral("references")].toArray().isEmpty());
-    const QJsonArray fk2 = tableNamed(database, QStringLiteral("fk2.db"))[QStringLiteral("referentialIntegrity")]
-                               [QStringLiteral("references")].toArray();
+    const QJsonArray fk2
+        = tableNamed(database,
+                     QStringLiteral("fk2.db"))[QStringLiteral("referentialIntegrity")][QStringLiteral("references")]
+              .toArray();
     ASSERT_EQ(fk2.size(), 1);
     EXPECT_EQ(fk2[0][QStringLiteral("onUpdate")], QStringLiteral("prohibit"));
 
-    const QJsonObject primary =
-        tableNamed(database, QStringLiteral("primary.db"))[QStringLiteral("referentialIntegrity")].toObject();
+    const QJsonObject primary
+        = tableNamed(database, QStringLiteral("primary.db"))[QStringLiteral("referentialIntegrity")].toObject();
     QStringList dependents;
     for (const QJsonValue& link : primary[QStringLiteral("referencedBy")].toArray())
-        dependents << link[QStringLiteral("name")].toString() + QLatin1Char('/') + link[QStringLiteral("detailTable")].toString();
-    EXPECT_EQ(dependents, QStringList({"fk_multiple_primary/multiple.DB", "reference/fk2.DB", "reference/fk3.db",
-                                       "reference/fk1.DB", "fk2/multiple.DB"}));
+        dependents << link[QStringLiteral("name")].toString() + QLatin1Char('/')
+                + link[QStringLiteral("detailTable")].toString();
+    EXPECT_EQ(dependents,
+              QStringList({"fk_multiple_primary/multiple.DB", "reference/fk2.DB", "reference/fk3.db",
+                           "reference/fk1.DB", "fk2/multiple.DB"}));
     EXPECT_EQ(primary[QStringLiteral("key")].toArray(), QJsonArray{"ID"});
 }
 
@@ -235,7 +240,9 @@ TEST(JsonReport, ControlCharactersInNamesAreEscapedAsJson)
 {
     const QJsonObject document{{QStringLiteral("name"), QString::fromUtf8("a\nb\x1b[31m\x7f\u0085\u2028")}};
     const QByteArray json = writtenName(document[QStringLiteral("name")].toString());
-    for (const char* raw : {"\n" "b", "\x1b", "\x7f", "\xc2\x85", "\xe2\x80\xa8"})
+    for (const char* raw : {"\n"
+                            "b",
+                            "\x1b", "\x7f", "\xc2\x85", "\xe2\x80\xa8"})
         EXPECT_FALSE(json.contains(raw)) << json.toStdString();
     EXPECT_TRUE(json.contains("a\\nb\\u001b[31m\\u007f\\u0085\\u2028")) << json.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(json).object(), document) << "the escapes read back as the same name";
@@ -243,9 +250,8 @@ TEST(JsonReport, ControlCharactersInNamesAreEscapedAsJson)
 
 TEST(JsonReport, FormatCharactersAndC1ControlsAreWrittenAsJsonEscapesAndReadBackAlike)
 {
-    const QString name = QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("gpj") + QChar(0x200B)
-                       + QChar(0x9B) + QChar(0x7F) + QChar(0x2028) + QString::fromUcs4(U"\U000E0041")
-                       + QString::fromUtf8("é\xd7\xa9");
+    const QString name = QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("gpj") + QChar(0x200B) + QChar(0x9B)
+        + QChar(0x7F) + QChar(0x2028) + QString::fromUcs4(U"\U000E0041") + QString::fromUtf8("é\xd7\xa9");
     const QByteArray bytes = writtenName(name);
     EXPECT_TRUE(bytes.contains("invoice\\u202egpj\\u200b\\u009b\\u007f\\u2028\\udb40\\udc41\xc3\xa9\xd7\xa9"))
         << bytes.toStdString();
@@ -309,7 +315,7 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
 {
     // Names that are escaped, in every place the streamed parts come from.
     const QString hostile = QStringLiteral("a\n\x7f\"\\/") + QChar(0x2028) + QChar(0x9B) + QChar(0xDC00)
-                          + QString::fromUcs4(U"\U000E0041é");
+        + QString::fromUcs4(U"\U000E0041é");
     const auto tableNamed = [&](const QString& name, const QStringList& fields) {
         Table table;
         table.name = name;
@@ -348,9 +354,9 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
     number.defaultValue = std::numeric_limits<double>::quiet_NaN();
     checked.validity.fields = {text, number};
     checked.validity.masterKey = {2, 7};
-    checked.validity.masters = {{hostile, QStringLiteral("LAST.DB"), {1}, {1}, hostile, UpdateRule::Cascade},
-                                {QStringLiteral("gone"), QStringLiteral("ABSENT.DB"), {2}, {3}, {},
-                                 UpdateRule::Prohibit}};
+    checked.validity.masters = {
+        {hostile, QStringLiteral("LAST.DB"), {1}, {1}, hostile, UpdateRule::Cascade},
+        {QStringLiteral("gone"), QStringLiteral("ABSENT.DB"), {2}, {3}, {}, UpdateRule::Prohibit}};
     checked.validity.details = {{hostile, QStringLiteral("EMPTY.DB"), {1}, {}}};
     TIndexDef index;
     index.Name = hostile;
@@ -358,8 +364,8 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentForEdgeCases)
     index.Options = {TIndexOption::ixUnique, TIndexOption::ixCaseInsensitive};
     checked.indexes = {index};
     checked.indexFiles = {{hostile + QStringLiteral(".X02"), false}};
-    tables.tables
-        = {checked, tableNamed(QStringLiteral("EMPTY.DB"), {}), tableNamed(QStringLiteral("LAST.DB"), {hostile})};
+    tables.tables = {checked, tableNamed(QStringLiteral("EMPTY.DB"), {}),
+                     tableNamed(QStringLiteral("LAST.DB"), {hostile})};
     for (const DatabaseModel* model : {&none, &notesOnly, &tables})
         expectWrittenAsQtWrites(*model, model->name.toStdString());
 }

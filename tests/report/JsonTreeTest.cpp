@@ -89,6 +89,7 @@ JsonTree::ByteSource piecesOf(const QByteArray& bytes, qsizetype piece)
 
 TEST(JsonTree, ReadsWhatQtReadsAndRefusesWhatItRefuses)
 {
+    // clang-format off
     const QByteArray cases[] = {
         // Documents
         "{}", "[]", " \t\r\n[1] \n", "\xEF\xBB\xBF{\"a\": 1}", "\xEF\xBB\xBF", "", "   ", "1", "\"a\"", "null",
@@ -109,6 +110,7 @@ TEST(JsonTree, ReadsWhatQtReadsAndRefusesWhatItRefuses)
         "[\"\xf4\x8f\xbf\xbf\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xff\"]", "[\"\\\xc3\xa9\"]", "[\"a\"b\"]",
         "{\"\\u0061\": 1, \"a\": 2}", "{\"a\": 1, \"a\": [2]}", "[\"\xe2\x80\xa8\"]",
     };
+    // clang-format on
     for (const QByteArray& bytes : cases) {
         const std::optional<JsonTree> tree = JsonTree::parse(bytes);
         ASSERT_EQ(tree.has_value(), qtReads(bytes)) << bytes.toStdString();
@@ -141,10 +143,10 @@ TEST(JsonTree, HandsOnTheElementsOfTheStreamedArrayAndKeepsTheRest)
     const QByteArray bytes = "{\"items\": [{\"n\": 1}, [2, 3], \"four\"], \"kept\": [5], "
                              "\"inner\": {\"items\": [6]}, \"items\": [], \"items\": [7], \"items\": 8}";
     std::vector<std::tuple<std::size_t, std::size_t, QJsonValue>> streamed;
-    const std::optional<JsonTree> tree = JsonTree::parse(
-        bytes, "items", [&](JsonTree& element, std::size_t array, std::size_t index) {
-            streamed.emplace_back(array, index, asQt(element.root()));
-        });
+    const std::optional<JsonTree> tree = JsonTree::parse(bytes, "items",
+                                                         [&](JsonTree& element, std::size_t array, std::size_t index) {
+                                                             streamed.emplace_back(array, index, asQt(element.root()));
+                                                         });
     ASSERT_TRUE(tree);
     const std::vector<std::tuple<std::size_t, std::size_t, QJsonValue>> expected = {
         {0, 0, QJsonObject{{"n", 1}}}, {0, 1, QJsonArray{2, 3}}, {0, 2, "four"}, {2, 0, 7}};
@@ -155,9 +157,10 @@ TEST(JsonTree, HandsOnTheElementsOfTheStreamedArrayAndKeepsTheRest)
     QStringList kinds;
     for (std::size_t i = 0; i < tree->root().size(); ++i, name = name.next().next())
         kinds << name.text() + QLatin1Char('=')
-                     + QString::fromUtf8(QJsonDocument(QJsonArray{asQt(name.next())}).toJson(QJsonDocument::Compact));
-    EXPECT_EQ(kinds, QStringList({"items=[[]]", "kept=[[5]]", "inner=[{\"items\":[6]}]", "items=[[]]", "items=[[]]",
-                                  "items=[8]"}));
+                + QString::fromUtf8(QJsonDocument(QJsonArray{asQt(name.next())}).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(
+        kinds,
+        QStringList({"items=[[]]", "kept=[[5]]", "inner=[{\"items\":[6]}]", "items=[[]]", "items=[[]]", "items=[8]"}));
 }
 
 TEST(JsonTree, RefusesADocumentThatTurnsOutNoJsonAfterElementsWereHandedOn)
@@ -174,8 +177,8 @@ TEST(JsonTree, ReadsADocumentFromASourceAsFromItsBytes)
     // those handed on is taken again, with names to take apart.
     QByteArray bytes = "\xEF\xBB\xBF{\"before\": [\"\\u00e9\", 1.5], \"items\": [";
     for (int i = 0; i < 30000; ++i) {
-        bytes += (i ? ",\n        " : "") + QByteArray("{\"n\": ") + QByteArray::number(i)
-               + ", \"text\": \"\xc3\xa9\\n" + QByteArray(i % 97, 'x') + "\", \"list\": [true, null, -0.25e1]}";
+        bytes += (i ? ",\n        " : "") + QByteArray("{\"n\": ") + QByteArray::number(i) + ", \"text\": \"\xc3\xa9\\n"
+            + QByteArray(i % 97, 'x') + "\", \"list\": [true, null, -0.25e1]}";
     }
     bytes += "], \"after\": {\"k\": \"v\"}}\n";
     ASSERT_TRUE(qtReads(bytes));
@@ -196,8 +199,8 @@ TEST(JsonTree, ReadsADocumentFromASourceAsFromItsBytes)
             ASSERT_TRUE(same(streamed[i], whole[i])) << piece << ", element " << i;
     }
     // A source that fails gives no document, though what came before it was JSON.
-    const auto failing = [source = piecesOf(bytes.left(bytes.size() - 1), 4096), done = false](
-                             char* into, qsizetype most) mutable -> qsizetype {
+    const auto failing = [source = piecesOf(bytes.left(bytes.size() - 1), 4096),
+                          done = false](char* into, qsizetype most) mutable -> qsizetype {
         const qsizetype count = source(into, most);
         if (count > 0 || done)
             return count;

@@ -1,8 +1,7 @@
 // The JSON writer lays documents out as Qt's writer does, byte for byte, in
 // both layouts, and refuses to write what would not be such a document.
-#include "tests/support/JsonDocuments.h"
-
 #include "report/JsonWriter.h"
+#include "tests/support/JsonDocuments.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,8 +33,9 @@ void writeSample(JsonWriter& w)
 const QJsonObject kSample{
     {"a", QJsonArray{}},
     {"b", QJsonObject{}},
-    {"c", QJsonArray{1, -2.5, true, QJsonValue::Null, "x\ty",
-                     QJsonArray{QJsonArray{}, qint64(1) << 40}, QJsonObject{{"d", QJsonObject{{"e", "f"}}}}}},
+    {"c",
+     QJsonArray{1, -2.5, true, QJsonValue::Null, "x\ty", QJsonArray{QJsonArray{}, qint64(1) << 40},
+                QJsonObject{{"d", QJsonObject{{"e", "f"}}}}}},
     {"g", QJsonValue::Null},
     {"h", false},
 };

@@ -1,11 +1,10 @@
 // Names on standard error and in the lines of --check and --diff: whatever a
 // name holds, every message stays one line of plain text and no name forges
 // a part of a line.
-#include "tests/support/DumpProcess.h"
-#include "tests/support/TestDatabase.h"
-
 #include "catalogue/VisibleText.h"
 #include "report/Escaping.h"
+#include "tests/support/DumpProcess.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,21 +55,54 @@ struct MessageCase {
 
 const MessageCase kMessageCases[] = {
     {"a note of the text dump", [](const QString& w) { return QStringList{w + "/stray"}; }, 0},
-    {"a note of the JSON dump", [](const QString& w) { return QStringList{"--format=json", w + "/stray"}; }, 0},
-    {"a note of the SQL dump", [](const QString& w) { return QStringList{"--format=sql", w + "/stray"}; }, 0},
+    {"a note of the JSON dump",
+     [](const QString& w) {
+         return QStringList{"--format=json", w + "/stray"};
+     },
+     0},
+    {"a note of the SQL dump",
+     [](const QString& w) {
+         return QStringList{"--format=sql", w + "/stray"};
+     },
+     0},
     {"a table that cannot be read", [](const QString& w) { return QStringList{w + "/broken"}; }, 1},
-    {"a table that cannot be read, in JSON", [](const QString& w) { return QStringList{"--format=json", w + "/broken"}; }, 1},
-    {"a table asked for", [](const QString& w) { return QStringList{"--table=" + kHostile + "2", w + "/stray"}; }, 1},
+    {"a table that cannot be read, in JSON",
+     [](const QString& w) {
+         return QStringList{"--format=json", w + "/broken"};
+     },
+     1},
+    {"a table asked for",
+     [](const QString& w) {
+         return QStringList{"--table=" + kHostile + "2", w + "/stray"};
+     },
+     1},
     {"a table asked for, in --check",
-     [](const QString& w) { return QStringList{"--check", "--table=" + kHostile + "2", w + "/stray"}; }, 2},
+     [](const QString& w) {
+         return QStringList{"--check", "--table=" + kHostile + "2", w + "/stray"};
+     },
+     2},
     {"an alias", [](const QString&) { return QStringList{kHostile}; }, 1},
     {"a folder that is not there", [](const QString& w) { return QStringList{w + "/" + kHostile + "/"}; }, 1},
     {"a side of --diff that is not there",
-     [](const QString& w) { return QStringList{"--diff", w + "/stray", w + "/" + kHostile + "/"}; }, 2},
-    {"the JSON reader", [](const QString& w) { return QStringList{"--diff", w + "/saved.json", w + "/stray"}; }, 2},
+     [](const QString& w) {
+         return QStringList{"--diff", w + "/stray", w + "/" + kHostile + "/"};
+     },
+     2},
+    {"the JSON reader",
+     [](const QString& w) {
+         return QStringList{"--diff", w + "/saved.json", w + "/stray"};
+     },
+     2},
     {"an output that cannot be opened",
-     [](const QString& w) { return QStringList{"-o", w + "/none/" + kHostile, w + "/stray"}; }, 1},
-    {"a usage error", [](const QString&) { return QStringList{kHostile, kHostile}; }, 2},
+     [](const QString& w) {
+         return QStringList{"-o", w + "/none/" + kHostile, w + "/stray"};
+     },
+     1},
+    {"a usage error",
+     [](const QString&) {
+         return QStringList{kHostile, kHostile};
+     },
+     2},
 };
 
 } // namespace
@@ -79,7 +111,8 @@ TEST(MessageNames, EveryMessageOnStandardErrorStaysOnePlainLine)
 {
     QTemporaryDir work;
     const QString w = work.path();
-    const TableContents film = makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 40}}, 1);
+    const TableContents film = makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 40}},
+                                         1);
     writeTable(w + "/stray", film);
     writeFile(w + "/stray/" + kHostile + ".db", sqliteHead());
     writeTable(w + "/broken", film);
@@ -104,7 +137,8 @@ TEST(MessageNames, NoNameForgesAFindingOrAChange)
 {
     QTemporaryDir work;
     const QString w = work.path();
-    TableContents before = makeTable(QStringLiteral("T.DB"), {{"Id", Type::Long, 4}, {"Name: A20 -> A30", Type::Alpha, 20}}, 1);
+    TableContents before = makeTable(QStringLiteral("T.DB"),
+                                     {{"Id", Type::Long, 4}, {"Name: A20 -> A30", Type::Alpha, 20}}, 1);
     writeTable(w + "/old", before);
     before.fields[1].size = 30;
     writeTable(w + "/new", before);
@@ -113,14 +147,18 @@ TEST(MessageNames, NoNameForgesAFindingOrAChange)
 
     const DumpRun diff = runDumpWith({"--diff", w + "/old", w + "/new"}, w + "/config");
     EXPECT_EQ(diff.exitCode, 1) << diff.err.toStdString();
-    EXPECT_EQ(diff.text(), QStringLiteral("T.DB: field-resized: Name\\x3a A20 -\\x3e A30: A20 -> A30\n"
-                                          "X\\x3a table-removed.DB: table-added\n"))
+    EXPECT_EQ(diff.text(),
+              QStringLiteral("T.DB: field-resized: Name\\x3a A20 -\\x3e A30: A20 -> A30\n"
+                             "X\\x3a table-removed.DB: table-added\n"))
         << diff.text().toStdString();
 
     const DumpRun check = runDumpWith({"--check", w + "/new"}, w + "/config");
     EXPECT_EQ(check.exitCode, 1) << check.err.toStdString();
     const QStringList lines = check.text().split(u'\n');
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Y\\\\x3a not-a-table\\\\x3a forged\\.db: not-a-table: "))).size(), 1)
+    EXPECT_EQ(
+        lines.filter(QRegularExpression(QStringLiteral("^Y\\\\x3a not-a-table\\\\x3a forged\\.db: not-a-table: ")))
+            .size(),
+        1)
         << check.text().toStdString();
     EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^Y: "))).isEmpty()) << check.text().toStdString();
 }
@@ -131,7 +169,13 @@ TEST(MessageNames, ReportsShowBidirectionalAndInvisibleCharactersEscaped)
     const QString db = work.filePath("db");
     const QString spoof = QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("gpj.exe.DB");
     // 0xAD is the soft hyphen in code page 1252: an invisible format character.
-    writeTable(db, makeTable(spoof, {{"Id", Type::Long, 4}, {"AB\xad" "C", Type::Alpha, 10}}, 1));
+    writeTable(db,
+               makeTable(spoof,
+                         {{"Id", Type::Long, 4},
+                          {"AB\xad"
+                           "C",
+                           Type::Alpha, 10}},
+                         1));
     writeFile(db + "/AB" + QChar(0x200B) + "C.db", sqliteHead());
     const QString config = work.filePath("config");
 

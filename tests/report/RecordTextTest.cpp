@@ -37,18 +37,40 @@ std::string appended(Append append, const Value& value)
 
 TEST(RecordText, NumbersAreWrittenAsQtWritesTheirShortestForm)
 {
-    const double cases[] = {0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3.0, 100000.0, 10000.0, 123456.0, 1e21, 1e-5, 0.0001,
-                            0.00012, 1.5e-7, 2.5e300, -4.2e-300, 5e-324, std::numeric_limits<double>::max(),
-                            std::numeric_limits<double>::min(), 4294967296.0, 9007199254740993.0, 1e15, 1.25e16,
-                            386438118068013376.0, 12345678901234567890.0};
+    const double cases[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            0.1,
+                            1.0 / 3.0,
+                            100000.0,
+                            10000.0,
+                            123456.0,
+                            1e21,
+                            1e-5,
+                            0.0001,
+                            0.00012,
+                            1.5e-7,
+                            2.5e300,
+                            -4.2e-300,
+                            5e-324,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::min(),
+                            4294967296.0,
+                            9007199254740993.0,
+                            1e15,
+                            1.25e16,
+                            386438118068013376.0,
+                            12345678901234567890.0};
     for (const double value : cases)
         EXPECT_EQ(numberText(value), qtNumberText(value)) << std::hexfloat << value;
     // Values of every magnitude and length of digits.
     std::mt19937_64 random(27);
     int differing = 0;
     for (int i = 0; i < 200000; ++i) {
-        const double value = i % 2 == 0 ? std::bit_cast<double>(random())
-                                        : double(std::int64_t(random() % 2000001) - 1000000) * std::pow(10.0, i % 41 - 20);
+        const double value = i % 2 == 0
+            ? std::bit_cast<double>(random())
+            : double(std::int64_t(random() % 2000001) - 1000000) * std::pow(10.0, i % 41 - 20);
         if (std::isfinite(value) && numberText(value) != qtNumberText(value) && differing++ < 5)
             ADD_FAILURE() << std::hexfloat << value << ": " << numberText(value) << " against " << qtNumberText(value);
     }

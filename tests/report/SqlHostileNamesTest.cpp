@@ -4,7 +4,6 @@
 #include "tests/support/PostgresSchemaCheck.h"
 #include "tests/support/SqliteSchemaCheck.h"
 #include "tests/support/TestDatabase.h"
-
 #include "tests/writer/RecordEncoding.h"
 
 #include <QJsonArray>
@@ -42,12 +41,14 @@ const HostileName kHostileNames[] = {
 std::vector<TableContents> hostileTables(const QString& name)
 {
     const QByteArray stored = name.toLatin1();
-    TableContents master = makeTable(name + QStringLiteral(".db"), {{stored, Type::Alpha, 20}, {"Value", Type::Alpha, 40}}, 1);
+    TableContents master = makeTable(name + QStringLiteral(".db"),
+                                     {{stored, Type::Alpha, 20}, {"Value", Type::Alpha, 40}}, 1);
     master.indexes = {{stored, {2}, IndexBits::CaseInsensitive}};
     master.validity = {{1, false, false, {}, {}, encodeAlpha("it's \"" + stored + "\" \\", 40), stored}};
     master.details = {{stored, stored + " detail.db", {2}, {}}};
     master.writeValidity = true;
-    TableContents detail = makeTable(name + QStringLiteral(" detail.db"), {{"Id", Type::AutoInc, 4}, {stored, Type::Alpha, 20}}, 1);
+    TableContents detail = makeTable(name + QStringLiteral(" detail.db"),
+                                     {{"Id", Type::AutoInc, 4}, {stored, Type::Alpha, 20}}, 1);
     detail.indexes = {{{}, {2}}};
     detail.masters = {{stored, stored + ".db", {2}, {1}, {}, true}};
     detail.writeValidity = true;
@@ -83,8 +84,9 @@ TEST(SqlHostileNames, LoadIntoSqliteWithEveryNameAndValueIntact)
         ASSERT_TRUE(error.isEmpty()) << error.toStdString() << "\n" << dumped.sqlite.toStdString();
         const std::vector<ExpectedTable> tables = expectedHostileTables(dumped.json, hostile.name);
         ASSERT_EQ(tables.size(), 2u);
-        EXPECT_EQ(sqlite.query(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name <> "
-                                              "'sqlite_sequence'"))[0][0]
+        EXPECT_EQ(sqlite
+                      .query(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name <> "
+                                            "'sqlite_sequence'"))[0][0]
                       .toInt(),
                   2);
         for (const ExpectedTable& table : tables)

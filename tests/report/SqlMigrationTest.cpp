@@ -7,7 +7,6 @@
 #include "tests/support/PostgresServer.h"
 #include "tests/support/SqliteDatabase.h"
 #include "tests/support/TestDatabase.h"
-
 #include "tests/writer/RecordEncoding.h"
 
 #include <QFile>
@@ -27,12 +26,17 @@ const QByteArray kLongMaximum = "9999999999999999999999999.9998";
 // and its Region in Region, which has no key.
 std::vector<TableContents> shop()
 {
-    TableContents cust = makeTable(QStringLiteral("Cust.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents cust = makeTable(QStringLiteral("Cust.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 20}},
+                                   1);
     TableContents region = makeTable(QStringLiteral("Region.DB"), {{"Code", Type::Alpha, 4}});
     TableContents orders = makeTable(QStringLiteral("Orders.DB"),
-                             {{"OrderNo", Type::Long, 4}, {"CustNo", Type::Long, 4}, {"Region", Type::Alpha, 4},
-                              {"Amount", Type::Bcd, 4}, {"Fee", Type::Money, 8}, {"Notes", Type::FmtMemo, 20}},
-                             1);
+                                     {{"OrderNo", Type::Long, 4},
+                                      {"CustNo", Type::Long, 4},
+                                      {"Region", Type::Alpha, 4},
+                                      {"Amount", Type::Bcd, 4},
+                                      {"Fee", Type::Money, 8},
+                                      {"Notes", Type::FmtMemo, 20}},
+                                     1);
     ValidityCheck customer{1, false};
     customer.lookupTable = "Cust.DB";
     ValidityCheck area{2, false};
@@ -77,19 +81,23 @@ TEST(SqlMigration, SqliteKeepsEveryDigitAndTheScriptRunsTwiceWithClean)
     EXPECT_EQ(rows[0][2].toDouble(), 0.0018);
 
     // The maximum holds, compared as a number.
-    EXPECT_NE(sqlite.run(QStringLiteral("INSERT INTO \"Orders\" (\"OrderNo\", \"Amount\") VALUES (2, '20000000000000000000000000');")),
+    EXPECT_NE(sqlite.run(QStringLiteral(
+                  "INSERT INTO \"Orders\" (\"OrderNo\", \"Amount\") VALUES (2, '20000000000000000000000000');")),
               QString());
-    EXPECT_EQ(sqlite.run(QStringLiteral("INSERT INTO \"Orders\" (\"OrderNo\", \"Amount\") VALUES (3, '99.5');")), QString());
+    EXPECT_EQ(sqlite.run(QStringLiteral("INSERT INTO \"Orders\" (\"OrderNo\", \"Amount\") VALUES (3, '99.5');")),
+              QString());
 
     // The lookup into Cust is a foreign key; the one into Region, which has no key, a comment.
-    const auto keys = sqlite.query(QStringLiteral("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list('Orders')"));
+    const auto keys = sqlite.query(
+        QStringLiteral("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list('Orders')"));
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0][0].toString(), QStringLiteral("Cust"));
     EXPECT_EQ(keys[0][1].toString(), QStringLiteral("CustNo"));
-    EXPECT_TRUE(QString::fromUtf8(script).contains(
-        QStringLiteral("-- reference \"Region_lookup\" from (Region) to Region.DB is left out: Region.DB has no primary key")))
+    EXPECT_TRUE(QString::fromUtf8(script).contains(QStringLiteral(
+        "-- reference \"Region_lookup\" from (Region) to Region.DB is left out: Region.DB has no primary key")))
         << script.toStdString();
-    const auto notes = sqlite.query(QStringLiteral("SELECT type FROM pragma_table_info('Orders') WHERE name = 'Notes'"));
+    const auto notes = sqlite.query(
+        QStringLiteral("SELECT type FROM pragma_table_info('Orders') WHERE name = 'Notes'"));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0][0].toString(), QStringLiteral("BLOB"));
 }
@@ -100,8 +108,9 @@ TEST(SqlMigration, PostgresqlTakesTheScriptWithCommentsCleanSchemaAndLowerCaseNa
     PostgresServer server;
     ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
 
-    const QByteArray script = dumped(db, {QStringLiteral("--dialect=postgresql"), QStringLiteral("--clean"),
-                                          QStringLiteral("--schema=shop"), QStringLiteral("--lookups-as-foreign-keys")});
+    const QByteArray script = dumped(db,
+                                     {QStringLiteral("--dialect=postgresql"), QStringLiteral("--clean"),
+                                      QStringLiteral("--schema=shop"), QStringLiteral("--lookups-as-foreign-keys")});
     for (int run = 0; run < 2; ++run) {
         const PostgresServer::Run load = server.psql(script);
         ASSERT_EQ(load.exitCode, 0) << load.err.toStdString() << "\n" << script.toStdString();
@@ -111,21 +120,23 @@ TEST(SqlMigration, PostgresqlTakesTheScriptWithCommentsCleanSchemaAndLowerCaseNa
         "INSERT INTO shop.\"Orders\" (\"OrderNo\", \"CustNo\") VALUES (1, 1);\n");
     ASSERT_EQ(insert.exitCode, 0) << insert.err.toStdString();
     const QJsonArray values = postgresValues(
-        server, {QStringLiteral("(SELECT \"Amount\"::text FROM shop.\"Orders\")"),
-                 QStringLiteral("(SELECT \"Fee\"::text FROM shop.\"Orders\")"),
-                 QStringLiteral("(SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
-                                "'shop.\"Orders\"'::regclass AND attname = 'Notes')"),
-                 QStringLiteral("obj_description('shop.\"Orders\"'::regclass, 'pg_class')"),
-                 QStringLiteral("col_description('shop.\"Orders\"'::regclass, 3)"),
-                 QStringLiteral("(SELECT count(*) FROM pg_constraint WHERE conrelid = 'shop.\"Orders\"'::regclass "
-                                "AND contype = 'f')")});
+        server,
+        {QStringLiteral("(SELECT \"Amount\"::text FROM shop.\"Orders\")"),
+         QStringLiteral("(SELECT \"Fee\"::text FROM shop.\"Orders\")"),
+         QStringLiteral("(SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
+                        "'shop.\"Orders\"'::regclass AND attname = 'Notes')"),
+         QStringLiteral("obj_description('shop.\"Orders\"'::regclass, 'pg_class')"),
+         QStringLiteral("col_description('shop.\"Orders\"'::regclass, 3)"),
+         QStringLiteral("(SELECT count(*) FROM pg_constraint WHERE conrelid = 'shop.\"Orders\"'::regclass "
+                        "AND contype = 'f')")});
     ASSERT_EQ(values.size(), 6);
     EXPECT_EQ(values[0].toString(), QString::fromLatin1(kLongDecimal));
     EXPECT_EQ(values[1].toString(), QStringLiteral("0.0018"));
     EXPECT_EQ(values[2].toString(), QStringLiteral("bytea"));
     EXPECT_EQ(values[3].toString(), QStringLiteral("Paradox table Orders.DB"));
-    EXPECT_EQ(values[4].toString(), QStringLiteral("Paradox field Region of type A4; picture &&&&; lookup of \"Region\": "
-                                                   "its values come from the first field of Region.DB"));
+    EXPECT_EQ(values[4].toString(),
+              QStringLiteral("Paradox field Region of type A4; picture &&&&; lookup of \"Region\": "
+                             "its values come from the first field of Region.DB"));
     EXPECT_EQ(values[5].toDouble(), 1.0);
 
     // Lower-case names need no quotes.
@@ -146,14 +157,15 @@ TEST(SqlMigration, LowerCaseNamesThatWouldCollideAreRefusedAndNothingIsWritten)
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier\n");
     earlier.close();
-    const DumpRun run = runDumpWith({QStringLiteral("--format=sql"), QStringLiteral("--names=lower"), QStringLiteral("-o"),
-                                     output, twins.path()},
-                                    config.path());
+    const DumpRun run = runDumpWith(
+        {QStringLiteral("--format=sql"), QStringLiteral("--names=lower"), QStringLiteral("-o"), output, twins.path()},
+        config.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("--names=lower: \"PARTS\" and \"Parts\" (tables and indexes) would both be "
-                                                "\"parts\"")) ||
-                run.err.contains(QStringLiteral("--names=lower: \"Parts\" and \"PARTS\" (tables and indexes) would both be "
-                                                "\"parts\"")))
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("--names=lower: \"PARTS\" and \"Parts\" (tables and indexes) would both be "
+                                        "\"parts\""))
+        || run.err.contains(QStringLiteral("--names=lower: \"Parts\" and \"PARTS\" (tables and indexes) would both be "
+                                           "\"parts\"")))
         << run.err.toStdString();
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier\n"));
@@ -170,7 +182,8 @@ TEST(SqlMigration, SqlOptionsAreRefusedWhereTheyHaveNoMeaning)
         {{QStringLiteral("--clean")}, "--clean goes with --format=sql only"},
         {{QStringLiteral("--format=json"), QStringLiteral("--lookups-as-foreign-keys")},
          "--lookups-as-foreign-keys goes with --format=sql only"},
-        {{QStringLiteral("--format=sql"), QStringLiteral("--schema=x")}, "--schema goes with --dialect=postgresql only"},
+        {{QStringLiteral("--format=sql"), QStringLiteral("--schema=x")},
+         "--schema goes with --dialect=postgresql only"},
         {{QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), QStringLiteral("--schema=")},
          "--schema wants a name"},
         {{QStringLiteral("--format=sql"), QStringLiteral("--names=upper")}, "--names takes \"lower\" only"},

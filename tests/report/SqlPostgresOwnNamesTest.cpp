@@ -2,10 +2,9 @@
 // identity column, the name of a column's CHECK. A script whose names would
 // clash with them renames its own, says so, and loads.
 #include "tests/support/DumpProcess.h"
-#include "tests/support/PostgresServer.h"
 #include "tests/support/PostgresSchemaCheck.h"
+#include "tests/support/PostgresServer.h"
 #include "tests/support/TestDatabase.h"
-
 #include "tests/writer/RecordEncoding.h"
 
 #include <QTemporaryDir>
@@ -17,9 +16,13 @@ namespace {
 
 TableContents systemColumns()
 {
-    return makeTable(QStringLiteral("Sys.DB"), {{"xmin", Type::Long, 4}, {"xmax", Type::Long, 4}, {"cmin", Type::Long, 4},
-                                                {"cmax", Type::Long, 4}, {"ctid", Type::Alpha, 5},
-                                                {"tableoid", Type::Long, 4}},
+    return makeTable(QStringLiteral("Sys.DB"),
+                     {{"xmin", Type::Long, 4},
+                      {"xmax", Type::Long, 4},
+                      {"cmin", Type::Long, 4},
+                      {"cmax", Type::Long, 4},
+                      {"ctid", Type::Alpha, 5},
+                      {"tableoid", Type::Long, 4}},
                      1);
 }
 
@@ -67,8 +70,8 @@ TEST(SqlPostgresOwnNames, NamesPostgresqlGivesItselfAreRenamedWithANoteAndTheScr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TestDatabase db(c.tables);
-        const DumpRun run = runDumpWith({QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()},
-                                        config.path());
+        const DumpRun run = runDumpWith(
+            {QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()}, config.path());
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         for (const QString& expected : c.expected)
             EXPECT_TRUE(run.text().contains(expected)) << expected.toStdString() << "\n" << run.text().toStdString();

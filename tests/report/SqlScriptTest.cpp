@@ -1,12 +1,11 @@
 // The SQL script as a whole, in both real servers: tables in an order that
 // creates masters first, references in a circle or to tables left out,
 // checks and defaults that hold, names each database takes, and the options.
+#include "report/sql/SqlTableOrder.h"
 #include "tests/support/DumpProcess.h"
 #include "tests/support/PostgresSchemaCheck.h"
 #include "tests/support/SqliteSchemaCheck.h"
 #include "tests/support/TestDatabase.h"
-
-#include "report/sql/SqlTableOrder.h"
 #include "tests/writer/RecordEncoding.h"
 
 #include <QJsonArray>
@@ -30,7 +29,8 @@ QStringList createdTables(const QByteArray& script)
 
 TableContents linked(const QString& fileName, std::vector<ReferenceToMaster> masters)
 {
-    TableContents table = makeTable(fileName, {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}, {"Code", Type::Alpha, 5}}, 1);
+    TableContents table = makeTable(fileName, {{"Id", Type::Long, 4}, {"Ref", Type::Long, 4}, {"Code", Type::Alpha, 5}},
+                                    1);
     table.masters = std::move(masters);
     table.writeValidity = true;
     return table;
@@ -45,8 +45,8 @@ std::vector<TableContents> linkedTables()
     return {linked(QStringLiteral("Alpha.db"), {{"to zulu", "Zulu.db", {2}, {1}, {}, true}}),
             linked(QStringLiteral("Cyc1.db"), {{"to two", "cyc2.db", {2}, {1}, {}, false}}),
             linked(QStringLiteral("Cyc2.db"), {{"to one", "CYC1.DB", {2}, {1}, {}, true}}),
-            linked(QStringLiteral("Odd.db"), {{"text to number", "Zulu.db", {3}, {1}, {}, false},
-                                              {"half a key", "Two.db", {2}, {1}, {}, false}}),
+            linked(QStringLiteral("Odd.db"),
+                   {{"text to number", "Zulu.db", {3}, {1}, {}, false}, {"half a key", "Two.db", {2}, {1}, {}, false}}),
             linked(QStringLiteral("Self.db"), {{"parent", "Self.db", {2}, {1}, {}, false}}),
             two,
             makeTable(QStringLiteral("Zulu.db"), {{"Id", Type::Long, 4}}, 1)};
@@ -119,7 +119,8 @@ TEST(SqlScript, MastersComeFirstAndCirclesCloseInBothDatabases)
         EXPECT_TRUE(script.contains("-- reference \"half a key\" from (Ref) to Two.db is left out: it does not refer "
                                     "to the whole primary key of Two.db"));
     }
-    expectLoadsIntoBoth(dumped, withoutOddLinks(expectedTables(dumped.json, documentedTypes())), QStringLiteral("links"));
+    expectLoadsIntoBoth(dumped, withoutOddLinks(expectedTables(dumped.json, documentedTypes())),
+                        QStringLiteral("links"));
 }
 
 TEST(SqlScript, ReferenceToATableLeftOutIsAComment)
@@ -147,12 +148,22 @@ namespace {
 TableContents valuesTable()
 {
     TableContents table = makeTable(QStringLiteral("Values.db"),
-                            {{"Id", Type::Long, 4}, {"Short", Type::Short, 2}, {"Long", Type::Long, 4},
-                             {"Number", Type::Number, 8}, {"Money", Type::Money, 8}, {"Bcd", Type::Bcd, 2},
-                             {"Date", Type::Date, 4}, {"Time", Type::Time, 4}, {"Stamp", Type::Timestamp, 8},
-                             {"Flag", Type::Logical, 1}, {"Text", Type::Alpha, 30}, {"Bytes", Type::Bytes, 3},
-                             {"Must", Type::Alpha, 10}, {"Odd", Type::Date, 4}, {"Memo", Type::Memo, 30}},
-                            1);
+                                    {{"Id", Type::Long, 4},
+                                     {"Short", Type::Short, 2},
+                                     {"Long", Type::Long, 4},
+                                     {"Number", Type::Number, 8},
+                                     {"Money", Type::Money, 8},
+                                     {"Bcd", Type::Bcd, 2},
+                                     {"Date", Type::Date, 4},
+                                     {"Time", Type::Time, 4},
+                                     {"Stamp", Type::Timestamp, 8},
+                                     {"Flag", Type::Logical, 1},
+                                     {"Text", Type::Alpha, 30},
+                                     {"Bytes", Type::Bytes, 3},
+                                     {"Must", Type::Alpha, 10},
+                                     {"Odd", Type::Date, 4},
+                                     {"Memo", Type::Memo, 30}},
+                                    1);
     table.validity = {
         {1, false, false, encodeShort(1), encodeShort(99), encodeShort(5)},
         {2, false, false, {}, {}, encodeLong(12632256)},
@@ -181,13 +192,18 @@ struct Statement {
 
 const Statement kStatements[] = {
     {"defaults fill a row", R"(INSERT INTO "Values" ("Id", "Must", "Memo") VALUES (1, 'm', 'memo'))", true},
-    {"a value at the maximum", R"(INSERT INTO "Values" ("Id", "Short", "Must", "Memo") VALUES (2, 99, 'm', 'memo'))", true},
-    {"a value over the maximum", R"(INSERT INTO "Values" ("Id", "Short", "Must", "Memo") VALUES (3, 100, 'm', 'memo'))", false},
-    {"a value under the minimum", R"(INSERT INTO "Values" ("Id", "Money", "Must", "Memo") VALUES (4, -1, 'm', 'memo'))", false},
-    {"a date before the minimum", R"(INSERT INTO "Values" ("Id", "Date", "Must", "Memo") VALUES (5, '1999-12-31', 'm', 'memo'))", false},
+    {"a value at the maximum", R"(INSERT INTO "Values" ("Id", "Short", "Must", "Memo") VALUES (2, 99, 'm', 'memo'))",
+     true},
+    {"a value over the maximum", R"(INSERT INTO "Values" ("Id", "Short", "Must", "Memo") VALUES (3, 100, 'm', 'memo'))",
+     false},
+    {"a value under the minimum", R"(INSERT INTO "Values" ("Id", "Money", "Must", "Memo") VALUES (4, -1, 'm', 'memo'))",
+     false},
+    {"a date before the minimum",
+     R"(INSERT INTO "Values" ("Id", "Date", "Must", "Memo") VALUES (5, '1999-12-31', 'm', 'memo'))", false},
     {"a required field left blank", R"(INSERT INTO "Values" ("Id", "Memo") VALUES (6, 'memo'))", false},
     {"a required memo left blank", R"(INSERT INTO "Values" ("Id", "Must") VALUES (7, 'm'))", false},
-    {"a required field with a default made blank", R"(INSERT INTO "Values" ("Id", "Text", "Must", "Memo") VALUES (8, NULL, 'm', 'memo'))", false},
+    {"a required field with a default made blank",
+     R"(INSERT INTO "Values" ("Id", "Text", "Must", "Memo") VALUES (8, NULL, 'm', 'memo'))", false},
 };
 
 } // namespace
@@ -200,7 +216,8 @@ TEST(SqlScript, ChecksAndDefaultsHoldInBothDatabases)
     ASSERT_TRUE(dumped.problems.isEmpty()) << dumped.problems.toStdString();
     for (const QByteArray& script : {dumped.sqlite, dumped.postgresql})
         EXPECT_TRUE(script.contains("-- the default of \"Odd\" is left out: the stored bytes 7f ff ff fd form no value "
-                                    "of the field's type")) << script.toStdString();
+                                    "of the field's type"))
+            << script.toStdString();
     const std::vector<ExpectedTable> tables = expectedTables(dumped.json, documentedTypes());
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_TRUE(tables[0].column(QStringLiteral("Text"))->notNull) << "marked required, with a default";
@@ -212,11 +229,14 @@ TEST(SqlScript, ChecksAndDefaultsHoldInBothDatabases)
     ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
     ASSERT_EQ(server.psql(intoSchema(QStringLiteral("checks"), dumped.postgresql)).exitCode, 0);
     for (const Statement& statement : kStatements) {
-        EXPECT_EQ(sqlite.run(QString::fromUtf8(statement.sql)).isEmpty(), statement.accepted) << "SQLite: " << statement.what;
+        EXPECT_EQ(sqlite.run(QString::fromUtf8(statement.sql)).isEmpty(), statement.accepted)
+            << "SQLite: " << statement.what;
         const PostgresServer::Run run = server.psql(QByteArray("SET search_path TO checks;\n") + statement.sql + ";\n");
-        EXPECT_EQ(run.exitCode == 0, statement.accepted) << "PostgreSQL: " << statement.what << ": " << run.err.toStdString();
+        EXPECT_EQ(run.exitCode == 0, statement.accepted)
+            << "PostgreSQL: " << statement.what << ": " << run.err.toStdString();
     }
-    const auto row = sqlite.query(QStringLiteral(R"(SELECT "Text", "Bcd", "Stamp", "Odd" FROM "Values" WHERE "Id" = 1)"));
+    const auto row = sqlite.query(
+        QStringLiteral(R"(SELECT "Text", "Bcd", "Stamp", "Odd" FROM "Values" WHERE "Id" = 1)"));
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0][0].toString(), QStringLiteral("it's \"x\" \\ y"));
     EXPECT_EQ(row[0][1].toDouble(), -12.3);
@@ -252,8 +272,8 @@ TEST(SqlScript, EachDatabaseGetsNamesItTakes)
     const Name names[] = {
         {"an index whose name another index has", QStringLiteral("A_B"), QStringLiteral("A_B_C_2"),
          QStringLiteral("A_B_C_2"), "the name is taken", "the name is taken"},
-        {"an index whose name differs from a table's in letter case only", QStringLiteral("Q"),
-         QStringLiteral("Q_x_2"), QStringLiteral("Q_x"), "the name is taken", nullptr},
+        {"an index whose name differs from a table's in letter case only", QStringLiteral("Q"), QStringLiteral("Q_x_2"),
+         QStringLiteral("Q_x"), "the name is taken", nullptr},
         {"a table named like the database's own", QStringLiteral("sqlite_stat"), QStringLiteral("_sqlite_stat"),
          QStringLiteral("sqlite_stat"), "SQLite keeps names beginning with \"sqlite_\" for itself", nullptr},
         {"a name of 70 bytes", longName, longName, longName.left(63), nullptr, "PostgreSQL cuts names at 63 bytes"},
@@ -283,7 +303,8 @@ TEST(SqlScript, EachDatabaseGetsNamesItTakes)
     for (const Name& name : names) {
         EXPECT_TRUE(sqliteNames.contains(name.sqlite)) << "SQLite: " << name.what;
         EXPECT_TRUE(postgresqlNames.contains(name.postgresql)) << "PostgreSQL: " << name.what;
-        for (const auto& [script, why] : {std::pair{dumped.sqlite, name.sqliteWhy}, std::pair{dumped.postgresql, name.postgresqlWhy}}) {
+        for (const auto& [script, why] :
+             {std::pair{dumped.sqlite, name.sqliteWhy}, std::pair{dumped.postgresql, name.postgresqlWhy}}) {
             if (why) {
                 EXPECT_TRUE(script.contains(QByteArray("here: ") + why)) << name.what << ": " << why;
             }
@@ -298,8 +319,8 @@ TEST(SqlScript, DialectOptionAndItsDefault)
     const DumpRun plain = runDumpWith({QStringLiteral("--format=sql"), db.path()}, config.path());
     EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_TRUE(plain.out.startsWith("-- SQLite schema of ")) << plain.out.toStdString();
-    const DumpRun postgresql = runDumpWith({QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()},
-                                           config.path());
+    const DumpRun postgresql = runDumpWith(
+        {QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql"), db.path()}, config.path());
     EXPECT_EQ(postgresql.exitCode, 0) << postgresql.err.toStdString();
     EXPECT_TRUE(postgresql.out.startsWith("-- PostgreSQL schema of ")) << postgresql.out.toStdString();
 

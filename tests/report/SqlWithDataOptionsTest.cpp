@@ -8,7 +8,6 @@
 #include "tests/support/PostgresServer.h"
 #include "tests/support/SqliteDatabase.h"
 #include "tests/support/TestDatabase.h"
-
 #include "tests/writer/RecordEncoding.h"
 
 #include <QDir>
@@ -25,10 +24,13 @@ namespace {
 // customer is there.
 std::vector<TableContents> shop()
 {
-    TableContents cust = makeTable(QStringLiteral("Cust.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
+    TableContents cust = makeTable(QStringLiteral("Cust.DB"), {{"CustNo", Type::Long, 4}, {"Name", Type::Alpha, 20}},
+                                   1);
     cust.records = {{encodeLong(1), encodeAlpha("Ada", 20)}, {encodeLong(2), encodeAlpha("Bo", 20)}};
-    TableContents orders = makeTable(QStringLiteral("Orders.DB"), {{"OrderNo", Type::Long, 4}, {"CustNo", Type::Long, 4}}, 1);
-    orders.records = {{encodeLong(10), encodeLong(1)}, {encodeLong(11), encodeLong(2)}, {encodeLong(12), encodeLong(2)}};
+    TableContents orders = makeTable(QStringLiteral("Orders.DB"),
+                                     {{"OrderNo", Type::Long, 4}, {"CustNo", Type::Long, 4}}, 1);
+    orders.records = {
+        {encodeLong(10), encodeLong(1)}, {encodeLong(11), encodeLong(2)}, {encodeLong(12), encodeLong(2)}};
     ValidityCheck customer{1, false};
     customer.lookupTable = "Cust.DB";
     orders.validity = {customer};
@@ -73,22 +75,24 @@ TEST(SqlWithDataOptions, PostgresqlTakesTheScriptWithRowsAndTheCopyWithTheSqlOpt
         ASSERT_EQ(load.exitCode, 0) << load.err.toStdString() << "\n" << script.out.toStdString();
     }
     const DumpRun copy = runCopyWith({QStringLiteral("--schema=copied"), QStringLiteral("--names=lower"),
-                                      QStringLiteral("--lookups-as-foreign-keys"), db.path(), server.connectionString()},
+                                      QStringLiteral("--lookups-as-foreign-keys"), db.path(),
+                                      server.connectionString()},
                                      config.path());
     ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
 
     for (const char* schema : {"shop", "copied"}) {
         SCOPED_TRACE(schema);
         const QJsonArray values = postgresValues(
-            server, {QStringLiteral("(SELECT count(*) FROM %1.orders)").arg(QLatin1String(schema)),
-                     QStringLiteral("(SELECT string_agg(name, ',' ORDER BY custno) FROM %1.cust)").arg(QLatin1String(schema)),
-                     QStringLiteral("(SELECT count(*) FROM pg_constraint WHERE conrelid = '%1.orders'::regclass "
-                                    "AND contype = 'f' AND convalidated)")
-                         .arg(QLatin1String(schema)),
-                     QStringLiteral("(SELECT count(*) FROM pg_constraint WHERE conrelid = '%1.orders'::regclass "
-                                    "AND contype = 'p')")
-                         .arg(QLatin1String(schema)),
-                     QStringLiteral("obj_description('%1.orders'::regclass, 'pg_class')").arg(QLatin1String(schema))});
+            server,
+            {QStringLiteral("(SELECT count(*) FROM %1.orders)").arg(QLatin1String(schema)),
+             QStringLiteral("(SELECT string_agg(name, ',' ORDER BY custno) FROM %1.cust)").arg(QLatin1String(schema)),
+             QStringLiteral("(SELECT count(*) FROM pg_constraint WHERE conrelid = '%1.orders'::regclass "
+                            "AND contype = 'f' AND convalidated)")
+                 .arg(QLatin1String(schema)),
+             QStringLiteral("(SELECT count(*) FROM pg_constraint WHERE conrelid = '%1.orders'::regclass "
+                            "AND contype = 'p')")
+                 .arg(QLatin1String(schema)),
+             QStringLiteral("obj_description('%1.orders'::regclass, 'pg_class')").arg(QLatin1String(schema))});
         ASSERT_EQ(values.size(), 5);
         EXPECT_EQ(values[0].toDouble(), 3.0);
         EXPECT_EQ(values[1].toString(), QStringLiteral("Ada,Bo"));
@@ -104,13 +108,13 @@ TEST(SqlWithDataOptions, TheCodePageOptionReadsTheRowsOfCsvScriptsAndTheCopy)
     QTemporaryDir config, work;
     const QString option = QStringLiteral("--code-page=Films=1251");
 
-    const DumpRun csv = runDumpWith({QStringLiteral("--format=csv"), QStringLiteral("--table=Films"), option, db.path()},
-                                    config.path());
+    const DumpRun csv = runDumpWith(
+        {QStringLiteral("--format=csv"), QStringLiteral("--table=Films"), option, db.path()}, config.path());
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     EXPECT_TRUE(csv.text().contains(kRussianTitle)) << csv.text().toStdString();
 
-    const DumpRun script = runDumpWith({QStringLiteral("--format=sql"), QStringLiteral("--with-data"), option, db.path()},
-                                       config.path());
+    const DumpRun script = runDumpWith(
+        {QStringLiteral("--format=sql"), QStringLiteral("--with-data"), option, db.path()}, config.path());
     ASSERT_EQ(script.exitCode, 0) << script.err.toStdString();
     EXPECT_TRUE(script.text().contains(
         QStringLiteral("-- Films.DB: read in code page 1251 as asked, over the code page 1252 it states")))
@@ -124,9 +128,8 @@ TEST(SqlWithDataOptions, TheCodePageOptionReadsTheRowsOfCsvScriptsAndTheCopy)
     SqliteDatabase copied;
     ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
 
-    for (const auto& [label, query] :
-         {std::pair{"script", QStringLiteral("SELECT \"Title\" FROM \"Films\"")},
-          std::pair{"copy", QStringLiteral("SELECT \"Title\" FROM copied.\"Films\"")}}) {
+    for (const auto& [label, query] : {std::pair{"script", QStringLiteral("SELECT \"Title\" FROM \"Films\"")},
+                                       std::pair{"copy", QStringLiteral("SELECT \"Title\" FROM copied.\"Films\"")}}) {
         SCOPED_TRACE(label);
         SqliteDatabase& database = std::string(label) == "script" ? loaded : copied;
         QString error;
@@ -150,14 +153,14 @@ TEST(SqlWithDataOptions, TheCopySaysWhichTableItsCodePageCannotDecode)
     EXPECT_TRUE(copy.err.contains(QStringLiteral("warning: Odd.DB: code page 4321 cannot be decoded")))
         << copy.err.toStdString();
     // --code-page reads it in another.
-    const DumpRun read = runCopyWith({QStringLiteral("--code-page=1252"), db.path(),
-                                      work.filePath(QStringLiteral("read.sqlite"))},
-                                     config.path());
+    const DumpRun read = runCopyWith(
+        {QStringLiteral("--code-page=1252"), db.path(), work.filePath(QStringLiteral("read.sqlite"))}, config.path());
     EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
     EXPECT_FALSE(read.err.contains(QStringLiteral("cannot be decoded"))) << read.err.toStdString();
     SqliteDatabase copied;
-    ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(work.filePath(QStringLiteral("read.sqlite"))))
-                    .isEmpty());
+    ASSERT_TRUE(
+        copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(work.filePath(QStringLiteral("read.sqlite"))))
+            .isEmpty());
     QString error;
     const auto rows = copied.query(QStringLiteral("SELECT \"Name\" FROM copied.\"Odd\""), &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
@@ -193,19 +196,20 @@ TEST(SqlWithDataOptions, LowerCaseNamesThatWouldCollideLeaveTheOutputAndTheTarge
     // Nor is a schema made in PostgreSQL for the tables that never come.
     PostgresServer server;
     ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
-    const DumpRun refused = runCopyWith({QStringLiteral("--names=lower"), QStringLiteral("--schema=parts"), twins.path(),
-                                         server.connectionString()},
-                                        config.path());
+    const DumpRun refused = runCopyWith(
+        {QStringLiteral("--names=lower"), QStringLiteral("--schema=parts"), twins.path(), server.connectionString()},
+        config.path());
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("would both be \"parts\""))) << refused.err.toStdString();
-    const PostgresServer::Run schemas
-        = server.psql("SELECT count(*) FROM pg_namespace WHERE nspname = 'parts'", {QStringLiteral("-At")});
+    const PostgresServer::Run schemas = server.psql("SELECT count(*) FROM pg_namespace WHERE nspname = 'parts'",
+                                                    {QStringLiteral("-At")});
     EXPECT_EQ(schemas.out.trimmed(), QByteArray("0")) << schemas.err.toStdString();
     // The schema comes with the tables once the names are apart.
     const DumpRun copied = runCopyWith({QStringLiteral("--schema=parts"), twins.path(), server.connectionString()},
                                        config.path());
     EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
-    EXPECT_EQ(server.psql("SELECT count(*) FROM parts.\"Parts\"", {QStringLiteral("-At")}).out.trimmed(), QByteArray("1"));
+    EXPECT_EQ(server.psql("SELECT count(*) FROM parts.\"Parts\"", {QStringLiteral("-At")}).out.trimmed(),
+              QByteArray("1"));
 }
 
 TEST(SqlWithDataOptions, TheCopyRefusesOptionValuesItCannotUse)

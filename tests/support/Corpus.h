@@ -17,11 +17,11 @@ inline QString corpusFolder(const char* database)
 
 // Skips the test when the corpus is absent, except under CI (CI=true), where
 // a missing corpus is a fault of the set-up and fails the test.
-#define REQUIRE_CORPUS()                                                                                       \
-    do {                                                                                                       \
-        if (!QDir(corpusDir()).exists()) {                                                                     \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                           \
-                FAIL() << "the corpus folder " << corpusDir().toStdString() << " is absent under CI";          \
-            GTEST_SKIP() << "the corpus folder " << corpusDir().toStdString() << " is absent";                 \
-        }                                                                                                      \
+#define REQUIRE_CORPUS()                                                                                               \
+    do {                                                                                                               \
+        if (!QDir(corpusDir()).exists()) {                                                                             \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                                   \
+                FAIL() << "the corpus folder " << corpusDir().toStdString() << " is absent under CI";                  \
+            GTEST_SKIP() << "the corpus folder " << corpusDir().toStdString() << " is absent";                         \
+        }                                                                                                              \
     } while (false)

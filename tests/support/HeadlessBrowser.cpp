@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {

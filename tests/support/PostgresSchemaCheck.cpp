@@ -55,7 +55,8 @@ QString quoted(const QString& name)
 // The one JSON value the script's last query prints.
 QJsonValue queryJson(PostgresServer& server, const QByteArray& script, const QStringList& arguments = {})
 {
-    const PostgresServer::Run run = server.psql(script, QStringList{QStringLiteral("-A"), QStringLiteral("-t")} + arguments);
+    const PostgresServer::Run run = server.psql(script,
+                                                QStringList{QStringLiteral("-A"), QStringLiteral("-t")} + arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson("[" + run.out.trimmed() + "]", &error);
@@ -112,7 +113,8 @@ void expectColumns(PostgresServer& server, const QJsonObject& catalog, const Exp
         EXPECT_EQ(column[QStringLiteral("name")].toString(), expected.name);
         const auto type = typeNames.find(expected.postgresqlType);
         EXPECT_TRUE(type != typeNames.end() && column[QStringLiteral("type")].toString() == type->second)
-            << column[QStringLiteral("type")].toString().toStdString() << " for " << expected.postgresqlType.toStdString();
+            << column[QStringLiteral("type")].toString().toStdString() << " for "
+            << expected.postgresqlType.toStdString();
         // PostgreSQL never lets a key or an identity column be blank.
         const bool inKey = table.primaryKey.contains(expected.name);
         EXPECT_EQ(column[QStringLiteral("nullable")].toBool(), !(expected.notNull || inKey || expected.autoIncrement));
@@ -150,7 +152,8 @@ QStringList indexFields(const QJsonObject& index, const ExpectedTable& table, co
         QString field = key[QStringLiteral("column")].toString();
         const bool folded = field.isEmpty();
         for (const QJsonObject& column : columns) {
-            if (folded && expression == QStringLiteral("lower(%1::text)").arg(column[QStringLiteral("quoted")].toString()))
+            if (folded
+                && expression == QStringLiteral("lower(%1::text)").arg(column[QStringLiteral("quoted")].toString()))
                 field = column[QStringLiteral("name")].toString();
         }
         const ExpectedColumn* expected = table.column(field);
@@ -224,7 +227,9 @@ QJsonObject postgresCatalog(PostgresServer& server, const QString& schema)
 
 QJsonArray postgresValues(PostgresServer& server, const QStringList& expressions)
 {
-    return queryJson(server, QStringLiteral("SELECT json_build_array(%1);\n").arg(expressions.join(QStringLiteral(", "))).toUtf8())
+    return queryJson(
+               server,
+               QStringLiteral("SELECT json_build_array(%1);\n").arg(expressions.join(QStringLiteral(", "))).toUtf8())
         .toArray();
 }
 

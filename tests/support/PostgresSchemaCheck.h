@@ -14,7 +14,6 @@
 // fields, master fields, update and delete rules).
 QJsonObject postgresCatalog(PostgresServer& server, const QString& schema);
 
-
 // The values of SQL expressions, each as JSON.
 QJsonArray postgresValues(PostgresServer& server, const QStringList& expressions);
 

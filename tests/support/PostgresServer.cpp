@@ -20,7 +20,8 @@ QString serverBinaries()
     QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCollator numeric;
     numeric.setNumericMode(true);
-    std::sort(found.begin(), found.end(), [&](const QString& a, const QString& b) { return numeric.compare(a, b) > 0; });
+    std::sort(found.begin(), found.end(),
+              [&](const QString& a, const QString& b) { return numeric.compare(a, b) > 0; });
     for (const QString& version : found) {
         const QString bin = versions.filePath(version + QStringLiteral("/bin"));
         if (QFile::exists(bin + QStringLiteral("/initdb")))
@@ -40,8 +41,9 @@ PostgresServer::PostgresServer()
 {
     binaries_ = serverBinaries();
     if (binaries_.isEmpty()) {
-        problem_ = QStringLiteral("no PostgreSQL server under /usr/lib/postgresql: bash scripts/install-dependencies.sh "
-                                  "installs the postgresql package");
+        problem_ = QStringLiteral(
+            "no PostgreSQL server under /usr/lib/postgresql: bash scripts/install-dependencies.sh "
+            "installs the postgresql package");
         return;
     }
     if (!folder_.isValid()) {
@@ -56,10 +58,10 @@ PostgresServer::PostgresServer()
         }
     }
     dataFolder_ = folder_.filePath(QStringLiteral("data"));
-    const Run init = runServerProgram(QStringLiteral("initdb"), {QStringLiteral("-D"), dataFolder_, QStringLiteral("-A"),
-                                                                 QStringLiteral("trust"), QStringLiteral("-U"), kServerUser,
-                                                                 QStringLiteral("-E"), QStringLiteral("UTF8"),
-                                                                 QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
+    const Run init = runServerProgram(QStringLiteral("initdb"),
+                                      {QStringLiteral("-D"), dataFolder_, QStringLiteral("-A"), QStringLiteral("trust"),
+                                       QStringLiteral("-U"), kServerUser, QStringLiteral("-E"), QStringLiteral("UTF8"),
+                                       QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
     if (init.exitCode != 0) {
         problem_ = QStringLiteral("initdb failed: ") + init.err;
         return;
@@ -73,9 +75,10 @@ PostgresServer::PostgresServer()
                        .arg(folder_.path())
                        .toUtf8());
     settings.close();
-    const Run start = runServerProgram(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dataFolder_, QStringLiteral("-l"),
-                                                                  folder_.filePath(QStringLiteral("server.log")),
-                                                                  QStringLiteral("-w"), QStringLiteral("start")});
+    const Run start = runServerProgram(QStringLiteral("pg_ctl"),
+                                       {QStringLiteral("-D"), dataFolder_, QStringLiteral("-l"),
+                                        folder_.filePath(QStringLiteral("server.log")), QStringLiteral("-w"),
+                                        QStringLiteral("start")});
     running_ = start.exitCode == 0;
     if (!running_) {
         QFile log(folder_.filePath(QStringLiteral("server.log")));
@@ -102,7 +105,8 @@ PostgresServer::Run PostgresServer::psql(const QByteArray& script, const QString
     return runServerProgram(QStringLiteral("psql"),
                             QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), folder_.path(),
-                                        QStringLiteral("-U"), kServerUser, QStringLiteral("-d"), QStringLiteral("postgres")}
+                                        QStringLiteral("-U"), kServerUser, QStringLiteral("-d"),
+                                        QStringLiteral("postgres")}
                                 + extraArguments + QStringList{QStringLiteral("-f"), QStringLiteral("-")},
                             script);
 }
@@ -115,8 +119,8 @@ PostgresServer::Run PostgresServer::runServerProgram(const QString& program, con
     // The server's user may not enter the folder the tests run in.
     process.setWorkingDirectory(folder_.path());
     if (runningAsRoot()) {
-        const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"), {QStringLiteral("/usr/sbin"),
-                                                                                            QStringLiteral("/sbin")});
+        const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"),
+                                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
         process.start(runuser, QStringList{QStringLiteral("-u"), kServerUser, QStringLiteral("--"), path} + arguments);
     } else {
         process.start(path, arguments);

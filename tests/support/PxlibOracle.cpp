@@ -186,7 +186,8 @@ void expectSameRecords(const std::vector<QStringList>& ours, const std::vector<Q
     EXPECT_EQ(our.size(), their.size());
     for (qsizetype i = 0; i < std::min(our.size(), their.size()); ++i) {
         if (our[i] != their[i]) {
-            ADD_FAILURE() << "first difference: ours " << our[i].toStdString() << "\n  pxlib's " << their[i].toStdString();
+            ADD_FAILURE() << "first difference: ours " << our[i].toStdString() << "\n  pxlib's "
+                          << their[i].toStdString();
             break;
         }
     }
@@ -199,7 +200,8 @@ QString heldText(std::uint8_t type, const QString& text)
     if (text == kNoValue)
         return kBlank;
     switch (type) {
-    case FieldCode::Date: return text == kBlank || (text.toLongLong() >= firstDay && text.toLongLong() <= lastDay) ? text : kBlank;
+    case FieldCode::Date:
+        return text == kBlank || (text.toLongLong() >= firstDay && text.toLongLong() <= lastDay) ? text : kBlank;
     case FieldCode::Timestamp:
         return text == kBlank
                 || (text.toLongLong() >= firstDay * kMillisecondsPerDay

@@ -26,12 +26,12 @@ QByteArray latin1Text(int size, char first)
 
 std::vector<Field> everyType()
 {
-    return {{"Alpha", Type::Alpha, 12},  {"Number", Type::Number, 8}, {"Money", Type::Money, 8},
-            {"Short", Type::Short, 2},   {"Long", Type::Long, 4},     {"Bcd", Type::Bcd, 4},
-            {"Date", Type::Date, 4},     {"Time", Type::Time, 4},     {"Stamp", Type::Timestamp, 8},
-            {"Logical", Type::Logical, 1}, {"Auto", Type::AutoInc, 4}, {"Bytes", Type::Bytes, 6},
-            {"Memo", Type::Memo, 20},    {"Formatted", Type::FmtMemo, 14}, {"Binary", Type::Blob, 10},
-            {"Ole", Type::Ole, 10},      {"Graphic", Type::Graphic, 10}};
+    return {{"Alpha", Type::Alpha, 12},    {"Number", Type::Number, 8},      {"Money", Type::Money, 8},
+            {"Short", Type::Short, 2},     {"Long", Type::Long, 4},          {"Bcd", Type::Bcd, 4},
+            {"Date", Type::Date, 4},       {"Time", Type::Time, 4},          {"Stamp", Type::Timestamp, 8},
+            {"Logical", Type::Logical, 1}, {"Auto", Type::AutoInc, 4},       {"Bytes", Type::Bytes, 6},
+            {"Memo", Type::Memo, 20},      {"Formatted", Type::FmtMemo, 14}, {"Binary", Type::Blob, 10},
+            {"Ole", Type::Ole, 10},        {"Graphic", Type::Graphic, 10}};
 }
 
 // Ordinary values, extremes, and a blank record; blobs of every placement:
@@ -48,29 +48,33 @@ std::vector<Row> everyTypeRows(std::uint8_t version)
     const QByteArray graphic = pattern(5000, 1);
     const QByteArray smallGraphic = pattern(40, 2);
     std::vector<Row> rows;
-    rows.push_back({{encodeAlpha("Gr\xFC\xDF" "e", 12), encodeNumber(3.25), encodeNumber(-1234.5), encodeShort(-7),
-                     encodeLong(123456), encodeBcd("-12.3400", 4), encodeDate(QDate(1999, 12, 31)),
-                     encodeTime(QTime(8, 30, 0, 250)), encodeTimestamp(stamp), encodeLogical(true), encodeLong(1),
-                     QByteArray("\x01\x02\x00\xFF", 4), shortMemo, pattern(700, 3), pattern(20000, 4),
-                     pattern(100, 5), graphic},
-                    {text("Gr\xFC\xDF" "e"), 3.25, -1234.5, std::int64_t(-7), std::int64_t(123456),
-                     DecimalValue{QStringLiteral("-12.3400")}, QDate(1999, 12, 31), QTime(8, 30, 0, 250), stamp, true,
-                     std::int64_t(1), QByteArray("\x01\x02\x00\xFF\x00\x00", 6), text(shortMemo),
-                     pattern(700, 3), pattern(20000, 4), pattern(100, 5), graphic}});
-    rows.push_back({{encodeAlpha("ZZZZZZZZZZZZ", 12), encodeNumber(-1.7976931348623157e308), encodeNumber(4.9e-324),
-                     encodeShort(32767), encodeLong(-2147483647), encodeBcd("9999999999999999999999999999.9999", 4),
-                     encodeDate(QDate(1, 1, 1)), encodeTime(QTime(23, 59, 59, 999)),
-                     encodeTimestamp(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)),
-                     encodeLogical(false), encodeLong(2147483647), QByteArray(6, '\xFF'), sharedMemo, longMemo,
-                     QByteArray(1, '\x00'), pattern(2000, 6), smallGraphic},
-                    {QStringLiteral("ZZZZZZZZZZZZ"), -1.7976931348623157e308, 4.9e-324, std::int64_t(32767),
-                     std::int64_t(-2147483647), DecimalValue{QStringLiteral("9999999999999999999999999999.9999")},
-                     QDate(1, 1, 1), QTime(23, 59, 59, 999),
-                     QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC), false,
-                     std::int64_t(2147483647), QByteArray(6, '\xFF'), text(sharedMemo), longMemo,
-                     QByteArray(1, '\x00'), pattern(2000, 6), smallGraphic}});
-    rows.push_back({std::vector<QByteArray>(everyType().size()),
-                    std::vector<FieldValue>(everyType().size(), BlankValue{})});
+    rows.push_back({{encodeAlpha("Gr\xFC\xDF"
+                                 "e",
+                                 12),
+                     encodeNumber(3.25), encodeNumber(-1234.5), encodeShort(-7), encodeLong(123456),
+                     encodeBcd("-12.3400", 4), encodeDate(QDate(1999, 12, 31)), encodeTime(QTime(8, 30, 0, 250)),
+                     encodeTimestamp(stamp), encodeLogical(true), encodeLong(1), QByteArray("\x01\x02\x00\xFF", 4),
+                     shortMemo, pattern(700, 3), pattern(20000, 4), pattern(100, 5), graphic},
+                    {text("Gr\xFC\xDF"
+                          "e"),
+                     3.25, -1234.5, std::int64_t(-7), std::int64_t(123456), DecimalValue{QStringLiteral("-12.3400")},
+                     QDate(1999, 12, 31), QTime(8, 30, 0, 250), stamp, true, std::int64_t(1),
+                     QByteArray("\x01\x02\x00\xFF\x00\x00", 6), text(shortMemo), pattern(700, 3), pattern(20000, 4),
+                     pattern(100, 5), graphic}});
+    rows.push_back(
+        {{encodeAlpha("ZZZZZZZZZZZZ", 12), encodeNumber(-1.7976931348623157e308), encodeNumber(4.9e-324),
+          encodeShort(32767), encodeLong(-2147483647), encodeBcd("9999999999999999999999999999.9999", 4),
+          encodeDate(QDate(1, 1, 1)), encodeTime(QTime(23, 59, 59, 999)),
+          encodeTimestamp(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)), encodeLogical(false),
+          encodeLong(2147483647), QByteArray(6, '\xFF'), sharedMemo, longMemo, QByteArray(1, '\x00'), pattern(2000, 6),
+          smallGraphic},
+         {QStringLiteral("ZZZZZZZZZZZZ"), -1.7976931348623157e308, 4.9e-324, std::int64_t(32767),
+          std::int64_t(-2147483647), DecimalValue{QStringLiteral("9999999999999999999999999999.9999")}, QDate(1, 1, 1),
+          QTime(23, 59, 59, 999), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC), false,
+          std::int64_t(2147483647), QByteArray(6, '\xFF'), text(sharedMemo), longMemo, QByteArray(1, '\x00'),
+          pattern(2000, 6), smallGraphic}});
+    rows.push_back(
+        {std::vector<QByteArray>(everyType().size()), std::vector<FieldValue>(everyType().size(), BlankValue{})});
     return rows;
 }
 
@@ -83,4 +87,3 @@ TableContents everyTypeTable(const QString& fileName, std::uint8_t version, cons
         table.records.push_back(row.stored);
     return table;
 }
-

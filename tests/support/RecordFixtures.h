@@ -3,9 +3,8 @@
 // A table of every field type and records that hold ordinary values,
 // extremes and blanks, with blobs of every placement (in the record, in a
 // shared block of the .MB file, in a block of their own).
-#include "tests/writer/ParadoxWriter.h"
-
 #include "engine/FieldValue.h"
+#include "tests/writer/ParadoxWriter.h"
 
 #include <vector>
 

@@ -20,9 +20,10 @@ QJsonObject schemaDocument(const char* schemaFile)
 void expectValidAgainstSchema(const char* schemaFile, const QStringList& documentFiles)
 {
     QProcess validator;
-    validator.start(QStringLiteral("/usr/bin/python3"),
-                    QStringList{QStringLiteral(TESSARUNE_SOURCE_DIR "/tests/support/validate-json.py"), schemaPath(schemaFile)}
-                        + documentFiles);
+    validator.start(
+        QStringLiteral("/usr/bin/python3"),
+        QStringList{QStringLiteral(TESSARUNE_SOURCE_DIR "/tests/support/validate-json.py"), schemaPath(schemaFile)}
+            + documentFiles);
     ASSERT_TRUE(validator.waitForFinished(120000));
     EXPECT_EQ(validator.exitCode(), 0) << validator.readAllStandardOutput().toStdString()
                                        << validator.readAllStandardError().toStdString()

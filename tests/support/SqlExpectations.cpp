@@ -104,7 +104,8 @@ ExpectedTable expectedTable(const QJsonObject& table, const std::map<QString, Do
 // "2020-02-01 01:00:01", "2020-02-01T01:00:01.000".
 QString normalisedText(QString text)
 {
-    const QDateTime timestamp = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODateWithMs);
+    const QDateTime timestamp = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
+                                                      Qt::ISODateWithMs);
     if (timestamp.isValid() && text.size() > 10)
         return timestamp.toString(Qt::ISODateWithMs);
     const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
@@ -178,13 +179,14 @@ bool sameValue(const QJsonValue& shown, const QJsonValue& loaded)
 DumpedDatabase dumpForSql(const QString& database, const QString& configHome, const QStringList& extraArguments)
 {
     DumpedDatabase dumped;
-    const DumpRun json = runDumpWith(QStringList{QStringLiteral("--format=json")} + extraArguments + QStringList{database},
-                                     configHome);
-    const DumpRun sqlite = runDumpWith(QStringList{QStringLiteral("--format=sql")} + extraArguments + QStringList{database},
-                                       configHome);
-    const DumpRun postgresql = runDumpWith(QStringList{QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql")}
-                                               + extraArguments + QStringList{database},
-                                           configHome);
+    const DumpRun json = runDumpWith(
+        QStringList{QStringLiteral("--format=json")} + extraArguments + QStringList{database}, configHome);
+    const DumpRun sqlite = runDumpWith(
+        QStringList{QStringLiteral("--format=sql")} + extraArguments + QStringList{database}, configHome);
+    const DumpRun postgresql = runDumpWith(
+        QStringList{QStringLiteral("--format=sql"), QStringLiteral("--dialect=postgresql")} + extraArguments
+            + QStringList{database},
+        configHome);
     for (const DumpRun* run : {&json, &sqlite, &postgresql}) {
         if (run->exitCode != 0)
             dumped.problems += QStringLiteral("exit code %1: %2").arg(QString::number(run->exitCode), run->err);

@@ -17,8 +17,8 @@ QJsonValue asJson(const QVariant& value)
 std::vector<SqliteDatabase::Row> pragma(SqliteDatabase& db, const char* name, const QString& argument)
 {
     QString error;
-    const auto rows = db.query(QStringLiteral("SELECT * FROM pragma_%1(%2)").arg(QLatin1String(name), sqliteText(argument)),
-                               &error);
+    const auto rows = db.query(
+        QStringLiteral("SELECT * FROM pragma_%1(%2)").arg(QLatin1String(name), sqliteText(argument)), &error);
     EXPECT_TRUE(error.isEmpty()) << name << "(" << argument.toStdString() << "): " << error.toStdString();
     return rows;
 }
@@ -41,7 +41,8 @@ void expectColumns(SqliteDatabase& db, const ExpectedTable& table)
             const auto value = db.query(QStringLiteral("SELECT ") + row[4].toString());
             ASSERT_EQ(value.size(), 1u);
             EXPECT_TRUE(sameValue(*expected.defaultValue, asJson(value[0][0])))
-                << row[4].toString().toStdString() << " for " << expected.defaultValue->toVariant().toString().toStdString();
+                << row[4].toString().toStdString() << " for "
+                << expected.defaultValue->toVariant().toString().toStdString();
         }
         const int keyPosition = row[5].toInt();
         if (keyPosition >= 1 && keyPosition <= key.size())
@@ -67,7 +68,8 @@ void expectIndexes(SqliteDatabase& db, const ExpectedTable& table)
     const bool rowNumberKey = key && key->sqliteType == QLatin1String("INTEGER");
     EXPECT_EQ(keyIndexes, table.primaryKey.isEmpty() || rowNumberKey ? 0 : 1);
     if (rowNumberKey && key->autoIncrement && table.nextAutoIncrement) {
-        const auto sequence = db.query(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = %1").arg(sqliteText(table.name)));
+        const auto sequence = db.query(
+            QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = %1").arg(sqliteText(table.name)));
         ASSERT_EQ(sequence.size(), 1u);
         EXPECT_EQ(sequence[0][0].toLongLong(), *table.nextAutoIncrement - 1);
     }
@@ -86,7 +88,8 @@ void expectIndexes(SqliteDatabase& db, const ExpectedTable& table)
             const ExpectedColumn* column = table.column(row[2].toString());
             ASSERT_NE(column, nullptr);
             EXPECT_EQ(row[3].toInt() == 1, index.descending);
-            EXPECT_EQ(row[4].toString(), index.caseInsensitive && column->text ? QStringLiteral("NOCASE") : QStringLiteral("BINARY"));
+            EXPECT_EQ(row[4].toString(),
+                      index.caseInsensitive && column->text ? QStringLiteral("NOCASE") : QStringLiteral("BINARY"));
         }
         EXPECT_EQ(fields, index.fields);
     }

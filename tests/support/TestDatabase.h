@@ -1,10 +1,10 @@
 #pragma once
 
 #include "QtPrinters.h"
-#include "tests/writer/ParadoxWriter.h"
 
 #include "engine/Session.h"
 #include "engine/TableReader.h"
+#include "tests/writer/ParadoxWriter.h"
 
 #include <QTemporaryDir>
 

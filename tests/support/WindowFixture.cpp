@@ -23,25 +23,31 @@ using namespace fixture;
 
 std::vector<TableContents> shopTables()
 {
-    TableContents customer = makeTable(QStringLiteral("Customer.DB"),
-                               {{"CustNo", Type::Long, 4}, {"Company", Type::Alpha, 30}, {"Notes", Type::Memo, 20}}, 1);
+    TableContents customer = makeTable(
+        QStringLiteral("Customer.DB"),
+        {{"CustNo", Type::Long, 4}, {"Company", Type::Alpha, 30}, {"Notes", Type::Memo, 20}}, 1);
     customer.indexes = {{"ByCompany", {2}, IndexBits::CaseInsensitive, true}};
     customer.validity = {{1, true, false}};
     customer.writeValidity = true;
 
     TableContents items = makeTable(QStringLiteral("Items.DB"),
-                            {{"ItemNo", Type::Long, 4}, {"No", Type::Short, 2}, {"CUSTNO", Type::Long, 4},
-                             {"OrderNo", Type::Long, 4}, {"Odd;Part", Type::Alpha, 6}},
-                            1);
+                                    {{"ItemNo", Type::Long, 4},
+                                     {"No", Type::Short, 2},
+                                     {"CUSTNO", Type::Long, 4},
+                                     {"OrderNo", Type::Long, 4},
+                                     {"Odd;Part", Type::Alpha, 6}},
+                                    1);
     items.indexes = {{"ByCustOrder", {3, 4}, IndexBits::Unique, true}, {"", {5}, 0, true}};
 
     TableContents log = makeTable(QStringLiteral("Log.DB"),
-                          {{"When", Type::Timestamp, 8}, {"CustNo", Type::Long, 4}, {"LogKey", Type::Long, 4}});
+                                  {{"When", Type::Timestamp, 8}, {"CustNo", Type::Long, 4}, {"LogKey", Type::Long, 4}});
 
     TableContents vendors = makeTable(QStringLiteral("Vendors.DB"),
-                              {{"VendorNo", Type::AutoInc, 4}, {"Zone", Type::Alpha, 2}, {"Company", Type::Alpha, 30},
-                               {"Address", Type::Alpha, 30}},
-                              1);
+                                      {{"VendorNo", Type::AutoInc, 4},
+                                       {"Zone", Type::Alpha, 2},
+                                       {"Company", Type::Alpha, 30},
+                                       {"Address", Type::Alpha, 30}},
+                                      1);
     vendors.indexes = {{"BYCOMPANY", {3}, 0, true}};
     return {customer, items, log, vendors};
 }
@@ -49,19 +55,22 @@ std::vector<TableContents> shopTables()
 std::vector<TableContents> caseTwinTables()
 {
     std::vector<TableContents> tables = shopTables();
-    TableContents orders = makeTable(QStringLiteral("Orders.DB"),
-                             {{"OrderNo", Type::Long, 4}, {"CustNo", Type::Long, 4}, {"Status", Type::Alpha, 10}}, 1);
+    TableContents orders = makeTable(
+        QStringLiteral("Orders.DB"),
+        {{"OrderNo", Type::Long, 4}, {"CustNo", Type::Long, 4}, {"Status", Type::Alpha, 10}}, 1);
     orders.indexes = {{"bycode", {2}, 0, true}};
     // The same table name in other letters, in the same folder.
-    TableContents ordersTwin = makeTable(QStringLiteral("ORDERS.db"), {{"ORDERNO", Type::Short, 2}, {"Note", Type::Alpha, 20}});
+    TableContents ordersTwin = makeTable(QStringLiteral("ORDERS.db"),
+                                         {{"ORDERNO", Type::Short, 2}, {"Note", Type::Alpha, 20}});
     // Within one table too; and "\xC4nderung" (A umlaut) against "\xE4NDERUNG" (a umlaut).
-    TableContents mixed = makeTable(QStringLiteral("Mixed.DB"),
-                            {{"Code", Type::Alpha, 4}, {"CODE", Type::Short, 2}, {"code", Type::Long, 4},
-                             {"\xC4nderung", Type::Alpha, 10}},
-                            1);
+    TableContents mixed = makeTable(
+        QStringLiteral("Mixed.DB"),
+        {{"Code", Type::Alpha, 4}, {"CODE", Type::Short, 2}, {"code", Type::Long, 4}, {"\xC4nderung", Type::Alpha, 10}},
+        1);
     mixed.indexes = {{"BYCODE", {1}, IndexBits::CaseInsensitive, true}, {"", {4}, 0, true}};
-    TableContents accents = makeTable(QStringLiteral("accents.DB"),
-                              {{"\xE4NDERUNG", Type::Alpha, 5}, {"Id", Type::Long, 4}, {"STATUS", Type::Alpha, 3}}, 2);
+    TableContents accents = makeTable(
+        QStringLiteral("accents.DB"),
+        {{"\xE4NDERUNG", Type::Alpha, 5}, {"Id", Type::Long, 4}, {"STATUS", Type::Alpha, 3}}, 2);
     accents.indexes = {{"ByCode", {3}, 0, true}};
     tables.insert(tables.end(), {orders, ordersTwin, mixed, accents});
     return tables;
@@ -70,13 +79,18 @@ std::vector<TableContents> caseTwinTables()
 std::vector<TableContents> lookAlikeTables()
 {
     TableContents plain = makeTable(QStringLiteral("ABC.DB"), {{"Id", Type::Long, 4}, {"Name", Type::Alpha, 20}}, 1);
-    TableContents hidden = makeTable(QStringLiteral("AB\u200BC.DB"), {{"Code", Type::Alpha, 4}, {"Name", Type::Alpha, 30}}, 1);
+    TableContents hidden = makeTable(QStringLiteral("AB\u200BC.DB"),
+                                     {{"Code", Type::Alpha, 4}, {"Name", Type::Alpha, 30}}, 1);
     hidden.indexes = {{"By\x1B[2JName", {2}, 0, true}};
-    TableContents reversed = makeTable(QStringLiteral("invoice\u202Egpj.exe.DB"),
-                               {{"Total", Type::Long, 4}, {"Sum\x1B]0;x\x07", Type::Long, 4}, {"Line\n2", Type::Alpha, 5}});
-    TableContents upper = makeTable(QStringLiteral("GENRE.DB"), {{"GenreId", Type::Long, 4}, {"Name", Type::Alpha, 10}}, 1);
-    TableContents lower = makeTable(QStringLiteral("genre.db"), {{"Code", Type::Alpha, 4}, {"NAME", Type::Alpha, 12}}, 1);
-    TableContents grave = makeTable(QStringLiteral("cafA.DB"), {{"Grave", Type::Alpha, 8}, {"Name", Type::Alpha, 14}}, 1);
+    TableContents reversed = makeTable(
+        QStringLiteral("invoice\u202Egpj.exe.DB"),
+        {{"Total", Type::Long, 4}, {"Sum\x1B]0;x\x07", Type::Long, 4}, {"Line\n2", Type::Alpha, 5}});
+    TableContents upper = makeTable(QStringLiteral("GENRE.DB"), {{"GenreId", Type::Long, 4}, {"Name", Type::Alpha, 10}},
+                                    1);
+    TableContents lower = makeTable(QStringLiteral("genre.db"), {{"Code", Type::Alpha, 4}, {"NAME", Type::Alpha, 12}},
+                                    1);
+    TableContents grave = makeTable(QStringLiteral("cafA.DB"), {{"Grave", Type::Alpha, 8}, {"Name", Type::Alpha, 14}},
+                                    1);
     grave.indexes = {{"ByGraveName", {2}, 0, true}};
     TableContents acute = makeTable(QStringLiteral("cafB.DB"), {{"Acute", Type::Long, 4}, {"Name", Type::Alpha, 16}});
     return {plain, hidden, reversed, upper, lower, grave, acute};
@@ -84,17 +98,28 @@ std::vector<TableContents> lookAlikeTables()
 
 std::map<QString, QByteArray> lookAlikeNativeNames()
 {
-    return {{QStringLiteral("cafA.DB"), "caf\xE8.DB"}, {QStringLiteral("cafA.XG0"), "caf\xE8.XG0"},
+    return {{QStringLiteral("cafA.DB"), "caf\xE8.DB"},
+            {QStringLiteral("cafA.XG0"), "caf\xE8.XG0"},
             {QStringLiteral("cafB.DB"), "caf\xE9.DB"}};
 }
 
 const std::vector<const char*>& allListNames()
 {
-    static const std::vector<const char*> names = {
-        "lbxFldNames", "lbxTblsForFldName", "lbxFldDefForTblForFldName", "lbxIdxsForTblForFldName",
-        "lbxIdxDefForIdxForTblForFldName", "lbxIdxNames", "lbxTblsForIdxName", "lbxIdxDefForTblForIdxName",
-        "lbxFldsForTblForIdxName", "lbxFldDefForFldForTblForIdxName", "lbxTblNames", "lbxFldsForTblName",
-        "lbxFldDefForFldForTblName", "lbxIdxsForTblName", "lbxIdxDefForIdxForTblName"};
+    static const std::vector<const char*> names = {"lbxFldNames",
+                                                   "lbxTblsForFldName",
+                                                   "lbxFldDefForTblForFldName",
+                                                   "lbxIdxsForTblForFldName",
+                                                   "lbxIdxDefForIdxForTblForFldName",
+                                                   "lbxIdxNames",
+                                                   "lbxTblsForIdxName",
+                                                   "lbxIdxDefForTblForIdxName",
+                                                   "lbxFldsForTblForIdxName",
+                                                   "lbxFldDefForFldForTblForIdxName",
+                                                   "lbxTblNames",
+                                                   "lbxFldsForTblName",
+                                                   "lbxFldDefForFldForTblName",
+                                                   "lbxIdxsForTblName",
+                                                   "lbxIdxDefForIdxForTblName"};
     return names;
 }
 
@@ -270,7 +295,9 @@ QString shownFormFault(const ListBox& list)
             return QStringLiteral("\"%1\" is shown as \"%2\"").arg(texts[i], shown[i]);
         for (const QChar c : shown[i]) {
             if (isInvisibleCharacter(c.unicode()) && c != QChar(0x2068) && c != QChar(0x2069))
-                return QStringLiteral("\"%1\" shows U+%2 unseen").arg(shown[i]).arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+                return QStringLiteral("\"%1\" shows U+%2 unseen")
+                    .arg(shown[i])
+                    .arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
         }
     }
     if (QSet<QString>(texts.begin(), texts.end()).size() != QSet<QString>(shown.begin(), shown.end()).size())
@@ -282,9 +309,8 @@ QString shownFormFault(const ListBox& list)
 bool indexCovers(const TIndexDef& index, const QString& fieldName)
 {
     const QStringList fields = SplitIndexFields(index.Fields);
-    return std::any_of(fields.begin(), fields.end(), [&](const QString& field) {
-        return sameName(lowerAscii(field), lowerAscii(fieldName));
-    });
+    return std::any_of(fields.begin(), fields.end(),
+                       [&](const QString& field) { return sameName(lowerAscii(field), lowerAscii(fieldName)); });
 }
 
 } // namespace
@@ -298,9 +324,9 @@ bool indexCovers(const TIndexDef& index, const QString& fieldName)
     // Fields page.
     const auto* filter = window_->findChild<QGroupBox*>(QStringLiteral("rgFldNameFltr"))->findChild<QButtonGroup*>();
     const int filterItem = filter->checkedId();
-    want("lbxFldNames") = filterItem == 1   ? catalogue_.FKeyFldNames.names()
-                          : filterItem == 2 ? catalogue_.FOtherFldNames.names()
-                                            : catalogue_.FAllFldNames.names();
+    want("lbxFldNames") = filterItem == 1 ? catalogue_.FKeyFldNames.names()
+        : filterItem == 2                 ? catalogue_.FOtherFldNames.names()
+                                          : catalogue_.FAllFldNames.names();
     if (const auto fieldName = selected("lbxFldNames")) {
         for (const Table& table : tables.tables()) {
             if (namedItem(table.fields, *fieldName, [](const TFieldDef& f) { return f.Name; }))

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "tests/support/TestDatabase.h"
-
 #include "ui/Catalogue.h"
 #include "ui/ListBox.h"
 #include "ui/TfrmMain.h"
 
 #include <QTabWidget>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 // The main window, shown offscreen over a fixture database, driven as a user

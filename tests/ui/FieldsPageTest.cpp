@@ -1,7 +1,6 @@
 // The "Fields" page driven as a user drives it.
-#include "tests/support/WindowFixture.h"
-
 #include "catalogue/DefinitionTexts.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -10,8 +9,8 @@ using FieldsPageTest = WindowFixture;
 
 namespace {
 
-const QStringList kCustomerPrimaryBlock = {"Name: <Primary Index>", "Fields:", "  CustNo", "Options:",
-                                           "  [ixPrimary,ixUnique]"};
+const QStringList kCustomerPrimaryBlock = {"Name: <Primary Index>", "Fields:", "  CustNo",
+                                           "Options:", "  [ixPrimary,ixUnique]"};
 
 } // namespace
 

@@ -1,7 +1,6 @@
 // The "Indexes" page driven as a user drives it.
-#include "tests/support/WindowFixture.h"
-
 #include "catalogue/DefinitionTexts.h"
+#include "tests/support/WindowFixture.h"
 
 using IndexesPageTest = WindowFixture;
 

@@ -136,14 +136,18 @@ TEST_F(ListSelection, EverySelectionByTheUserRunsItsHandlerOnceWhenItEnds)
         {"drag one row down", nullptr, drag(rows({0, 1})), "Items.DB", 1},
         {"drag down and back", "Vendors.DB", drag(rows({0, 1, 2, 1})), "Items.DB", 1},
         {"drag back to where it started", "Items.DB", drag(rows({1, 2, 1})), "Items.DB", 1},
-        {"drag past the last entry", nullptr,
-         drag([](ListBox* list) { return std::vector<QPoint>{centre(list, 2), centre(list, 3), emptyArea(list)}; }),
+        {"drag past the last entry", nullptr, drag([](ListBox* list) {
+             return std::vector<QPoint>{centre(list, 2), centre(list, 3), emptyArea(list)};
+         }),
          "Vendors.DB", 1},
-        {"drag out of the list", nullptr,
-         drag([](ListBox* list) { return std::vector<QPoint>{centre(list, 1), centre(list, 1) - QPoint(200, 0)}; }),
+        {"drag out of the list", nullptr, drag([](ListBox* list) {
+             return std::vector<QPoint>{centre(list, 1), centre(list, 1) - QPoint(200, 0)};
+         }),
          "Items.DB", 1},
-        {"drag from below the entries onto one", "Items.DB",
-         drag([](ListBox* list) { return std::vector<QPoint>{emptyArea(list), centre(list, 2)}; }), "Log.DB", 1},
+        {"drag from below the entries onto one", "Items.DB", drag([](ListBox* list) {
+             return std::vector<QPoint>{emptyArea(list), centre(list, 2)};
+         }),
+         "Log.DB", 1},
         {"double-click", nullptr, doubleClickAt(2), "Log.DB", 1},
         {"double-click on the selected entry", "Items.DB", doubleClickAt(1), "Items.DB", 1},
         {"click below the entries", "Items.DB", clickEmptyArea(), "Items.DB", 0},
@@ -223,10 +227,9 @@ TEST_F(ListSelection, CodeThatFillsEmptiesOrSelectsRunsNoHandler)
     list("lbxIdxNames")->setCurrentRow(1);
     list("lbxTblsForIdxName")->setEntries({QStringLiteral("Customer.DB")});
     list("lbxTblsForIdxName")->clear();
-    EXPECT_EQ(runCounts(), (std::map<QString, int>{{"lbxTblNames", 1},
-                                                   {"lbxFldsForTblName", 1},
-                                                   {"lbxFldNames", 1},
-                                                   {"lbxTblsForFldName", 1}}));
+    EXPECT_EQ(runCounts(),
+              (std::map<QString, int>{
+                  {"lbxTblNames", 1}, {"lbxFldsForTblName", 1}, {"lbxFldNames", 1}, {"lbxTblsForFldName", 1}}));
 }
 
 TEST_F(ListSelection, TheDragThatEndsOnAnotherTableShowsThatTablesOwnDefinitions)

@@ -1,12 +1,11 @@
 // Names are found in every locale, also where the locale has case rules of
 // its own (Turkish and Azerbaijani dotted and dotless i), while the order of
 // names follows the locale.
-#include "tests/support/Corpus.h"
-#include "tests/support/WindowFixture.h"
-
 #include "catalogue/DefinitionTexts.h"
 #include "catalogue/NameRules.h"
 #include "engine/NameCollation.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -57,6 +56,8 @@ TEST(NameLookup, SameNameAcceptsTheLocalesCollationAndUnicodeCaseFolding)
         const char* b;
         bool same;
     };
+    // A hex escape ends only where its string does, hence the split strings.
+    // clang-format off
     const Case cases[] = {
         {"en_US", "ID", "id", true},
         {"en_US", "\xC4nderung", "\xE4NDERUNG", true},
@@ -75,6 +76,7 @@ TEST(NameLookup, SameNameAcceptsTheLocalesCollationAndUnicodeCaseFolding)
         {"az_AZ", "KIND", "kind", true},
         {"az_AZ", "KIND", "kinds", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         DefaultLocale locale(c.locale);
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
@@ -86,7 +88,9 @@ TEST(NameLookup, SameNameAcceptsTheLocalesCollationAndUnicodeCaseFolding)
 TEST(NameLookup, TheOrderOfNamesFollowsTheDefaultLocaleAsItChanges)
 {
     // Turkish puts dotless i before i; the root order puts it after.
+    // clang-format off
     const QString dotless = QString::fromUtf8("\xC4\xB1" "d"), dotted = QStringLiteral("id");
+    // clang-format on
     for (int round = 0; round < 2; ++round) {
         EXPECT_GT(compareNames(dotless, dotted), 0);
         {
@@ -99,6 +103,7 @@ TEST(NameLookup, TheOrderOfNamesFollowsTheDefaultLocaleAsItChanges)
 
 TEST(NameLookup, TheOrderOfALongListIsThatOfComparingNamesPairwise)
 {
+    // clang-format off
     const QStringList allNames = {
         QStringLiteral("id"), QString::fromUtf8("\xC4\xB1" "d"), QStringLiteral("ID"), QStringLiteral("Id"),
         QString::fromUtf8("\xC4\xB0" "D"), QStringLiteral("b.DB"), QStringLiteral("A.DB"), QStringLiteral("a.db"),
@@ -108,13 +113,19 @@ TEST(NameLookup, TheOrderOfALongListIsThatOfComparingNamesPairwise)
         // Between the upper and the lower case letters in ASCII.
         QStringLiteral("x["), QStringLiteral("X`"), QStringLiteral("^"), QStringLiteral("Z"), QStringLiteral("_"),
     };
+    // clang-format on
     // Also ASCII alone, which some comparisons take a shorter way through.
     QStringList asciiNames = allNames;
     asciiNames.removeIf([](const QString& name) {
         return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; });
     });
-    for (const auto& [locale, names] : {std::pair{"en_US", allNames}, {"tr_TR", allNames}, {"az_AZ", allNames},
-                                        {"de_DE", allNames}, {"cs_CZ", allNames}, {"C", allNames}, {"C", asciiNames}}) {
+    for (const auto& [locale, names] : {std::pair{"en_US", allNames},
+                                        {"tr_TR", allNames},
+                                        {"az_AZ", allNames},
+                                        {"de_DE", allNames},
+                                        {"cs_CZ", allNames},
+                                        {"C", allNames},
+                                        {"C", asciiNames}}) {
         SCOPED_TRACE(locale);
         DefaultLocale current(locale);
         std::vector<qsizetype> pairwise(std::size_t(names.size()));
@@ -144,20 +155,23 @@ TEST(NameLookup, EveryListedNameFindsItsTablesInLocalesWithTheirOwnCaseRules)
             EXPECT_GT(namesTheCollationMisses(catalogue.FAllFldNames, tables, localeName), 0);
 
             for (const QString& fieldName : catalogue.FAllFldNames.names()) {
-                EXPECT_FALSE(tables.namesWhere([&](const Table& table) {
-                                       return findFieldDef(table.fields, fieldName) != nullptr;
-                                   }).isEmpty())
+                EXPECT_FALSE(tables
+                                 .namesWhere([&](const Table& table) {
+                                     return findFieldDef(table.fields, fieldName) != nullptr;
+                                 })
+                                 .isEmpty())
                     << "no table for the field name " << fieldName.toStdString();
             }
             for (const QString& indexName : catalogue.FIdxNames.names()) {
-                EXPECT_FALSE(tables.namesWhere([&](const Table& table) {
-                                       return findIndexDef(table.indexes, indexLookupName(indexName)) != nullptr;
-                                   }).isEmpty())
+                EXPECT_FALSE(tables
+                                 .namesWhere([&](const Table& table) {
+                                     return findIndexDef(table.indexes, indexLookupName(indexName)) != nullptr;
+                                 })
+                                 .isEmpty())
                     << "no table for the index name " << indexName.toStdString();
             }
             for (const Table& table : tables.tables()) {
-                EXPECT_EQ(tables.find(table.name.toUpper()), tables.find(table.name))
-                    << table.name.toStdString();
+                EXPECT_EQ(tables.find(table.name.toUpper()), tables.find(table.name)) << table.name.toStdString();
             }
         }
     }
@@ -170,8 +184,8 @@ TEST_F(TurkishWindow, EveryFieldAndIndexNameOfTheMasterListsListsItsTables)
     REQUIRE_CORPUS();
     DefaultLocale turkish("tr_TR");
     openFolder(corpusFolder("kinodemo"));
-    for (const auto& [master, tablesFor] : {std::pair{"lbxFldNames", "lbxTblsForFldName"},
-                                            std::pair{"lbxIdxNames", "lbxTblsForIdxName"}}) {
+    for (const auto& [master, tablesFor] :
+         {std::pair{"lbxFldNames", "lbxTblsForFldName"}, std::pair{"lbxIdxNames", "lbxTblsForIdxName"}}) {
         const QStringList names = entries(master);
         ASSERT_FALSE(names.isEmpty());
         for (const QString& name : names) {

@@ -1,9 +1,8 @@
 // Names that pass for others or hide what they hold: each one names its own
 // table, field or index, and is shown so that it looks like no other and
 // leaves the text around it as it is.
-#include "tests/support/WindowFixture.h"
-
 #include "catalogue/DefinitionTexts.h"
+#include "tests/support/WindowFixture.h"
 
 using LookAlikeNames = WindowFixture;
 

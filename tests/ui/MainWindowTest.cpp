@@ -1,11 +1,10 @@
 // The window at start-up: master lists, caption, controls, placement,
 // failures before the window is shown and inside handlers.
+#include "catalogue/DefinitionTexts.h"
 #include "tests/support/SqliteDatabase.h"
 #include "tests/support/WindowFixture.h"
-
-#include "catalogue/DefinitionTexts.h"
-#include "ui/ErrorBox.h"
 #include "ui/BusyCursor.h"
+#include "ui/ErrorBox.h"
 #include "ui/PasswordDialog.h"
 #include "ui/PlacementLayout.h"
 #include "ui/ShownNames.h"
@@ -22,12 +21,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
-#include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
 #include <map>
@@ -55,8 +54,8 @@ void runAgainAtOneAndAHalf()
     scaled.setProcessEnvironment(environment);
     scaled.setProcessChannelMode(QProcess::MergedChannels);
     scaled.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
-                                                            QLatin1String(test->name()))});
+                 {QStringLiteral("--gtest_filter=%1.%2")
+                      .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
     ASSERT_TRUE(scaled.waitForFinished(60000));
     const QString output = QString::fromUtf8(scaled.readAll());
     EXPECT_EQ(scaled.exitCode(), 0) << output.toStdString();
@@ -73,8 +72,9 @@ TEST_F(MainWindow, OpensWithTheMasterListsFilledAndNothingElse)
     EXPECT_EQ(window_->findChild<QTabWidget*>(QStringLiteral("pgctrlMetaData"))->currentWidget()->objectName(),
               QStringLiteral("tsFlds"));
     EXPECT_EQ(entries("lbxTblNames"), QStringList({"Customer.DB", "Items.DB", "Log.DB", "Vendors.DB"}));
-    EXPECT_EQ(entries("lbxFldNames"), QStringList({"address", "company", "custno", "itemno", "logkey", "no",
-                                                   "notes", "odd;part", "orderno", "vendorno", "when", "zone"}));
+    EXPECT_EQ(entries("lbxFldNames"),
+              QStringList({"address", "company", "custno", "itemno", "logkey", "no", "notes", "odd;part", "orderno",
+                           "vendorno", "when", "zone"}));
     EXPECT_EQ(entries("lbxIdxNames"), QStringList({kPrimaryIndexMarker, "bycompany", "bycustorder", "odd;part"}));
     for (const char* name : {"lbxTblsForFldName", "lbxFldDefForTblForFldName", "lbxIdxsForTblForFldName",
                              "lbxIdxDefForIdxForTblForFldName", "lbxTblsForIdxName", "lbxIdxDefForTblForIdxName",
@@ -237,9 +237,9 @@ TEST_F(MainWindow, DefinitionBoxesTakeTheColourOfThePageTheyStandOn)
     const std::pair<const char*, QPoint> pageSurfaces[] = {
         {"tsFlds", {180, 20}}, {"tsIdxs", {180, 20}}, {"tsTbls", {180, 20}}};
     const std::pair<const char*, const char*> boxes[] = {
-        {"tsFlds", "lbxFldDefForTblForFldName"},       {"tsFlds", "lbxIdxDefForIdxForTblForFldName"},
-        {"tsIdxs", "lbxIdxDefForTblForIdxName"},       {"tsIdxs", "lbxFldDefForFldForTblForIdxName"},
-        {"tsTbls", "lbxFldDefForFldForTblName"},       {"tsTbls", "lbxIdxDefForIdxForTblName"}};
+        {"tsFlds", "lbxFldDefForTblForFldName"}, {"tsFlds", "lbxIdxDefForIdxForTblForFldName"},
+        {"tsIdxs", "lbxIdxDefForTblForIdxName"}, {"tsIdxs", "lbxFldDefForFldForTblForIdxName"},
+        {"tsTbls", "lbxFldDefForFldForTblName"}, {"tsTbls", "lbxIdxDefForIdxForTblName"}};
     const std::pair<const char*, const char*> lists[] = {
         {"tsFlds", "lbxIdxsForTblForFldName"}, {"tsIdxs", "lbxFldsForTblForIdxName"}, {"tsTbls", "lbxTblNames"}};
     const auto colourAt = [&](const char* pageName, const QWidget* widget, QPoint point) {
@@ -273,10 +273,10 @@ TEST_F(MainWindow, EntriesAndDefinitionLinesAreShownWholeAndScrollSideways)
 {
     // Names far wider than their lists, after short ones: every row must be
     // as wide as the widest, not as the first.
-    TableContents contracts = makeTable(QStringLiteral("Contract_registry_2024.DB"),
-                                {{"Id", Type::Long, 4}, {"broj_ugovora_popravka_xy", Type::Alpha, 40},
-                                 {"broj_ugovora_pop", Type::Alpha, 40}},
-                                1);
+    TableContents contracts = makeTable(
+        QStringLiteral("Contract_registry_2024.DB"),
+        {{"Id", Type::Long, 4}, {"broj_ugovora_popravka_xy", Type::Alpha, 40}, {"broj_ugovora_pop", Type::Alpha, 40}},
+        1);
     contracts.indexes = {{"by_broj_ugovora_popravka", {2, 3}, 0, true}};
     open({makeTable(QStringLiteral("A.DB"), {{"Id", Type::Long, 4}}), contracts});
     click("lbxFldNames", "broj_ugovora_popravka_xy");
@@ -327,8 +327,9 @@ QImage inkRows(const QImage& image)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ++counts[image.pixel(x, y)];
-    const QRgb background
-        = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+    const QRgb background = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                                return a.second < b.second;
+                            })->first;
     int first = -1;
     int last = -1;
     for (int y = 0; y < image.height(); ++y) {
@@ -377,9 +378,9 @@ TEST_F(MainWindow, EveryRowIsAsTallAsTheLineItsTextIsPaintedIn)
     if (!atOneAndAHalf())
         runAgainAtOneAndAHalf();
     // Underscores and descenders reach below the line's baseline.
-    TableContents films = makeTable(QStringLiteral("kino_film.DB"),
-                            {{"FILM_KOD", Type::Long, 4}, {"GENRE_KOD", Type::Alpha, 4}, {"jaggy_query", Type::Alpha, 12}},
-                            1);
+    TableContents films = makeTable(
+        QStringLiteral("kino_film.DB"),
+        {{"FILM_KOD", Type::Long, 4}, {"GENRE_KOD", Type::Alpha, 4}, {"jaggy_query", Type::Alpha, 12}}, 1);
     films.indexes = {{"by_genre_kod", {2}, 0, true}};
     open({films});
     click("lbxFldNames", "genre_kod");
@@ -413,8 +414,13 @@ TEST_F(MainWindow, EveryRowShowsItsWholeText)
     const QFont font = list("lbxFldNames")->font();
     // Underscores and descenders below the baseline, letters of other
     // scripts, which may come from fonts of their own.
-    const char* const texts[] = {"_", "GENRE_KOD", "film_genre", "jaggy_query", "Qj|",
-                                 "\u9867\u5BA2_\u30DE\u30B9\u30BF\u30FC", "\u0628\u064A\u0627\u0646_\u0627\u062A",
+    const char* const texts[] = {"_",
+                                 "GENRE_KOD",
+                                 "film_genre",
+                                 "jaggy_query",
+                                 "Qj|",
+                                 "\u9867\u5BA2_\u30DE\u30B9\u30BF\u30FC",
+                                 "\u0628\u064A\u0627\u0646_\u0627\u062A",
                                  "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC_\u03B3"};
     for (const char* text : texts) {
         OneEntryList shown(QString::fromUtf8(text), font);
@@ -432,12 +438,15 @@ TEST(Placement, InitialGeometryIsKeptAtTheInitialSize)
 {
     const QSize size(624, 425);
     const QRect all(QPoint(0, 0), size);
-    EXPECT_EQ(PlacementLayout::place(Placement::Floating, {227, 232, 169, 88}, size, all, size), QRect(227, 232, 169, 88));
-    EXPECT_EQ(PlacementLayout::place(Placement::TopAndBottom, {251, 0, 121, 425}, size, all, size), QRect(251, 0, 121, 425));
-    EXPECT_EQ(PlacementLayout::place(Placement::DockRight, {503, 0, 121, 425}, size, all, size), QRect(503, 0, 121, 425));
-    EXPECT_EQ(PlacementLayout::place(Placement::TopRightBottom, {24, 0, 121, 328}, {169, 328}, {0, 0, 169, 328},
-                                     {169, 328}),
-              QRect(24, 0, 121, 328));
+    EXPECT_EQ(PlacementLayout::place(Placement::Floating, {227, 232, 169, 88}, size, all, size),
+              QRect(227, 232, 169, 88));
+    EXPECT_EQ(PlacementLayout::place(Placement::TopAndBottom, {251, 0, 121, 425}, size, all, size),
+              QRect(251, 0, 121, 425));
+    EXPECT_EQ(PlacementLayout::place(Placement::DockRight, {503, 0, 121, 425}, size, all, size),
+              QRect(503, 0, 121, 425));
+    EXPECT_EQ(
+        PlacementLayout::place(Placement::TopRightBottom, {24, 0, 121, 328}, {169, 328}, {0, 0, 169, 328}, {169, 328}),
+        QRect(24, 0, 121, 328));
 }
 
 TEST_F(MainWindow, CursorIsTheDefaultAfterAHandlerFails)
@@ -473,7 +482,8 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
     ASSERT_EQ(sqlite.run(QStringLiteral("CREATE TABLE films (genre_kod INTEGER); VACUUM INTO '%1/notatable.db';")
                              .arg(foreign.path())),
               QString());
-    foreign.writeFile(QStringLiteral("Thumbs.db"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    foreign.writeFile(QStringLiteral("Thumbs.db"),
+                      QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
     // A bare name that is no alias but a folder where the program starts.
     const QString startFolder = QDir::currentPath();
     QTemporaryDir here;
@@ -500,7 +510,8 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
     };
     for (const Case& failure : failures) {
         QStringList reported;
-        const auto window = createMainWindow(failure.arguments, cancel, [&](const QString& m, const QStringList&) { reported << m; });
+        const auto window = createMainWindow(failure.arguments, cancel,
+                                             [&](const QString& m, const QStringList&) { reported << m; });
         EXPECT_EQ(window, nullptr);
         ASSERT_EQ(reported.size(), 1);
         EXPECT_TRUE(reported.first().contains(QLatin1String(failure.message))) << reported.first().toStdString();
@@ -511,11 +522,13 @@ TEST(StartUp, FailuresAreReportedAndNoWindowIsMade)
     for (const QString& opened : {hiddenFaults.path(), hiddenFaults.path() + QStringLiteral("/~Broken.DB"),
                                   foreign.path() + QStringLiteral("/Fine.DB")}) {
         QStringList reported;
-        const auto window = createMainWindow({opened}, cancel, [&](const QString& m, const QStringList&) { reported << m; });
+        const auto window = createMainWindow({opened}, cancel,
+                                             [&](const QString& m, const QStringList&) { reported << m; });
         ASSERT_NE(window, nullptr) << opened.toStdString();
         EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
         window->show();
-        EXPECT_EQ(window->findChild<ListBox*>(QStringLiteral("lbxTblNames"))->entries().size(), 1) << opened.toStdString();
+        EXPECT_EQ(window->findChild<ListBox*>(QStringLiteral("lbxTblNames"))->entries().size(), 1)
+            << opened.toStdString();
     }
 }
 
@@ -589,9 +602,12 @@ TEST(StartUp, TheUnknownAliasBoxKeepsPathsWholeOnTheirLines)
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_FALSE(wraps) << "the label would break lines after any \"/\"";
     ASSERT_GT(lines.size(), 1) << "a long message is broken into lines";
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(settingsFile); }))
-        << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(lines.join(QLatin1Char(' ')).contains(QStringLiteral("\"%1\" is not a known alias.").arg(shownName(QStringLiteral("NoSuchAlias")))));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return line.contains(settingsFile);
+    })) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        lines.join(QLatin1Char(' '))
+            .contains(QStringLiteral("\"%1\" is not a known alias.").arg(shownName(QStringLiteral("NoSuchAlias")))));
 }
 
 TEST(ErrorBox, BreaksLinesAtSpacesOnlyAndKeepsLongWordsWhole)
@@ -658,7 +674,8 @@ TEST_F(MainWindow, ListsKeepWholeFramesAtAScaleOfOneAndAHalf)
         const int right = int((placed.right() + 1) * 1.5) - 1;
         // Down each side the frame shows in one of the two outermost pixel
         // columns (where a line of 1.5 pixels lands), unlike what lies inside.
-        for (const auto& [outer, next, inner] : {std::tuple{left, left + 1, left + 5}, std::tuple{right, right - 1, right - 5}}) {
+        for (const auto& [outer, next, inner] :
+             {std::tuple{left, left + 1, left + 5}, std::tuple{right, right - 1, right - 5}}) {
             for (int y = int(placed.top() * 1.5) + 4; y < int((placed.bottom() + 1) * 1.5) - 4; y += 7) {
                 const QColor inside = image.pixelColor(inner, y);
                 EXPECT_TRUE(image.pixelColor(outer, y) != inside || image.pixelColor(next, y) != inside)

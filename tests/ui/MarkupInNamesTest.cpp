@@ -1,7 +1,6 @@
 // Names come from files that anyone can write: where one looks like markup,
 // the window shows it as the text it is, never as formatting.
 #include "tests/support/WindowFixture.h"
-
 #include "ui/ErrorBox.h"
 #include "ui/PasswordDialog.h"
 #include "ui/ShownNames.h"
@@ -67,7 +66,8 @@ TEST(MarkupInNames, ThePasswordPromptShowsAProtectedTablesNameAsText)
     EXPECT_EQ(createMainWindow({protectedDb.path()}, askTablePassword,
                                [&](const QString& m, const QStringList&) { reported << m; }),
               nullptr);
-    EXPECT_TRUE(shown.text.contains(QStringLiteral("The table %1 is password protected.").arg(shownName(kPhishingTable))))
+    EXPECT_TRUE(
+        shown.text.contains(QStringLiteral("The table %1 is password protected.").arg(shownName(kPhishingTable))))
         << shown.text.toStdString();
     EXPECT_EQ(shown.format, Qt::PlainText);
     ASSERT_EQ(reported.size(), 1);

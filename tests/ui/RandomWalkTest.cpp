@@ -31,8 +31,8 @@ protected:
     void walk()
     {
         const std::uint32_t seed = walkSeed();
-        SCOPED_TRACE("walk seed " + std::to_string(seed) + " (replay with TESSARUNE_WALK_SEED="
-                     + std::to_string(seed) + ")");
+        SCOPED_TRACE("walk seed " + std::to_string(seed) + " (replay with TESSARUNE_WALK_SEED=" + std::to_string(seed)
+                     + ")");
         random_.seed(seed);
         // One search per typed letter, as far as timing allows, so that a
         // replay types the same searches.
@@ -49,7 +49,10 @@ private:
     int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
 
     template <typename T>
-    T anyOf(const std::vector<T>& choices) { return choices[std::size_t(below(int(choices.size())))]; }
+    T anyOf(const std::vector<T>& choices)
+    {
+        return choices[std::size_t(below(int(choices.size())))];
+    }
 
     std::string takeStep()
     {
@@ -101,7 +104,8 @@ private:
 
     std::string chooseFilter()
     {
-        const auto items = window_->findChild<QGroupBox*>(QStringLiteral("rgFldNameFltr"))->findChildren<QRadioButton*>();
+        const auto items
+            = window_->findChild<QGroupBox*>(QStringLiteral("rgFldNameFltr"))->findChildren<QRadioButton*>();
         const int item = below(int(items.size()));
         QTest::mouseClick(items[item], Qt::LeftButton, {}, QPoint(8, items[item]->height() / 2));
         return "filter item " + std::to_string(item);
@@ -201,13 +205,22 @@ private:
             Qt::KeyboardModifiers modifiers;
             const char* name;
         };
-        static const std::vector<Key> keys = {
-            {Qt::Key_Down, {}, "Down"}, {Qt::Key_Down, {}, "Down"}, {Qt::Key_Up, {}, "Up"},
-            {Qt::Key_Up, {}, "Up"}, {Qt::Key_Home, {}, "Home"}, {Qt::Key_End, {}, "End"},
-            {Qt::Key_PageUp, {}, "Page Up"}, {Qt::Key_PageDown, {}, "Page Down"}, {Qt::Key_Space, {}, "Space"},
-            {Qt::Key_Space, Qt::ControlModifier, "Ctrl+Space"}, {Qt::Key_Down, Qt::ShiftModifier, "Shift+Down"},
-            {Qt::Key_Up, Qt::ControlModifier, "Ctrl+Up"}, {Qt::Key_Right, {}, "Right"}, {Qt::Key_Left, {}, "Left"},
-            {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"}, {Qt::Key_Escape, {}, "Escape"}};
+        static const std::vector<Key> keys = {{Qt::Key_Down, {}, "Down"},
+                                              {Qt::Key_Down, {}, "Down"},
+                                              {Qt::Key_Up, {}, "Up"},
+                                              {Qt::Key_Up, {}, "Up"},
+                                              {Qt::Key_Home, {}, "Home"},
+                                              {Qt::Key_End, {}, "End"},
+                                              {Qt::Key_PageUp, {}, "Page Up"},
+                                              {Qt::Key_PageDown, {}, "Page Down"},
+                                              {Qt::Key_Space, {}, "Space"},
+                                              {Qt::Key_Space, Qt::ControlModifier, "Ctrl+Space"},
+                                              {Qt::Key_Down, Qt::ShiftModifier, "Shift+Down"},
+                                              {Qt::Key_Up, Qt::ControlModifier, "Ctrl+Up"},
+                                              {Qt::Key_Right, {}, "Right"},
+                                              {Qt::Key_Left, {}, "Left"},
+                                              {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+                                              {Qt::Key_Escape, {}, "Escape"}};
         const Key key = anyOf(keys);
         list->setFocus(Qt::TabFocusReason);
         QTest::keyClick(list, key.key, key.modifiers);

@@ -1,7 +1,6 @@
 // The "Tables" page driven as a user drives it, with its "Sorted" menu.
-#include "tests/support/WindowFixture.h"
-
 #include "catalogue/DefinitionTexts.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,8 +89,10 @@ namespace {
 std::vector<fixture::TableContents> genreTwins()
 {
     using namespace fixture;
-    TableContents upper = makeTable(QStringLiteral("GENRE.DB"), {{"GenreId", Type::Long, 4}, {"Title", Type::Alpha, 20}}, 1);
-    TableContents lower = makeTable(QStringLiteral("genre.db"), {{"Code", Type::Alpha, 4}, {"Title", Type::Alpha, 40}}, 1);
+    TableContents upper = makeTable(QStringLiteral("GENRE.DB"),
+                                    {{"GenreId", Type::Long, 4}, {"Title", Type::Alpha, 20}}, 1);
+    TableContents lower = makeTable(QStringLiteral("genre.db"), {{"Code", Type::Alpha, 4}, {"Title", Type::Alpha, 40}},
+                                    1);
     lower.indexes = {{"ByTitle", {2}, 0, true}};
     return {upper, lower};
 }

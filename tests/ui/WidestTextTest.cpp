@@ -44,9 +44,12 @@ TEST(WidestText, IsTheOneThatMeasuringEachFinds)
         {"ligatures", {QStringLiteral("ffi_ffl_fi_fl_ffi_ffl_fi_fl_ffi"), QStringLiteral("office_official_fluffier")}},
         {"combining marks count as nothing or as much as shaping says",
          {QString(40, QChar(u'e')) + QString(40, QChar(0x0301)), QStringLiteral("eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee")}},
-        {"other scripts", {QString::fromUtf8("بيانات_العملاء_والموردين_الرئيسية"), QString::fromUtf8("顧客マスターテーブル一覧"),
-                           QString::fromUtf8("Ελληνικά_ονόματα_πεδίων")}},
-        {"control characters", {QStringLiteral("line\nbreak\tand\x01" "control_characters_in_a_name")}},
+        {"other scripts",
+         {QString::fromUtf8("بيانات_العملاء_والموردين_الرئيسية"), QString::fromUtf8("顧客マスターテーブル一覧"),
+          QString::fromUtf8("Ελληνικά_ονόματα_πεδίων")}},
+        {"control characters",
+         {QStringLiteral("line\nbreak\tand\x01"
+                         "control_characters_in_a_name")}},
         {"the widest comes first", {QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"), QStringLiteral("a")}},
     };
     for (const auto& test : cases) {

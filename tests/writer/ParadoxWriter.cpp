@@ -2,6 +2,7 @@
 
 #include "LittleEndian.h"
 #include "RecordWriter.h"
+
 #include "engine/format/PasswordChecksum.h"
 
 #include <QDir>
@@ -149,10 +150,9 @@ QByteArray positionArray(const std::vector<int>& positions)
 QByteArray validityEntry(const TableContents& table, const ValidityCheck& check)
 {
     const Field& field = table.fields.at(std::size_t(check.field));
-    const QByteArray defaultValue =
-        !check.defaultValue.isEmpty() ? check.defaultValue
-        : check.hasDefault            ? QByteArray(recordBytes(field), 'd')
-                                      : QByteArray();
+    const QByteArray defaultValue = !check.defaultValue.isEmpty() ? check.defaultValue
+        : check.hasDefault                                        ? QByteArray(recordBytes(field), 'd')
+                                                                  : QByteArray();
     QByteArray entry(0x1C, '\0');
     entry[0] = char(check.field);
     entry[2] = char(check.required ? 0x01 : 0x00);
@@ -162,8 +162,8 @@ QByteArray validityEntry(const TableContents& table, const ValidityCheck& check)
         put32(entry, 0x04, 0x0012EED0);
         data += nameArea(check.lookupTable, 26) + QByteArray(54, '\x5a');
     }
-    const std::pair<int, const QByteArray*> values[] = {{0x0C, &check.minimum}, {0x10, &check.maximum},
-                                                        {0x14, &defaultValue}};
+    const std::pair<int, const QByteArray*> values[] = {
+        {0x0C, &check.minimum}, {0x10, &check.maximum}, {0x14, &defaultValue}};
     for (const auto& [presence, value] : values) {
         if (value->isEmpty())
             continue;
@@ -248,7 +248,8 @@ QString indexFileName(const TableContents& table, std::size_t index)
 {
     const SecondaryIndex& secondary = table.indexes.at(index);
     if (secondary.name.isEmpty())
-        return baseName(table) + QStringLiteral(".X%1").arg(secondary.positions.at(0), 2, 16, QLatin1Char('0')).toUpper();
+        return baseName(table)
+            + QStringLiteral(".X%1").arg(secondary.positions.at(0), 2, 16, QLatin1Char('0')).toUpper();
     int named = 0;
     for (std::size_t i = 0; i < index; ++i)
         named += table.indexes[i].name.isEmpty() ? 0 : 1;

@@ -1,8 +1,9 @@
 #include "RecordWriter.h"
 
 #include "LittleEndian.h"
-#include "engine/format/PasswordChecksum.h"
+
 #include "engine/format/BlockCipher.h"
+#include "engine/format/PasswordChecksum.h"
 
 #include <algorithm>
 
