@@ -1,6 +1,7 @@
 // tessarune-dump: prints, checks or compares the structure of a Paradox
 // database for scripts.
 #include "DumpArguments.h"
+#include "KeptUntilExit.h"
 #include "NativeArguments.h"
 #include "OutputPlace.h"
 #include "SavedStructure.h"
@@ -8,7 +9,6 @@
 
 #include "catalogue/DatabaseModel.h"
 #include "engine/EngineError.h"
-#include "engine/ParallelWork.h"
 #include "engine/RecordStream.h"
 #include "engine/Session.h"
 #include "engine/Settings.h"
@@ -189,11 +189,12 @@ int dump(const DumpArguments& arguments)
 {
     Session session(loadSettingsNoting());
     const auto out = openOutput(arguments.outputFile);
-    const std::unique_ptr<ReportWriter> writer = structureWriter(arguments, *out);
+    std::unique_ptr<ReportWriter> writer = structureWriter(arguments, *out);
     Written written = writeDatabase(*writer, session, arguments.database, readOptions(arguments));
     printNotes(written.notes);
     const bool whole = finished(*out) && written.model.failures.empty();
-    clearOnAllCores(written.model.tables);
+    keepUntilExit(std::move(written.model));
+    keepUntilExit(std::move(writer)); // and the SQL script's plan
     return whole ? 0 : kDatabaseFault;
 }
 
@@ -226,7 +227,7 @@ int check(const DumpArguments& arguments)
     Session session(loadSettingsNoting());
     const auto out = openOutput(arguments.outputFile);
     CheckReportWriter writer(listForm(arguments), arguments.tables.isEmpty(), *out);
-    writeDatabase(writer, session, arguments.database, readOptions(arguments));
+    keepUntilExit(writeDatabase(writer, session, arguments.database, readOptions(arguments)).model);
     if (!finished(*out))
         return kTrouble;
     return writer.findings().empty() ? 0 : kFound;
@@ -264,8 +265,8 @@ int diff(const DumpArguments& arguments)
                             arguments.tables, *out);
     writeModel(writer, newModel);
     const bool written = finished(*out);
-    clearOnAllCores(oldModel.tables);
-    clearOnAllCores(newModel.tables);
+    keepUntilExit(std::move(oldModel));
+    keepUntilExit(std::move(newModel));
     if (!written)
         return kTrouble;
     return writer.changes().empty() ? 0 : kFound;

@@ -657,5 +657,4 @@ void SqlScriptWriter::begin(const DatabaseModel& model)
 void SqlScriptWriter::finish()
 {
     writeSqlScript(*model_, *schema_, dialect_, options_, out_);
-    clearOnAllCores(schema_->tables);
 }
