@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-// Keeps a value until the program ends, never freed: the models of thousands
-// of tables are millions of small blocks, which take about as long to free one
-// by one as they took to read, while the system takes a process's memory back
+// Keeps a value until the program ends, never freed: the model of thousands
+// of tables is made of small blocks, which take a sixth of an SQL script's
+// time to free one by one, while the system takes a process's memory back
 // at once (bench/README.md, "Memory left to the system at the end"). What is
 // kept stays reachable, so a leak checker reports none of it.
 template <typename T>
