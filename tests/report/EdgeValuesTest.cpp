@@ -32,6 +32,18 @@ QJsonObject checksOf(const QJsonObject& table, int field)
     return table[QStringLiteral("fields")][field][QStringLiteral("checks")].toObject();
 }
 
+// The structure saved by --format=json reads back as the database it was
+// written from: --diff finds them the same.
+void expectSavedDocumentReadsBack(const QString& database, const QString& config)
+{
+    QTemporaryDir scratch;
+    const QString saved = scratch.filePath(QStringLiteral("t.json"));
+    EXPECT_EQ(runDumpWith({QStringLiteral("--format=json"), QStringLiteral("-o"), saved, database}, config).exitCode,
+              0);
+    const DumpRun diff = runDumpWith({QStringLiteral("--diff"), saved, database}, config);
+    EXPECT_EQ(diff.exitCode, 0) << diff.err.toStdString() << diff.text().toStdString();
+}
+
 } // namespace
 
 // The validity file of T.DB is the one written for another table of that name.
@@ -97,13 +109,7 @@ TEST(EdgeValues, AnAutoincrementCounterAtItsLastValueIsNotWrappedToZero)
     EXPECT_FALSE(sql.text().contains(QStringLiteral("START WITH")));
 
     // A saved document with it reads back: the database and it are the same.
-    QTemporaryDir scratch;
-    const QString saved = scratch.filePath(QStringLiteral("t.json"));
-    EXPECT_EQ(
-        runDumpWith({QStringLiteral("--format=json"), QStringLiteral("-o"), saved, db.path()}, config.path()).exitCode,
-        0);
-    const DumpRun diff = runDumpWith({QStringLiteral("--diff"), saved, db.path()}, config.path());
-    EXPECT_EQ(diff.exitCode, 0) << diff.err.toStdString() << diff.text().toStdString();
+    expectSavedDocumentReadsBack(db.path(), config.path());
 }
 
 TEST(EdgeValues, ValuesAtTheEdgesAreWrittenRightOrLeftOutWithANote)
@@ -149,13 +155,7 @@ TEST(EdgeValues, ValuesAtTheEdgesAreWrittenRightOrLeftOutWithANote)
         << check.text().toStdString();
 
     // The saved document reads back as the database it was written from.
-    QTemporaryDir scratch;
-    const QString saved = scratch.filePath(QStringLiteral("t.json"));
-    EXPECT_EQ(
-        runDumpWith({QStringLiteral("--format=json"), QStringLiteral("-o"), saved, db.path()}, config.path()).exitCode,
-        0);
-    const DumpRun diff = runDumpWith({QStringLiteral("--diff"), saved, db.path()}, config.path());
-    EXPECT_EQ(diff.exitCode, 0) << diff.err.toStdString() << diff.text().toStdString();
+    expectSavedDocumentReadsBack(db.path(), config.path());
 }
 
 TEST(EdgeValues, AFieldWithAnEmptyNameKeepsThePrimaryKey)
