@@ -131,7 +131,7 @@ TEST(NameLookup, TheOrderOfALongListIsThatOfComparingNamesPairwise)
         std::vector<qsizetype> pairwise(std::size_t(names.size()));
         std::iota(pairwise.begin(), pairwise.end(), qsizetype(0));
         std::stable_sort(pairwise.begin(), pairwise.end(),
-                         [&](qsizetype a, qsizetype b) { return compareNames(names[a], names[b]) < 0; });
+                         [&list = names](qsizetype a, qsizetype b) { return compareNames(list[a], list[b]) < 0; });
         const NameOrder order = orderOfNames(names);
         EXPECT_EQ(order.positions, pairwise);
         for (std::size_t i = 0; i < pairwise.size(); ++i) {
