@@ -56,6 +56,11 @@ QString problemText(const CopyProblem& problem)
     switch (problem.kind) {
     case Kind::TableUnreadable: return QStringLiteral("%1: not copied: %2").arg(problem.tableName, problem.detail);
     case Kind::RowsUnreadable: return QStringLiteral("%1: no rows copied: %2").arg(problem.tableName, problem.detail);
+    case Kind::RowsStop:
+        return QStringLiteral("%1: the rows stop early, after %2 rows, which are copied: %3")
+            .arg(problem.tableName)
+            .arg(problem.count)
+            .arg(problem.detail);
     case Kind::TargetRefused:
         return QStringLiteral("%1: no rows copied: the target refused them: ").arg(problem.tableName);
     case Kind::CountDiffers:

@@ -58,22 +58,27 @@ public:
         std::uint64_t blankCounters = 0;
         UnwritableValues unwritable;
         bool begun = false;
+        QString stop; // the damage the records stop at, as the exports keep the rows before it
         try {
             RecordStream records(session_, databaseName_, name, table.table->properties.overrideCodePage());
             target_.beginRows(table);
             begun = true;
             std::vector<FieldValue> values;
             std::vector<SqlRowValue> row(table.columns.size());
-            while (records.next(values)) {
-                convertRecord(values, records.fields(), row, unwritable);
-                if (hasBlankKeyPart(table, values))
-                    ++blankKeys;
-                if (hasBlankCounter(table, values))
-                    ++blankCounters;
-                target_.addRow(row);
-                ++read;
-                if (++progressRows_ % kProgressStep == 0)
-                    showProgress();
+            try {
+                while (records.next(values)) {
+                    convertRecord(values, records.fields(), row, unwritable);
+                    if (hasBlankKeyPart(table, values))
+                        ++blankKeys;
+                    if (hasBlankCounter(table, values))
+                        ++blankCounters;
+                    target_.addRow(row);
+                    ++read;
+                    if (++progressRows_ % kProgressStep == 0)
+                        showProgress();
+                }
+            } catch (const EngineError& error) {
+                stop = error.message();
             }
             target_.commitRows();
         } catch (const EngineError& error) {
@@ -81,6 +86,8 @@ public:
         } catch (const CopyError& error) {
             return failed(table, begun, CopyProblem::Kind::TargetRefused, error.detail());
         }
+        if (!stop.isEmpty())
+            problems_.push_back({CopyProblem::Kind::RowsStop, name, stop, read, 0});
         facts.blankKeyPart = blankKeys > 0;
         facts.blankCounter = blankCounters > 0;
         const bool identity = target_.dialect().autoIncrement == SqlDialect::AutoIncrement::Identity;
@@ -100,7 +107,7 @@ public:
             problems_.push_back({CopyProblem::Kind::CountDiffers, name, {}, held, read});
             return false;
         }
-        return true;
+        return stop.isEmpty();
     }
 
     void noteOrphans(const SqlSchema& schema, std::size_t index, SqlRowFacts& facts)
@@ -163,6 +170,7 @@ bool CopyProblem::isFailure() const
     switch (kind) {
     case Kind::TableUnreadable:
     case Kind::RowsUnreadable:
+    case Kind::RowsStop:
     case Kind::TargetRefused:
     case Kind::CountDiffers:
     case Kind::AfterRowsRefused: return true;

@@ -18,6 +18,7 @@ struct CopyProblem {
     enum class Kind {
         TableUnreadable, // the table's structure could not be read: not created (detail: why)
         RowsUnreadable, // its records could not be read: it stays empty (detail: why)
+        RowsStop, // its records stop at damage: those before it are copied (count: them; detail: the fault)
         TargetRefused, // the target refused its rows: it stays empty (detail: the database's words)
         CountDiffers, // the target holds another number of rows than were read (count: held)
         BlankKeyPart, // PostgreSQL: rows with a blank key part: the key is a unique constraint (count: rows)

@@ -235,6 +235,7 @@ std::vector<CopiedTable> copiedTables(const QString& database, const QString& pa
     const DatabaseModel model = readDatabase(session, database, options);
     std::vector<CopiedTable> tables;
     for (const SqlTable& table : planSqlSchema(model, sqliteDialect()).tables) {
+        // The rows before damage, which the copy keeps.
         std::uint64_t count = 0;
         try {
             RecordStream records(session, database, table.table->name);
@@ -242,7 +243,7 @@ std::vector<CopiedTable> copiedTables(const QString& database, const QString& pa
             while (records.next(values))
                 ++count;
         } catch (const EngineError&) {
-            count = 0;
+            // counted up to the damage
         }
         tables.push_back({table.name, table.columns, table.table->name, count});
     }
@@ -312,7 +313,9 @@ TEST(Copy, EveryCorpusTableKeepsItsRowsAndValuesInBothDatabases)
             {QStringLiteral("--schema=") + folder, database, server.connectionString()}, work.path());
         for (const DumpRun* run : {&sqlite, &postgres}) {
             EXPECT_EQ(run->exitCode, damaged ? 1 : 0) << run->err.toStdString();
-            EXPECT_EQ(run->err.contains(QLatin1String("ZIPCODES.DB: no rows copied")), damaged)
+            EXPECT_EQ(run->err.contains(QLatin1String("ZIPCODES.DB: the rows stop early, after 43155 rows, which are "
+                                                      "copied: ZIPCODES.DB, data block 686: ")),
+                      damaged)
                 << run->err.toStdString();
             // Stored bytes that form no number are NULL, and said to be.
             EXPECT_EQ(run->err.contains(QLatin1String("bcd.db: 3 values no SQL column holds are NULL")),
@@ -331,7 +334,8 @@ TEST(Copy, EveryCorpusTableKeepsItsRowsAndValuesInBothDatabases)
                                                  QStringLiteral("SELECT count(*) FROM \"%1\".%2").arg(folder, quoted));
             ASSERT_EQ(inPostgres.size(), 1u);
             EXPECT_EQ(inPostgres[0][0].toULongLong(), table.count);
-            if (table.count > 0)
+            // The rows of the table cut short are those of the CSV (CsvDump).
+            if (table.count > 0 && table.fileName != QLatin1String("ZIPCODES.DB"))
                 expectValuesOfPxlib(database, table, copied, server.connectionString(), folder);
         }
     }
