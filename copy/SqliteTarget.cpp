@@ -183,15 +183,30 @@ std::uint64_t SqliteTarget::count(const QString& query)
     return counted;
 }
 
+namespace {
+
+// The permissions of the database the copy replaces, or those a new file gets
+// where it replaces none.
+mode_t permissionsToTake(const QString& place)
+{
+    struct stat replaced;
+    if (::stat(nativePathOf(place).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+        return replaced.st_mode & 0777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
 // The file was written without syncing, for speed; it goes to disk once,
-// before it takes the target's name, with the permissions a new file gets.
+// before it takes the target's name, with the permissions of the database it
+// replaces or, where it replaces none, those a new file gets.
 void SqliteTarget::settle() const
 {
     const QByteArray native = nativePathOf(building_);
-    const mode_t mask = umask(0);
-    umask(mask);
     const int file = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    const bool settled = file >= 0 && ::fchmod(file, 0666 & ~mask) == 0 && ::fsync(file) == 0;
+    const bool settled = file >= 0 && ::fchmod(file, permissionsToTake(target_.place)) == 0 && ::fsync(file) == 0;
     const int error = errno;
     if (file >= 0)
         ::close(file);

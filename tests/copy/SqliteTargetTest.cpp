@@ -148,6 +148,12 @@ TEST(SqliteTarget, ReplacesAnSqliteDatabaseOrAnEmptyFileWhereAskedAlsoThroughALi
     writeKeptDatabase(linked);
     const QString link = work.filePath(QStringLiteral("current.sqlite"));
     ASSERT_TRUE(QFile::link(QStringLiteral("linked.sqlite"), link));
+    // What it replaces keeps its permissions.
+    ASSERT_TRUE(QFile::setPermissions(empty, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(linked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QFileDevice::Permissions emptyMode = QFile::permissions(empty);
+    const QFileDevice::Permissions linkedMode = QFile::permissions(linked);
     for (const QString& target : {empty, link}) {
         SCOPED_TRACE(target.toStdString());
         const DumpRun refused = runCopyWith({source.path(), target}, work.path());
@@ -158,6 +164,8 @@ TEST(SqliteTarget, ReplacesAnSqliteDatabaseOrAnEmptyFileWhereAskedAlsoThroughALi
         EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
         EXPECT_EQ(rowCount(target, "Types"), 3);
     }
+    EXPECT_EQ(QFile::permissions(empty), emptyMode);
+    EXPECT_EQ(QFile::permissions(linked), linkedMode);
     // The link still leads to the database it led to, which is the copy now.
     EXPECT_EQ(whatLiesAt(link), QStringLiteral("a link to ") + QFileInfo(linked).absoluteFilePath());
     EXPECT_EQ(rowCount(linked, "Types"), 3);
