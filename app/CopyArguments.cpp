@@ -33,7 +33,8 @@ const char* const kCopyUsage = "usage: tessarune-copy [--replace] [--schema=NAME
                                "foreign keys. Each table's row count in the target is checked against the\n"
                                "rows read. A key with a blank part becomes a unique constraint (NULLS NOT\n"
                                "DISTINCT) in PostgreSQL; foreign keys that rows break are NOT VALID there;\n"
-                               "both are reported. Progress is shown on a terminal only.\n"
+                               "rows outside a field's minimum or maximum are copied, and its CHECK holds\n"
+                               "for rows to come; all are reported. Progress is shown on a terminal only.\n"
                                "Exit status: 0 every table copied, 1 some table failed (each named; the\n"
                                "others copied), 2 a usage error or a target refused.\n"
                                "Settings: $XDG_CONFIG_HOME/Tessarune/Tessarune.conf (man tessarune-copy).\n";

@@ -87,6 +87,12 @@ QString problemText(const CopyProblem& problem)
             .arg(problem.tableName)
             .arg(problem.count)
             .arg(problem.detail);
+    case Kind::CheckBroken:
+        return QStringLiteral("warning: %1: %2 rows break the CHECK of \"%3\" (its minimum or maximum); they are "
+                              "copied, and it holds for rows to come")
+            .arg(problem.tableName)
+            .arg(problem.count)
+            .arg(problem.detail);
     case Kind::ValuesUnwritable:
         return QStringLiteral("warning: %1: %2 values no SQL column holds are NULL; the first: %3")
             .arg(problem.tableName)

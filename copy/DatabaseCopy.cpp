@@ -122,6 +122,18 @@ public:
         }
     }
 
+    void noteCheckBreaks(const SqlTable& table, const std::vector<SqlColumnCheck>& checks, SqlRowFacts& facts)
+    {
+        for (const SqlColumnCheck& check : checks) {
+            const std::uint64_t breaking = target_.count(QStringLiteral("SELECT count(*) FROM %1 WHERE NOT (%2)")
+                                                             .arg(quotedIdentifier(table.name), check.condition));
+            facts.checkBreaks.push_back(breaking);
+            if (breaking > 0)
+                problems_.push_back({CopyProblem::Kind::CheckBroken, table.table->name,
+                                     table.table->fields[check.column].Name, breaking, 0});
+        }
+    }
+
     void tableDone()
     {
         ++tablesDone_;
@@ -178,6 +190,7 @@ bool CopyProblem::isFailure() const
     case Kind::BlankCounter:
     case Kind::KeyNumbered:
     case Kind::Orphans:
+    case Kind::CheckBroken:
     case Kind::ValuesUnwritable:
     case Kind::CodePageUndecodable:
     case Kind::IndexLeftOut:
@@ -228,8 +241,11 @@ CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarg
             ++summary.tablesCopied;
         copier.tableDone();
     }
-    for (const std::size_t index : schema.creationOrder)
+    const std::vector<std::vector<SqlColumnCheck>> checks = sqlColumnChecks(schema, dialect);
+    for (const std::size_t index : schema.creationOrder) {
+        copier.noteCheckBreaks(schema.tables[index], checks[index], facts[index]);
         copier.noteOrphans(schema, index, facts[index]);
+    }
     try {
         target.execute(sqlPostData(schema, dialect, facts));
     } catch (const CopyError& error) {

@@ -25,6 +25,7 @@ struct CopyProblem {
         BlankCounter, // PostgreSQL: rows with a blank autoincrement field: it is no identity column (count: rows)
         KeyNumbered, // SQLite: rows whose lone INTEGER key is blank get the next row numbers (count: rows)
         Orphans, // rows refer to no master row (count: rows; detail: the master)
+        CheckBroken, // rows break a column's CHECK, which holds for rows to come (count: rows; detail: the field)
         ValuesUnwritable, // values no SQL column holds became NULL (count; detail: the first, why)
         AfterRowsRefused, // keys, indexes or foreign keys were refused (detail: the database's words)
         CodePageUndecodable, // no converter decodes the table's code page: text outside ASCII is U+FFFD (count: it)

@@ -52,6 +52,10 @@ SqliteTarget::SqliteTarget(const TargetFile& target, bool replace) : target_(tar
     // The file is not the target until it is finished: a crash leaves a
     // .partial file to remove, never a half target.
     run(QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"));
+    // Legacy rows may break a column's CHECK, which SQLite takes only with
+    // the table: they go in past it and are counted, and it holds for rows
+    // to come (in this connection only is it set aside).
+    run(QStringLiteral("PRAGMA ignore_check_constraints = ON;"));
 }
 
 SqliteTarget::~SqliteTarget()

@@ -93,24 +93,62 @@ std::string paradoxType(const TFieldDef& field, const PhysicalField& physical)
     return type;
 }
 
-// A foreign key added once the rows are in: plain where the rows keep it,
-// NOT VALID where they break it, and where nobody counted, tried plain first.
-QString foreignKeyAfterRows(const QString& alter, std::optional<std::uint64_t> orphans, const QString& detailName)
+// A constraint that rows may break, added once they are in: plain where
+// the rows keep it, NOT VALID where they break it, and where nobody counted
+// them, tried plain first.
+struct ConstraintAfterRows {
+    QString alter; // ALTER TABLE ... ADD ..., without its semicolon
+    std::optional<std::uint64_t> breaking; // the rows that break it, where counted
+    const char* violation; // PostgreSQL's name of the error that breaking rows raise
+    const char* tag; // the dollar quote's tag of the block that tries it
+    const char* warning; // the block's warning where it is NOT VALID: RAISE's format
+    QStringList warningArguments; // texts for the format's % signs
+    QString comment; // ... where the rows that break it were counted, after their number
+};
+
+QString constraintAfterRows(const ConstraintAfterRows& constraint)
 {
-    if (!orphans) {
-        const QString body = QStringLiteral(
-                                 "BEGIN %1; EXCEPTION WHEN foreign_key_violation THEN %1 NOT VALID; "
-                                 "RAISE WARNING '%: rows refer to no master row; the key is NOT VALID', %2; END")
-                                 .arg(alter, quotedText(detailName));
-        QString tag = QStringLiteral("$fk$");
+    const QString& alter = constraint.alter;
+    if (!constraint.breaking) {
+        QString body = QStringLiteral("BEGIN %1; EXCEPTION WHEN %2 THEN %1 NOT VALID; RAISE WARNING '%3'")
+                           .arg(alter, QLatin1String(constraint.violation), QLatin1String(constraint.warning));
+        for (const QString& argument : constraint.warningArguments)
+            body += QStringLiteral(", ") + quotedText(argument);
+        body += QStringLiteral("; END");
+        QString tag = QLatin1String(constraint.tag);
         while (body.contains(tag))
             tag.insert(1, QLatin1Char('x'));
         return QStringLiteral("DO %1%2%1;").arg(tag, body);
     }
-    if (*orphans == 0)
+    if (*constraint.breaking == 0)
         return alter + QLatin1Char(';');
-    return commentLine(QStringLiteral("%1 rows of %2 refer to no master row").arg(*orphans).arg(detailName))
-        + QLatin1Char('\n') + alter + QStringLiteral(" NOT VALID;");
+    return commentLine(QString::number(*constraint.breaking) + constraint.comment) + QLatin1Char('\n') + alter
+        + QStringLiteral(" NOT VALID;");
+}
+
+QString foreignKeyAfterRows(const QString& alter, std::optional<std::uint64_t> orphans, const QString& detailName)
+{
+    return constraintAfterRows({alter,
+                                orphans,
+                                "foreign_key_violation",
+                                "$fk$",
+                                "%: rows refer to no master row; the key is NOT VALID",
+                                {detailName},
+                                QStringLiteral(" rows of %1 refer to no master row").arg(detailName)});
+}
+
+// A column's CHECK added once the rows are in, as PostgreSQL names it when
+// it is stated with the column.
+QString checkAfterRows(const QString& alter, std::optional<std::uint64_t> breaking, const QString& tableName,
+                       const QString& fieldName)
+{
+    return constraintAfterRows({alter,
+                                breaking,
+                                "check_violation",
+                                "$ck$",
+                                "%: rows break the CHECK of \"%\"; it is NOT VALID",
+                                {tableName, fieldName},
+                                QStringLiteral(" rows of %1 break the CHECK of \"%2\"").arg(tableName, fieldName)});
 }
 
 // A script held in pieces, each a whole number of lines without the last
@@ -126,18 +164,22 @@ QStringList pieces(const std::string& text)
 struct TableScript {
     std::string created; // the table, its indexes (without rows) and comments
     std::string deferred; // after every table: references to tables further down
-    // After the rows: keys, indexes and foreign keys.
+    // After the rows: keys, the columns' CHECKs (PostgreSQL), indexes and
+    // foreign keys.
     std::string keys;
+    std::string checks;
     std::string indexes;
     std::string foreignKeys;
+    std::vector<SqlColumnCheck> columnChecks; // where the script is written around rows
     // The lines inside CREATE TABLE while they are written, before the
     // notes they give rise to; kept here so that their room is reused.
     std::string elements;
 
     void clear()
     {
-        for (std::string* part : {&created, &deferred, &keys, &indexes, &foreignKeys, &elements})
+        for (std::string* part : {&created, &deferred, &keys, &checks, &indexes, &foreignKeys, &elements})
             part->clear();
+        columnChecks.clear();
     }
 };
 
@@ -252,8 +294,31 @@ public:
 
 private:
     // PostgreSQL takes keys after the rows, as pg_dump writes them: a key
-    // with a blank part is then known, and loading is faster.
+    // with a blank part is then known, and loading is faster. So it takes
+    // the columns' CHECKs, which legacy rows may break as they may break a
+    // foreign key.
     bool keysAfterRows() const { return rows_ && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable; }
+
+    // A column's CHECK goes with the column, or after the rows.
+    void placeCheck(const SqlTable& table, std::size_t i, const std::string& condition)
+    {
+        const std::size_t check = script_.columnChecks.size();
+        if (rows_)
+            script_.columnChecks.push_back({i, QString::fromStdString(condition)});
+        if (!keysAfterRows()) {
+            elements_ += " CHECK (";
+            elements_ += condition;
+            elements_ += ')';
+            return;
+        }
+        const std::vector<std::optional<std::uint64_t>>& breaking
+            = (*rows_)[std::size_t(&table - schema_.tables.data())].checkBreaks;
+        const QString alter = QStringLiteral("ALTER TABLE %1 ADD CHECK (%2)")
+                                  .arg(QString::fromStdString(quotedTable_), QString::fromStdString(condition));
+        appendLine(script_.checks,
+                   checkAfterRows(alter, check < breaking.size() ? breaking[check] : std::nullopt, table.table->name,
+                                  table.table->fields[i].Name));
+    }
 
     // Elements are the lines inside CREATE TABLE, separated by commas; a
     // column's ends with a comment of its Paradox type, after the comma.
@@ -432,28 +497,28 @@ private:
             maximum = literal(checks.maximum, QStringLiteral("maximum"), name);
         }
         if (!minimum.isEmpty() || !maximum.isEmpty()) {
+            std::string condition;
             const auto appendCompared = [&] {
                 const bool decimal = table.types[i].kind == SqlValueKind::Decimal;
                 if (decimal)
-                    appendAscii(elements_, dialect_.decimalComparePrefix);
-                elements_ += columns_[i].quoted;
+                    appendAscii(condition, dialect_.decimalComparePrefix);
+                condition += columns_[i].quoted;
                 if (decimal)
-                    appendAscii(elements_, dialect_.decimalCompareSuffix);
+                    appendAscii(condition, dialect_.decimalCompareSuffix);
             };
-            elements_ += " CHECK (";
             if (!minimum.isEmpty()) {
                 appendCompared();
-                elements_ += " >= ";
-                appendUtf8(elements_, minimum);
+                condition += " >= ";
+                appendUtf8(condition, minimum);
             }
             if (!minimum.isEmpty() && !maximum.isEmpty())
-                elements_ += " AND ";
+                condition += " AND ";
             if (!maximum.isEmpty()) {
                 appendCompared();
-                elements_ += " <= ";
-                appendUtf8(elements_, maximum);
+                condition += " <= ";
+                appendUtf8(condition, maximum);
             }
-            elements_ += ')';
+            placeCheck(table, i, condition);
         }
         if (checks.picture)
             notes_ << QStringLiteral("picture of \"%1\": %2").arg(name, *checks.picture);
@@ -634,6 +699,16 @@ QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const
     return pieces(text);
 }
 
+std::vector<std::vector<SqlColumnCheck>> sqlColumnChecks(const SqlSchema& schema, const SqlDialect& dialect)
+{
+    const std::vector<SqlRowFacts> unknown(schema.tables.size());
+    const ScriptWriter script(schema, dialect, &unknown);
+    std::vector<std::vector<SqlColumnCheck>> checks(schema.tables.size());
+    std::size_t written = 0;
+    script.writeTables([&](const TableScript& table) { checks[schema.creationOrder[written++]] = table.columnChecks; });
+    return checks;
+}
+
 QStringList sqlPostData(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>& rows)
 {
     const ScriptWriter script(schema, dialect, &rows);
@@ -642,6 +717,7 @@ QStringList sqlPostData(const SqlSchema& schema, const SqlDialect& dialect, cons
     std::string foreignKeys;
     script.writeTables([&](const TableScript& table) {
         keys += table.keys;
+        keys += table.checks;
         indexes += table.indexes;
         foreignKeys += table.foreignKeys;
     });

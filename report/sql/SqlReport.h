@@ -51,20 +51,34 @@ QStringList sqlScriptOpening(const DatabaseModel& model, const SqlDialect& diale
 
 // What moving the rows of a table found, which decides what comes after
 // them: a key with a blank part (PostgreSQL takes it as a unique constraint
-// with NULLS NOT DISTINCT), and per foreign key the rows that refer to no
-// master row (nothing: not counted; the script then tries the key and falls
-// back to NOT VALID with a warning).
+// with NULLS NOT DISTINCT), per foreign key the rows that refer to no master
+// row and per column check (PostgreSQL) the rows that break it (nothing: not
+// counted; the script then tries the constraint and falls back to NOT VALID
+// with a warning).
 struct SqlRowFacts {
     bool blankKeyPart = false;
     bool blankCounter = false; // an autoincrement field left blank: it cannot number rows
     std::vector<std::optional<std::uint64_t>> orphans; // per foreign key of the plan
+    std::vector<std::optional<std::uint64_t>> checkBreaks; // per column check of sqlColumnChecks: rows that break it
 };
+
+// A column's CHECK (its minimum and maximum) as the script states it.
+struct SqlColumnCheck {
+    std::size_t column = 0; // 0-based
+    QString condition; // what each row must not make false
+};
+
+// Every table's column checks, as the script around the rows states them,
+// in the plan's order of tables: in SQLite with the columns, which the rows
+// must then be let past; in PostgreSQL after the rows.
+std::vector<std::vector<SqlColumnCheck>> sqlColumnChecks(const SqlSchema& schema, const SqlDialect& dialect);
 
 // The script split around the rows, as pg_dump splits it. Before: with
 // options.clean the tables of the same names dropped, then every table with
-// its columns, checks, defaults and comments (in SQLite also its key and
+// its columns, defaults and comments (in SQLite also its checks, key and
 // foreign keys, which SQLite takes only there). After, in PostgreSQL: the
-// keys, then the indexes, then the foreign keys; in SQLite: the indexes.
+// keys and the columns' checks, then the indexes, then the foreign keys; in
+// SQLite: the indexes.
 // The transaction and the schema are the caller's. Each piece of the lists
 // is one or more lines, without the last one's line break.
 QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options = {});

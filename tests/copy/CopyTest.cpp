@@ -487,11 +487,12 @@ TEST(Copy, ShowsEachLineOfWhatTheServerSaysOnALineOfItsOwn)
     ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
     ASSERT_EQ(server.psql("CREATE ROLE visitor LOGIN; REVOKE CREATE ON SCHEMA public FROM PUBLIC;").exitCode, 0);
     // The server quotes the name, which must reach the terminal escaped, in
-    // the lines it adds; the row breaks a check, which the server details.
+    // the lines it adds; the row leaves a required field blank, which the
+    // server details.
     TableContents checked = makeTable(QStringLiteral("Chec\x1bked.DB"), {{"Amount", Type::Long, 4}});
-    checked.validity = {{0, false, false, encodeLong(10)}};
+    checked.validity = {{0, true}};
     checked.writeValidity = true;
-    checked.records = {{encodeLong(5)}};
+    checked.records = {{QByteArray()}};
     TestDatabase source({checked});
     QTemporaryDir work;
     const struct {
@@ -507,9 +508,9 @@ TEST(Copy, ShowsEachLineOfWhatTheServerSaysOnALineOfItsOwn)
          "\"Chec"},
         {"rows refused",
          server.connectionString(),
-         {"tessarune-copy: Chec\\\\x1bked.DB: no rows copied: the target refused them: ERROR:  new row for relation "
-          "\"Chec\\\\x1bked\" violates check constraint \"Chec\\\\x1bked_Amount_check\"",
-          "    DETAIL:  Failing row contains \\(5\\)\\.", "    CONTEXT:  COPY Chec\\\\x1bked, line 1"}},
+         {"tessarune-copy: Chec\\\\x1bked.DB: no rows copied: the target refused them: ERROR:  null value in column "
+          "\"Amount\" of relation \"Chec\\\\x1bked\" violates not-null constraint",
+          "    DETAIL:  Failing row contains \\(null\\)\\.", "    CONTEXT:  COPY Chec\\\\x1bked, line 1"}},
         {"no server",
          QStringLiteral("host=%1 port=1 dbname=postgres").arg(work.path()),
          {"tessarune-copy: the PostgreSQL server: connection to server on socket \".*\" failed: No such file or directory",
@@ -529,5 +530,59 @@ TEST(Copy, ShowsEachLineOfWhatTheServerSaysOnALineOfItsOwn)
         if (c.caretUnder) {
             EXPECT_EQ(lines.last().indexOf(u'^'), lines[lines.size() - 2].indexOf(QLatin1String(c.caretUnder)));
         }
+    }
+}
+
+TEST(Copy, RowsThatBreakACheckAreCopiedCountedAndTheCheckHoldsForRowsToCome)
+{
+    // Records entered before the check was set: 0 and 11 break 1..10, a blank breaks nothing.
+    TableContents stock = makeTable(QStringLiteral("Stock.DB"), {{"Qty", Type::Long, 4}});
+    stock.validity = {{0, false, false, encodeLong(1), encodeLong(10)}};
+    stock.writeValidity = true;
+    stock.records = {{encodeLong(0)}, {encodeLong(5)}, {encodeLong(11)}, {QByteArray()}};
+    TestDatabase source({stock});
+    PostgresServer server;
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    QTemporaryDir work;
+    const char* warning = "warning: Stock.DB: 2 rows break the CHECK of \"Qty\" (its minimum or maximum); they are "
+                          "copied, and it holds for rows to come";
+    const QString file = work.filePath(QStringLiteral("stock.sqlite"));
+    for (const QString& target : {file, server.connectionString()}) {
+        SCOPED_TRACE(target.toStdString());
+        const DumpRun run = runCopyWith({source.path(), target}, work.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(warning))) << run.err.toStdString();
+    }
+    SqliteDatabase sqlite;
+    ASSERT_TRUE(sqlite.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
+    const auto copied = sqliteRows(sqlite, QStringLiteral("SELECT count(*) FROM copied.\"Stock\""));
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0][0].toInt(), 4);
+    EXPECT_FALSE(sqlite.run(QStringLiteral("INSERT INTO copied.\"Stock\" VALUES (12)")).isEmpty());
+    EXPECT_TRUE(sqlite.run(QStringLiteral("INSERT INTO copied.\"Stock\" VALUES (7)")).isEmpty());
+    // In PostgreSQL the check is NOT VALID, as the script makes it too when
+    // the server finds the rows that break it.
+    const DumpRun script = runDumpWith({QStringLiteral("--format=sql"), QStringLiteral("--with-data"),
+                                        QStringLiteral("--dialect=postgresql"), source.path()},
+                                       work.path());
+    ASSERT_EQ(script.exitCode, 0) << script.err.toStdString();
+    const PostgresServer::Run load = server.psql("CREATE SCHEMA loaded; SET search_path TO loaded;\n" + script.out);
+    ASSERT_EQ(load.exitCode, 0) << load.err.toStdString();
+    EXPECT_TRUE(
+        load.err.contains(QLatin1String("WARNING:  Stock.DB: rows break the CHECK of \"Qty\"; it is NOT VALID")))
+        << load.err.toStdString();
+    for (const char* schema : {"public", "loaded"}) {
+        SCOPED_TRACE(schema);
+        const QString table = QStringLiteral("%1.\"Stock\"").arg(QLatin1String(schema));
+        const auto count = postgresRows(server.connectionString(), QStringLiteral("SELECT count(*) FROM ") + table);
+        const auto checks = postgresRows(server.connectionString(),
+                                         QStringLiteral("SELECT convalidated FROM pg_constraint WHERE conrelid = "
+                                                        "'%1'::regclass AND contype = 'c'")
+                                             .arg(table));
+        ASSERT_EQ(count.size(), 1u);
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_EQ(count[0][0].toInt(), 4);
+        EXPECT_EQ(checks[0][0].toString(), QStringLiteral("f"));
+        EXPECT_NE(server.psql("INSERT INTO " + table.toUtf8() + " VALUES (12);").exitCode, 0);
     }
 }
