@@ -5,7 +5,7 @@
 namespace fuzz {
 namespace {
 
-enum Kind : unsigned char { TableContents = 0, Validity = 1, SingleFieldIndex = 2, NamedIndex = 3 };
+enum Kind : unsigned char { TableFile = 0, Validity = 1, SingleFieldIndex = 2, NamedIndex = 3 };
 
 void appendRecord(QByteArray& out, unsigned char kind, const QByteArray& bytes)
 {
@@ -52,7 +52,7 @@ TableInput splitTableInput(const unsigned char* data, std::size_t size)
         const QByteArray bytes(reinterpret_cast<const char*>(data + offset + 3), qsizetype(length));
         offset += 3 + length;
         switch (kind) {
-        case TableContents: input.table = bytes; break;
+        case TableFile: input.table = bytes; break;
         case Validity: input.validity = bytes, input.hasValidity = true; break;
         case SingleFieldIndex:
             input.indexes.emplace_back(QStringLiteral("F.X%1").arg(single++, 2, 10, QLatin1Char('0')), bytes);
@@ -66,7 +66,7 @@ TableInput splitTableInput(const unsigned char* data, std::size_t size)
 QByteArray joinTableInput(const TableInput& input)
 {
     QByteArray out;
-    appendRecord(out, TableContents, input.table);
+    appendRecord(out, TableFile, input.table);
     if (input.hasValidity)
         appendRecord(out, Validity, input.validity);
     for (const auto& [name, bytes] : input.indexes)

@@ -16,11 +16,6 @@ namespace {
 
 const QString kCorpus = corpusDir();
 
-QStringList corpusFolders()
-{
-    return QDir(kCorpus).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QString tableFileFor(const QString& folder, const QString& tableName)
 {
     const QStringList files = QDir(kCorpus + QLatin1Char('/') + folder).entryList(QDir::Files);
@@ -103,7 +98,7 @@ TEST(Corpus, EveryReferenceReportMatchesLineForLine)
 {
     REQUIRE_CORPUS();
     int compared = 0;
-    for (const QString& folder : corpusFolders()) {
+    for (const QString& folder : corpusDatabases()) {
         const QDir expected(kCorpus + QLatin1Char('/') + folder + QStringLiteral("/expected"));
         for (const QString& report : expected.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
             const QString tableName = report.chopped(4);
@@ -128,7 +123,7 @@ TEST(Corpus, EveryReferenceReportMatchesLineForLine)
 TEST(Corpus, EveryTableOpensAndProtectedOnesNeedTheirPassword)
 {
     REQUIRE_CORPUS();
-    for (const QString& folder : corpusFolders()) {
+    for (const QString& folder : corpusDatabases()) {
         const QString path = kCorpus + QLatin1Char('/') + folder;
         const bool encrypted = folder == QLatin1String("pdx_encrypt");
         Session session;

@@ -88,7 +88,7 @@ TEST(RecordCorpus, EveryTableGivesItsRecordsAndAgreesWithPxlib)
     REQUIRE_CORPUS();
     int tables = 0;
     int records = 0;
-    for (const QString& name : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& name : corpusDatabases()) {
         const QString folder = corpusDir() + QLatin1Char('/') + name;
         Session lister;
         for (const QString& tableName : lister.tableNames(folder)) {

@@ -143,7 +143,7 @@ TEST(CheckTool, CorpusDatabasesGiveExactlyTheirKnownFindings)
     const QString config = work.filePath(QStringLiteral("config"));
     writePasswordSettings(config, QStringLiteral("123"));
     QStringList documents;
-    const QStringList folders = QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList folders = corpusDatabases();
     for (const QString& folder : folders) {
         const QString database = corpusDir() + QLatin1Char('/') + folder;
         const QStringList before = snapshot(database);

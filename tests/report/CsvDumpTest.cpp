@@ -213,7 +213,7 @@ TEST(CsvDump, EveryCorpusTableParsesWithItsHeadersRecordCount)
     QStringList files;
     std::map<QString, qint64> expectedRows;
     int damaged = 0;
-    for (const QString& name : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& name : corpusDatabases()) {
         const QString folder = corpusDir() + QLatin1Char('/') + name;
         Session session;
         session.addPassword(QStringLiteral("123"));

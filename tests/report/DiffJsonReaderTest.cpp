@@ -101,7 +101,7 @@ QString shopFolder(TestDatabase& database)
 TEST(DiffJsonReader, ReadsBackEveryCorpusDatabaseExactlyAsItWasWritten)
 {
     REQUIRE_CORPUS();
-    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& folder : corpusDatabases()) {
         const QJsonObject document = written(modelOf(corpusDir() + QLatin1Char('/') + folder, {QStringLiteral("123")}));
         const DatabaseModel read = readBack(document, folder + QStringLiteral(".json"));
         EXPECT_EQ(textOf(read), textOf(document)) << folder.toStdString();
@@ -112,7 +112,7 @@ TEST(DiffJsonReader, ReadsBackEveryCorpusDatabaseExactlyAsItWasWritten)
 TEST(DiffJsonReader, ReadsADocumentAPieceAtATimeAsFromItsBytes)
 {
     REQUIRE_CORPUS();
-    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& folder : corpusDatabases()) {
         const QByteArray bytes = jsonReportBytes(modelOf(corpusDir() + QLatin1Char('/') + folder, {"123"}));
         for (const qsizetype piece : {1, 4096}) {
             qsizetype at = 0;

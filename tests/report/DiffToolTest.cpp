@@ -340,7 +340,7 @@ TEST(DiffTool, EveryCorpusDatabaseIsTheSameAsItselfAndAsItsSavedStructure)
     QTemporaryDir work;
     const QString config = work.filePath(QStringLiteral("config"));
     writePasswordSettings(config, QStringLiteral("123"));
-    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& folder : corpusDatabases()) {
         const QString database = corpusDir() + QLatin1Char('/') + folder;
         const QString saved = savedStructure(database, work.filePath(folder + QStringLiteral(".json")), config);
         for (const auto& [oldSide, newSide] :

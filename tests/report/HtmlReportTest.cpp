@@ -401,7 +401,7 @@ TEST(HtmlReportCorpus, EveryDatabaseOpensOfflineWithEveryTableAndEveryLink)
 {
     REQUIRE_CORPUS();
     const QTemporaryDir work;
-    const QStringList folders = QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList folders = corpusDatabases();
     QStringList pages;
     std::vector<DatabaseModel> models;
     for (const QString& folder : folders) {

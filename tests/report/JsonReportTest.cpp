@@ -47,7 +47,7 @@ std::map<QString, QByteArray> corpusAsJson(const QString& configHome)
 {
     writePasswordSettings(configHome, QStringLiteral("123"));
     std::map<QString, QByteArray> documents;
-    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& folder : corpusDatabases()) {
         const DumpRun run = runDumpWith({QStringLiteral("--format=json"), corpusDir() + QLatin1Char('/') + folder},
                                         configHome);
         EXPECT_EQ(run.exitCode, 0) << folder.toStdString() << ": " << run.err.toStdString();
@@ -284,7 +284,7 @@ DatabaseModel corpusModel(const QString& folder)
 TEST(JsonReport, StreamedReportIsTheWholeDocumentOnEveryCorpusDatabase)
 {
     REQUIRE_CORPUS();
-    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& folder : corpusDatabases()) {
         const DatabaseModel model = corpusModel(folder);
         ASSERT_FALSE(model.tables.empty()) << folder.toStdString();
         expectWrittenAsQtWrites(model, folder.toStdString());
@@ -297,7 +297,7 @@ TEST(JsonReport, StreamedReportIsTheWholeDocumentOfTenThousandTables)
     // benchmarks' database holds them: links then name tables it lacks.
     REQUIRE_CORPUS();
     std::vector<Table> corpusTables;
-    for (const QString& folder : QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& folder : corpusDatabases()) {
         for (Table& table : corpusModel(folder).tables)
             corpusTables.push_back(std::move(table));
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 // The folder of real Paradox databases (the build's TESSARUNE_CORPUS_DIR).
@@ -13,6 +14,12 @@ inline QString corpusDir()
 inline QString corpusFolder(const char* database)
 {
     return corpusDir() + QLatin1Char('/') + QLatin1String(database);
+}
+
+// The databases of the corpus, each a folder, by name.
+inline QStringList corpusDatabases()
+{
+    return QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Skips the test when the corpus is absent, except under CI (CI=true), where

@@ -196,8 +196,3 @@ DumpedDatabase dumpForSql(const QString& database, const QString& configHome, co
     dumped.postgresql = postgresql.out;
     return dumped;
 }
-
-QStringList corpusDatabases()
-{
-    return QDir(corpusDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}

@@ -73,6 +73,3 @@ struct DumpedDatabase {
     QString problems; // tessarune-dump's complaints, if any
 };
 DumpedDatabase dumpForSql(const QString& database, const QString& configHome, const QStringList& extraArguments = {});
-
-// The folders of the corpus, by name.
-QStringList corpusDatabases();
