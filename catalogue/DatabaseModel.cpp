@@ -60,10 +60,10 @@ DatabaseModel walkDatabase(Session& session, const QString& databaseName, const 
                 (*consume)(table);
             else
                 model.tables.push_back(std::move(table));
+        } catch (const NotATable& leftOut) {
+            model.leftOut.push_back(leftOut.file());
         } catch (const EngineError& error) {
-            if (error.kind() == EngineError::Kind::NotATable)
-                model.leftOut.push_back({name, name, LeftOutFile::Kind::NotATable, error.detail()});
-            else if (options.onFailure == OnTableFailure::Stop)
+            if (options.onFailure == OnTableFailure::Stop)
                 throw;
             else
                 model.failures.push_back({name, error});

@@ -1,5 +1,7 @@
 #include "EngineError.h"
 
+#include <utility>
+
 namespace {
 
 QString sentence(const QString& subject, const QString& detail)
@@ -38,7 +40,12 @@ PasswordRequired::PasswordRequired(const QString& tableName)
 {
 }
 
-NotATable::NotATable(const LeftOutFile& file)
-    : EngineError(Kind::NotATable, file.fileName, file.detail, file.note(), {file.fileName})
+NotATable::NotATable(const QString& tableName, const QString& detail)
+    : NotATable(LeftOutFile{tableName, tableName, LeftOutFile::Kind::NotATable, detail})
+{
+}
+
+NotATable::NotATable(LeftOutFile file)
+    : EngineError(Kind::NotATable, file.fileName, file.detail, file.note(), {file.fileName}), file_(std::move(file))
 {
 }

@@ -52,5 +52,11 @@ public:
 // out, and its message is the note that says so.
 class NotATable : public EngineError {
 public:
-    explicit NotATable(const LeftOutFile& file);
+    NotATable(const QString& tableName, const QString& detail);
+    // The file as the exports leave it out.
+    const LeftOutFile& file() const { return file_; }
+
+private:
+    explicit NotATable(LeftOutFile file);
+    LeftOutFile file_;
 };

@@ -58,8 +58,7 @@ Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory
     using namespace format;
     const FileHead head = directory.readHeader(*files.table);
     if (const auto kind = foreignFileKind(head.bytes))
-        throw NotATable(
-            {files.name, files.name, LeftOutFile::Kind::NotATable, *kind + QStringLiteral(", not a Paradox table")});
+        throw NotATable(files.name, *kind + QStringLiteral(", not a Paradox table"));
     const TableHeader header = decodeTableHeader(head);
     if (header.passwordKey != 0)
         checkPassword(header.passwordKey);
@@ -148,11 +147,10 @@ Table readListedTable(const PasswordCheck& checkPassword, const DatabaseDirector
         try {
             return readTableFiles(checkPassword, directory, files, options);
         } catch (const FileMissing&) {
-            throw NotATable({tableName, tableName, LeftOutFile::Kind::NotATable,
-                             QStringLiteral("removed since the folder was listed")});
+            throw NotATable(tableName, QStringLiteral("removed since the folder was listed"));
         } catch (const DirectoryNotFile& error) {
             // A folder under a table's name is no table, like another program's file.
-            throw NotATable({tableName, tableName, LeftOutFile::Kind::NotATable, QString::fromStdString(error.what())});
+            throw NotATable(tableName, QString::fromStdString(error.what()));
         } catch (const FormatError& error) {
             if (attempt == 0)
                 continue;

@@ -26,8 +26,9 @@ constexpr std::size_t RecordSize = 0x00, HeaderSize = 0x02, FileType = 0x04, Blo
 }
 
 // Every Paradox file starts with a fixed block; tables and index files from
-// version 5 on add a second one before their variable part.
-constexpr std::size_t kFixedBlockEnd = 0x58;
+// version 5 on add a second one before their variable part. The fixed
+// block is the smallest header a table may have.
+constexpr std::size_t kFixedBlockEnd = TableProperties::kSmallestHeaderSize;
 constexpr std::size_t kExtendedBlockEnd = 0x78;
 constexpr std::uint8_t kFirstExtendedVersion = 5;
 

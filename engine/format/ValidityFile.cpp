@@ -27,10 +27,10 @@ constexpr std::uint8_t kFillAllFieldsBit = 0x01, kHelpBit = 0x02;
 constexpr std::uint8_t kOldFormatVersion = 0x01;
 
 // The file does not describe the table as it is now.
-class OutOfStep : public FormatError {
-public:
-    using FormatError::FormatError;
-};
+FormatError outOfStep(const std::string& detail)
+{
+    return FormatError(detail, FormatError::Kind::OutOfStep);
+}
 
 struct FieldType {
     std::uint8_t type = 0;
@@ -64,7 +64,7 @@ void compareFooterNames(const ByteView& val, std::size_t nameStart, const TableH
         if (!name)
             return;
         if (*name != table.fields[i].name)
-            throw OutOfStep("it names field " + std::to_string(i + 1) + " otherwise than the table does");
+            throw outOfStep("it names field " + std::to_string(i + 1) + " otherwise than the table does");
         offset += std::size_t(name->size()) + 1;
     }
 }
@@ -75,7 +75,7 @@ std::vector<FieldType> readFooter(const ByteView& val, std::size_t offset, const
 {
     const std::size_t count = val.u16(offset, "VAL footer");
     if (count != table.fields.size())
-        throw OutOfStep("it describes " + std::to_string(count) + " fields, the table has "
+        throw outOfStep("it describes " + std::to_string(count) + " fields, the table has "
                         + std::to_string(table.fields.size()));
     // The names that end the footer run to the end of the file.
     const std::size_t nameBytes = val.u16(offset + 4, "VAL footer name length");
@@ -86,12 +86,12 @@ std::vector<FieldType> readFooter(const ByteView& val, std::size_t offset, const
     std::vector<FieldType> types(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (!table.fieldNumbers.empty() && val.u16(ids + 2 * i, "VAL field id") != table.fieldNumbers[i])
-            throw OutOfStep("its field ids do not match the table's");
+            throw outOfStep("its field ids do not match the table's");
         types[i] = {val.u8(pairs + 2 * i, "VAL field type"), val.u8(pairs + 2 * i + 1, "VAL field size")};
         // Its values are stored in the types it names: with another type
         // they would be read as something they are not.
         if (types[i].type != table.fields[i].type || types[i].size != table.fields[i].size)
-            throw OutOfStep("it gives field " + std::to_string(i + 1) + " another type or size than the table does");
+            throw outOfStep("it gives field " + std::to_string(i + 1) + " another type or size than the table does");
     }
     compareFooterNames(val, pairs + 2 * count, table);
     return types;
@@ -198,10 +198,9 @@ ValidityChecks decodeValidityFile(const ByteView& val, const TableHeader& table,
             return unused(ValidityStatus::OutOfDate,
                           "it was written for a table of version " + std::to_string(version));
         return decodeModernFile(val, table, decoder);
-    } catch (const OutOfStep& error) {
-        return unused(ValidityStatus::OutOfDate, error.what());
     } catch (const FormatError& error) {
-        return unused(ValidityStatus::Damaged, error.what());
+        const bool stale = error.kind() == FormatError::Kind::OutOfStep;
+        return unused(stale ? ValidityStatus::OutOfDate : ValidityStatus::Damaged, error.what());
     }
 }
 
