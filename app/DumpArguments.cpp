@@ -135,12 +135,18 @@ const QStringList kFormatNames = {QStringLiteral("text"), QStringLiteral("json")
                                   QStringLiteral("html"), QStringLiteral("dot"),  QStringLiteral("csv")};
 const QStringList kCheckAndDiffFormatNames = {QStringLiteral("text"), QStringLiteral("json")};
 
+// A value that is none of the names an option takes.
+UsageError unknownChoice(const std::string& what, const QString& value, const QStringList& names)
+{
+    return UsageError("unknown " + what + " \"" + value.toStdString() + "\": choose "
+                      + names.join(QStringLiteral(", ")).toStdString());
+}
+
 DumpFormat formatNamed(const QString& name)
 {
     const qsizetype at = kFormatNames.indexOf(name);
     if (at < 0)
-        throw UsageError("unknown format \"" + name.toStdString() + "\": choose "
-                         + kFormatNames.join(QStringLiteral(", ")).toStdString());
+        throw unknownChoice("format", name, kFormatNames);
     return DumpFormat(at);
 }
 
@@ -149,8 +155,7 @@ SqlSections sectionsNamed(const QString& name)
 {
     const std::optional<SqlSection> only = sqlSectionNamed(name);
     if (!only)
-        throw UsageError("unknown --section \"" + name.toStdString() + "\": choose "
-                         + sqlSectionNames().join(QStringLiteral(", ")).toStdString());
+        throw unknownChoice("--section", name, sqlSectionNames());
     return {*only == SqlSection::PreData, *only == SqlSection::Data, *only == SqlSection::PostData};
 }
 
@@ -223,8 +228,7 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     if (parser.isSet(dialect)) {
         parsed.dialect = sqlDialectNamed(parser.value(dialect));
         if (!parsed.dialect)
-            throw UsageError("unknown dialect \"" + parser.value(dialect).toStdString() + "\": choose "
-                             + sqlDialectNames().join(QStringLiteral(", ")).toStdString());
+            throw unknownChoice("dialect", parser.value(dialect), sqlDialectNames());
     }
     for (const QCommandLineOption* sqlOnly : {&clean, &schema, &names, &lookups}) {
         if (parser.isSet(*sqlOnly) && (!sql || parsed.mode != DumpMode::Dump))
@@ -257,8 +261,7 @@ DumpArguments parseDumpArguments(const QStringList& arguments)
     if (parser.isSet(blobs)) {
         const std::optional<BinaryEncoding> encoding = binaryEncodingNamed(parser.value(blobs));
         if (!encoding)
-            throw UsageError("unknown --blobs \"" + parser.value(blobs).toStdString() + "\": choose "
-                             + binaryEncodingNames().join(QStringLiteral(", ")).toStdString());
+            throw unknownChoice("--blobs", parser.value(blobs), binaryEncodingNames());
         parsed.blobs = *encoding;
     }
     parsed.withData = parser.isSet(withData);

@@ -274,30 +274,27 @@ int diff(const DumpArguments& arguments)
 
 // The mode and format asked for, each with its own exit status: --check and
 // --diff report every error with 2, the other modes with 1.
+// A fault that stops the run is a fault of the database in a dump, and
+// trouble where --check and --diff say with 1 what they found.
 int run(const DumpArguments& arguments)
 {
-    if (arguments.mode != DumpMode::Dump) {
-        try {
-            return arguments.mode == DumpMode::Check ? check(arguments) : diff(arguments);
-        } catch (const EngineError& error) {
-            printError(error.message());
-        } catch (const JsonModelError& error) {
-            printError(QString::fromStdString(error.what()));
-        } catch (const std::exception& error) {
-            printError(QStringLiteral("tessarune-dump: ") + QString::fromStdString(error.what()));
-        }
-        return kTrouble;
-    }
     try {
+        switch (arguments.mode) {
+        case DumpMode::Check: return check(arguments);
+        case DumpMode::Diff: return diff(arguments);
+        case DumpMode::Dump: break;
+        }
         if (arguments.format == DumpFormat::Csv)
             return dumpRecords(arguments);
         return arguments.withData ? dumpWithData(arguments) : dump(arguments);
     } catch (const EngineError& error) {
         printError(error.message());
+    } catch (const JsonModelError& error) {
+        printError(QString::fromStdString(error.what()));
     } catch (const std::exception& error) {
         printError(QStringLiteral("tessarune-dump: ") + QString::fromStdString(error.what()));
     }
-    return kDatabaseFault;
+    return arguments.mode == DumpMode::Dump ? kDatabaseFault : kTrouble;
 }
 
 } // namespace

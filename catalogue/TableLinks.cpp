@@ -57,15 +57,25 @@ qsizetype NameLookup::find(const QString& wanted) const
     return it == names_.end() ? -1 : qsizetype(it - names_.begin());
 }
 
+namespace {
+
+std::vector<QString> baseNamesOf(const DatabaseModel& model)
+{
+    std::vector<QString> names;
+    names.reserve(model.tables.size());
+    for (const Table& table : model.tables)
+        names.push_back(baseNameOf(table.name));
+    return names;
+}
+
+} // namespace
+
+LinkedTables::LinkedTables(const DatabaseModel& model) : model_(model), bases_(baseNamesOf(model))
+{
+}
+
 const Table* LinkedTables::find(const QString& storedName) const
 {
-    if (!bases_) {
-        std::vector<QString> names;
-        names.reserve(model_.tables.size());
-        for (const Table& table : model_.tables)
-            names.push_back(baseNameOf(table.name));
-        bases_.emplace(std::move(names));
-    }
-    const qsizetype found = bases_->find(baseNameOf(storedName));
+    const qsizetype found = bases_.find(baseNameOf(storedName));
     return found < 0 ? nullptr : &model_.tables[std::size_t(found)];
 }

@@ -4,7 +4,6 @@
 #include "NameRules.h"
 
 #include <QHash>
-#include <optional>
 #include <vector>
 
 // Links between the tables of a database (lookups, referential integrity)
@@ -41,14 +40,14 @@ private:
     QHash<CaseBlind, qsizetype> caseBlind_; // the same, when all names are printable ASCII
 };
 
-// What findLinkedTable finds, for many links of one model. Built on the
-// first lookup; the model must outlive it and not change meanwhile.
+// What findLinkedTable finds, for many links of one model, which must
+// outlive it and not change meanwhile. Threads may look up at once.
 class LinkedTables {
 public:
-    explicit LinkedTables(const DatabaseModel& model) : model_(model) { }
+    explicit LinkedTables(const DatabaseModel& model);
     const Table* find(const QString& storedName) const;
 
 private:
     const DatabaseModel& model_;
-    mutable std::optional<NameLookup> bases_;
+    NameLookup bases_;
 };

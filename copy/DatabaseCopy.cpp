@@ -217,7 +217,8 @@ CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarg
         throw TargetOccupied(existing);
     if (!existing.isEmpty())
         target.dropTables(existing);
-    target.execute(sqlPreData(schema, dialect));
+    const SqlPreData preData = sqlPreData(schema, dialect);
+    target.execute(preData.script);
 
     Copier copier(session, databaseName, target, progress);
     std::vector<CopyProblem>& problems = copier.problems();
@@ -241,9 +242,8 @@ CopySummary copyDatabase(Session& session, const QString& databaseName, CopyTarg
             ++summary.tablesCopied;
         copier.tableDone();
     }
-    const std::vector<std::vector<SqlColumnCheck>> checks = sqlColumnChecks(schema, dialect);
     for (const std::size_t index : schema.creationOrder) {
-        copier.noteCheckBreaks(schema.tables[index], checks[index], facts[index]);
+        copier.noteCheckBreaks(schema.tables[index], preData.checks[index], facts[index]);
         copier.noteOrphans(schema, index, facts[index]);
     }
     try {

@@ -746,9 +746,6 @@ std::vector<Change> diffDatabases(const DatabaseModel& oldModel, const DatabaseM
     std::vector<TablePair> pairs = pairedTables(askedTablesOf(oldModel, askedOld), askedTablesOf(newModel, askedNew));
     pairs = inOrderOfNames(pairs);
     const LinkedTables oldTables(oldModel), newTables(newModel);
-    // Built on their first lookup: here, before threads share them.
-    oldTables.find(QString());
-    newTables.find(QString());
     // Each pair is compared on its own, on all cores; the changes are listed
     // in the order of the pairs.
     std::vector<std::vector<Change>> changesOfPair(pairs.size());

@@ -5,7 +5,7 @@
 #include <optional>
 
 // What an export left out of a database read leniently, in words: the files
-// the reader set aside (model.notes), each index file left out of its table,
+// the reader set aside (model.leftOut), each index file left out of its table,
 // each table read in a code page other than its own or in none, and each
 // table that could not be read at all. The JSON document's notes,
 // the SQL script's comments and the dump's standard error say the same.

@@ -170,7 +170,6 @@ void writeTables(Markup& html, ReportOutput& out, const DatabaseModel& model)
     html << "<section id=\"tables\">\n<h2>Tables in detail</h2>\n";
     flush(html, out);
     const LinkedTables linkedTables(model);
-    linkedTables.find(QString()); // built on its first lookup: here, before threads share it
     constexpr std::size_t kBatch = 1024;
     std::vector<Markup> sections(std::min(kBatch, model.tables.size()));
     for (std::size_t first = 0; first < model.tables.size(); first += kBatch) {

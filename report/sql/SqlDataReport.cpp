@@ -104,7 +104,7 @@ SqlDataScript planSqlDataScript(const DatabaseModel& model, const SqlDialect& di
 {
     SqlDataScript script{planSqlSchema(model, dialect, options), {}, {}};
     script.opening = sqlScriptOpening(model, dialect, options, QStringLiteral("schema and rows"));
-    script.preData = sqlPreData(script.schema, dialect, options);
+    script.preData = sqlPreData(script.schema, dialect, options).script;
     return script;
 }
 

@@ -15,12 +15,12 @@ const QString kUnnamed = QStringLiteral("unnamed");
 
 } // namespace
 
-bool SqlNameSpace::Key::equals(const Key& other) const
+bool SqlNameSpace::Key::same(QStringView a, QStringView b, bool asciiCaseBlind)
 {
-    return asciiCaseBlind ? equalIgnoringAsciiCase(name, other.name) : name == other.name;
+    return asciiCaseBlind ? equalIgnoringAsciiCase(a, b) : a == b;
 }
 
-std::size_t SqlNameSpace::Key::hash(std::size_t seed) const
+std::size_t SqlNameSpace::Key::hashOf(QStringView name, std::size_t seed, bool asciiCaseBlind)
 {
     return asciiCaseBlind ? hashIgnoringAsciiCase(name, seed) : qHash(name, seed);
 }
@@ -126,21 +126,11 @@ SqlNameSpace::Name SqlNameSpace::claim(const QString& wanted)
 bool SqlNameSpace::allFree(const std::vector<QStringView>& names) const
 {
     const bool asciiCaseBlind = dialect_.namesIgnoreAsciiCase;
-    const auto hashOf = [&](QStringView name) {
-        return asciiCaseBlind ? hashIgnoringAsciiCase(name, 0) : qHash(name, 0);
-    };
-    const auto alike = [&](QStringView a, QStringView b) {
-        return asciiCaseBlind ? equalIgnoringAsciiCase(a, b) : a == b;
-    };
-    if (!taken_.isEmpty()) {
-        for (const QStringView name : names) {
-            if (taken_.contains(key(name.toString())))
-                return false;
-        }
-    }
     // Sorted by their hashes, names alike come together.
     std::vector<std::pair<std::size_t, QStringView>> hashed(names.size());
-    forEachOnAllCores(names.size(), [&](std::size_t i) { hashed[i] = {hashOf(names[i]), names[i]}; });
+    forEachOnAllCores(names.size(), [&](std::size_t i) {
+        hashed[i] = {Key::hashOf(names[i], 0, asciiCaseBlind), names[i]};
+    });
     std::sort(hashed.begin(), hashed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t start = 0; start < hashed.size();) {
         std::size_t end = start + 1;
@@ -148,7 +138,7 @@ bool SqlNameSpace::allFree(const std::vector<QStringView>& names) const
             ++end;
         for (std::size_t i = start; i < end; ++i) {
             for (std::size_t j = i + 1; j < end; ++j) {
-                if (alike(hashed[i].second, hashed[j].second))
+                if (Key::same(hashed[i].second, hashed[j].second, asciiCaseBlind))
                     return false;
             }
         }

@@ -38,9 +38,10 @@ public:
     // reserved before it. Changes nothing: threads may ask at once.
     Name firstChoice(const QString& wanted) const;
 
-    // Whether no two of the names are the same name to the database and none
-    // is taken: then claiming each of them in turn hands out its first
-    // choice, and a caller may take those without claiming them.
+    // Whether no two of the names are the same name to the database, asked
+    // of a namespace in which nothing is claimed or reserved yet: then
+    // claiming each of them in turn hands out its first choice, and a caller
+    // may take those without claiming them.
     bool allFree(const std::vector<QStringView>& names) const;
 
     // Whether claim would hand out the name as it is asked for, were no
@@ -63,8 +64,10 @@ private:
         QString name;
         bool asciiCaseBlind;
 
-        bool equals(const Key& other) const;
-        std::size_t hash(std::size_t seed) const;
+        static bool same(QStringView a, QStringView b, bool asciiCaseBlind);
+        static std::size_t hashOf(QStringView name, std::size_t seed, bool asciiCaseBlind);
+        bool equals(const Key& other) const { return same(name, other.name, asciiCaseBlind); }
+        std::size_t hash(std::size_t seed) const { return hashOf(name, seed, asciiCaseBlind); }
         friend bool operator==(const Key& a, const Key& b) { return a.equals(b); }
         friend std::size_t qHash(const Key& key, std::size_t seed) { return key.hash(seed); }
     };

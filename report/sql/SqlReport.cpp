@@ -93,6 +93,12 @@ std::string paradoxType(const TFieldDef& field, const PhysicalField& physical)
     return type;
 }
 
+// The count at k of counts that may hold fewer: none where it was not counted.
+std::optional<std::uint64_t> countAt(const std::vector<std::optional<std::uint64_t>>& counts, std::size_t k)
+{
+    return k < counts.size() ? counts[k] : std::nullopt;
+}
+
 // A constraint that rows may break, added once they are in: plain where
 // the rows keep it, NOT VALID where they break it, and where nobody counted
 // them, tried plain first.
@@ -208,6 +214,7 @@ public:
     void write(std::size_t index)
     {
         const SqlTable& table = schema_.tables[index];
+        facts_ = rows_ ? &(*rows_)[index] : nullptr;
         // Each name is used several times, and converted once.
         appendQuotedIdentifier(quotedTable_, table.name);
         columns_.reserve(table.columns.size());
@@ -222,7 +229,7 @@ public:
         for (std::size_t i = 0; i < table.columns.size(); ++i)
             column(table, i);
         if (!table.primaryKey.empty() && keysAfterRows()) {
-            keyAfterRows(index);
+            keyAfterRows(table);
         } else if (!table.primaryKey.empty() && !keyNumbersRows(table)) {
             startElement();
             elements_ += "CONSTRAINT ";
@@ -240,10 +247,8 @@ public:
                 appendForeignKeyClause(clause, schema_, table, key);
                 const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2")
                                           .arg(quotedIdentifier(table.name), QString::fromStdString(clause));
-                const std::vector<std::optional<std::uint64_t>>& orphans = (*rows_)[index].orphans;
-                appendLine(
-                    script_.foreignKeys,
-                    foreignKeyAfterRows(alter, k < orphans.size() ? orphans[k] : std::nullopt, table.table->name));
+                appendLine(script_.foreignKeys,
+                           foreignKeyAfterRows(alter, countAt(facts_->orphans, k), table.table->name));
                 continue;
             }
             if (!masterCreated && dialect_.laterMaster == SqlDialect::LaterMaster::AlterTable) {
@@ -311,13 +316,11 @@ private:
             elements_ += ')';
             return;
         }
-        const std::vector<std::optional<std::uint64_t>>& breaking
-            = (*rows_)[std::size_t(&table - schema_.tables.data())].checkBreaks;
         const QString alter = QStringLiteral("ALTER TABLE %1 ADD CHECK (%2)")
                                   .arg(QString::fromStdString(quotedTable_), QString::fromStdString(condition));
-        appendLine(script_.checks,
-                   checkAfterRows(alter, check < breaking.size() ? breaking[check] : std::nullopt, table.table->name,
-                                  table.table->fields[i].Name));
+        appendLine(
+            script_.checks,
+            checkAfterRows(alter, countAt(facts_->checkBreaks, check), table.table->name, table.table->fields[i].Name));
     }
 
     // Elements are the lines inside CREATE TABLE, separated by commas; a
@@ -356,8 +359,7 @@ private:
     // blank stays a plain column.
     void identityAfterRows(const SqlTable& table, std::size_t i)
     {
-        const std::size_t index = std::size_t(&table - schema_.tables.data());
-        if ((*rows_)[index].blankCounter) {
+        if (facts_->blankCounter) {
             appendCommentLine(script_.keys,
                               QStringLiteral("%1 has rows with \"%2\" blank: it numbers no new rows")
                                   .arg(table.table->name, table.table->fields[i].Name));
@@ -375,10 +377,9 @@ private:
         script_.keys += ";\n";
     }
 
-    void keyAfterRows(std::size_t index)
+    void keyAfterRows(const SqlTable& table)
     {
-        const SqlTable& table = schema_.tables[index];
-        const bool blank = (*rows_)[index].blankKeyPart;
+        const bool blank = facts_->blankKeyPart;
         if (blank) {
             appendCommentLine(script_.keys,
                               QStringLiteral("%1 has rows with a blank key part: its key is a unique "
@@ -573,6 +574,7 @@ private:
     const SqlSchema& schema_;
     const SqlDialect& dialect_;
     const std::vector<SqlRowFacts>* rows_;
+    const SqlRowFacts* facts_ = nullptr; // the table's, where the script is written around rows
     const std::vector<std::size_t>& createdAt_;
     TableScript& script_;
     QStringList notes_;
@@ -687,26 +689,23 @@ void writeSqlScript(const DatabaseModel& model, const SqlSchema& schema, const S
     out.write(text);
 }
 
-QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options)
+SqlPreData sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options)
 {
     const std::vector<SqlRowFacts> unknown(schema.tables.size());
     const ScriptWriter script(schema, dialect, &unknown);
     std::string text;
     if (options.clean)
         script.dropTables(text);
-    // Keys and foreign keys wait for the rows: no reference is deferred.
-    script.writeTables([&](const TableScript& table) { text += table.created; });
-    return pieces(text);
-}
-
-std::vector<std::vector<SqlColumnCheck>> sqlColumnChecks(const SqlSchema& schema, const SqlDialect& dialect)
-{
-    const std::vector<SqlRowFacts> unknown(schema.tables.size());
-    const ScriptWriter script(schema, dialect, &unknown);
-    std::vector<std::vector<SqlColumnCheck>> checks(schema.tables.size());
+    SqlPreData preData;
+    preData.checks.resize(schema.tables.size());
     std::size_t written = 0;
-    script.writeTables([&](const TableScript& table) { checks[schema.creationOrder[written++]] = table.columnChecks; });
-    return checks;
+    // Keys and foreign keys wait for the rows: no reference is deferred.
+    script.writeTables([&](const TableScript& table) {
+        text += table.created;
+        preData.checks[schema.creationOrder[written++]] = table.columnChecks;
+    });
+    preData.script = pieces(text);
+    return preData;
 }
 
 QStringList sqlPostData(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>& rows)

@@ -59,7 +59,7 @@ struct SqlRowFacts {
     bool blankKeyPart = false;
     bool blankCounter = false; // an autoincrement field left blank: it cannot number rows
     std::vector<std::optional<std::uint64_t>> orphans; // per foreign key of the plan
-    std::vector<std::optional<std::uint64_t>> checkBreaks; // per column check of sqlColumnChecks: rows that break it
+    std::vector<std::optional<std::uint64_t>> checkBreaks; // per column check of SqlPreData: rows that break it
 };
 
 // A column's CHECK (its minimum and maximum) as the script states it.
@@ -67,11 +67,6 @@ struct SqlColumnCheck {
     std::size_t column = 0; // 0-based
     QString condition; // what each row must not make false
 };
-
-// Every table's column checks, as the script around the rows states them,
-// in the plan's order of tables: in SQLite with the columns, which the rows
-// must then be let past; in PostgreSQL after the rows.
-std::vector<std::vector<SqlColumnCheck>> sqlColumnChecks(const SqlSchema& schema, const SqlDialect& dialect);
 
 // The script split around the rows, as pg_dump splits it. Before: with
 // options.clean the tables of the same names dropped, then every table with
@@ -81,5 +76,12 @@ std::vector<std::vector<SqlColumnCheck>> sqlColumnChecks(const SqlSchema& schema
 // SQLite: the indexes.
 // The transaction and the schema are the caller's. Each piece of the lists
 // is one or more lines, without the last one's line break.
-QStringList sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options = {});
+struct SqlPreData {
+    QStringList script;
+    // Every table's column checks, in the plan's order of tables: in SQLite
+    // with the columns, which the rows must then be let past; in PostgreSQL
+    // after the rows.
+    std::vector<std::vector<SqlColumnCheck>> checks;
+};
+SqlPreData sqlPreData(const SqlSchema& schema, const SqlDialect& dialect, const SqlOptions& options = {});
 QStringList sqlPostData(const SqlSchema& schema, const SqlDialect& dialect, const std::vector<SqlRowFacts>& rows);

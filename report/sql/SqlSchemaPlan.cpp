@@ -367,7 +367,6 @@ SqlSchema planSqlSchema(const DatabaseModel& model, const SqlDialect& dialect, c
             planIndexes(schema.tables[i], std::move(wanted[i].indexes), claimed);
     }
     const LinkedTables linked(model);
-    linked.find(QString()); // built on its first lookup: here, before threads share it
     raiseFirst(planEveryTable(schema, [&](std::size_t i) {
         SqlTable& plan = schema.tables[i];
         planForeignKeys(plan, referencesOf(schema, plan, model, linked, options), schema, dialect, options);
