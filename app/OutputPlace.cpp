@@ -12,15 +12,8 @@ namespace {
 // followed, the last one even when its target does not exist yet.
 fs::path writtenPlace(const fs::path& path)
 {
-    constexpr int kMaxLinks = 40; // as the system gives up on a loop
     std::error_code error;
-    fs::path place = fs::absolute(path, error);
-    for (int links = 0; links < kMaxLinks && fs::is_symlink(fs::symlink_status(place, error)); ++links) {
-        const fs::path target = fs::read_symlink(place, error);
-        if (error)
-            break;
-        place = target.is_absolute() ? target : place.parent_path() / target;
-    }
+    const fs::path place = linkEnd(fs::absolute(path, error));
     const fs::path folder = fs::weakly_canonical(place.parent_path(), error);
     return error ? place.lexically_normal() : folder / place.filename();
 }

@@ -17,28 +17,9 @@ namespace {
 // The first 16 bytes of every SQLite database, its NUL included.
 constexpr std::array<char, 16> kSqliteHeader{'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                              'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-// As many links as the system follows before it gives up (Linux's MAXSYMLINKS).
-constexpr int kMostLinks = 40;
-
 QString pathText(const fs::path& path)
 {
     return pathFromNative(QByteArray::fromStdString(path.native()));
-}
-
-// Where the chain of symbolic links from the path ends: the first name that
-// is no link, whether or not anything lies there.
-fs::path linkEnd(fs::path at)
-{
-    for (int hop = 0; hop < kMostLinks; ++hop) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(at, error)))
-            return at;
-        const fs::path next = fs::read_symlink(at, error);
-        if (error)
-            return at;
-        at = next.is_absolute() ? next : at.parent_path() / next;
-    }
-    return at;
 }
 
 // A regular file is judged by its first bytes; it is opened so that nothing

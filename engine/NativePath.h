@@ -22,3 +22,8 @@ QByteArray nativePathOf(const QString& path);
 
 // The path for std::filesystem, made of the bytes that open it.
 std::filesystem::path fileSystemPathOf(const QString& path);
+
+// Where the chain of symbolic links from the path ends: the first name that
+// is no link, whether or not anything lies there, after as many links at the
+// most as the system follows before it gives up (Linux's MAXSYMLINKS).
+std::filesystem::path linkEnd(std::filesystem::path at);

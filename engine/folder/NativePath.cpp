@@ -51,3 +51,19 @@ std::filesystem::path fileSystemPathOf(const QString& path)
     return std::filesystem::path(
         std::u8string(reinterpret_cast<const char8_t*>(native.constData()), std::size_t(native.size())));
 }
+
+std::filesystem::path linkEnd(std::filesystem::path at)
+{
+    namespace fs = std::filesystem;
+    constexpr int kMostLinks = 40;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error)))
+            return at;
+        const fs::path next = fs::read_symlink(at, error);
+        if (error)
+            return at;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at;
+}
