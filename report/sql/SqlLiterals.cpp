@@ -7,10 +7,54 @@
 #include <QStringBuilder>
 #include <cmath>
 
-namespace {
+namespace unwritable {
 
-// Dates keep the four-digit years every database reads back alike.
-constexpr int kLastFourDigitYear = 9999;
+bool outsideYears(const QDate& date)
+{
+    static const QDate first(1, 1, 1);
+    static const QDate last(9999, 12, 31);
+    return !date.isValid() || date < first || date > last;
+}
+
+QString number(double number)
+{
+    return QStringLiteral("%1 is no SQL number").arg(number);
+}
+
+QString decimal(const QString& digits)
+{
+    return QStringLiteral("\"%1\" is no decimal number").arg(digits);
+}
+
+QString nulInText()
+{
+    return QStringLiteral("SQL text cannot hold a NUL character");
+}
+
+QString date()
+{
+    return QStringLiteral("the date lies outside the years 1 to 9999");
+}
+
+QString time()
+{
+    return QStringLiteral("it is no time of day");
+}
+
+QString timestamp()
+{
+    return QStringLiteral("the timestamp lies outside the years 1 to 9999");
+}
+
+QString storedBytes(const QByteArray& bytes)
+{
+    return QStringLiteral("the stored bytes %1 form no value of the field's type")
+        .arg(QString::fromLatin1(bytes.toHex(' ')));
+}
+
+} // namespace unwritable
+
+namespace {
 
 struct ToLiteral {
     const SqlDialect& dialect;
@@ -22,25 +66,18 @@ struct ToLiteral {
                 {}};
     }
 
-    static std::optional<QString> dateText(const QDate& date)
-    {
-        if (!date.isValid() || date.year() < 1 || date.year() > kLastFourDigitYear)
-            return std::nullopt;
-        return date.toString(Qt::ISODate);
-    }
-
     SqlLiteral operator()(const BlankValue&) const { return {}; }
     SqlLiteral operator()(std::int64_t integer) const { return {QString::number(integer), {}}; }
     SqlLiteral operator()(double number) const
     {
         if (!std::isfinite(number))
-            return {{}, QStringLiteral("%1 is no SQL number").arg(number)};
+            return {{}, unwritable::number(number)};
         return {QString::number(number, 'g', QLocale::FloatingPointShortest), {}};
     }
     SqlLiteral operator()(const DecimalValue& decimal) const
     {
         if (!isDecimalNumber(decimal.digits))
-            return {{}, QStringLiteral("\"%1\" is no decimal number").arg(decimal.digits)};
+            return {{}, unwritable::decimal(decimal.digits)};
         return {dialect.decimalsAsText ? quotedText(decimal.digits) : decimal.digits, {}};
     }
     SqlLiteral operator()(bool logical) const
@@ -50,29 +87,28 @@ struct ToLiteral {
     SqlLiteral operator()(const QString& text) const
     {
         if (text.contains(QChar(0)))
-            return {{}, QStringLiteral("SQL text cannot hold a NUL character")};
+            return {{}, unwritable::nulInText()};
         return {textValue(dialect, text), {}};
     }
     SqlLiteral operator()(const QDate& date) const
     {
-        const auto text = dateText(date);
-        if (!text)
-            return {{}, QStringLiteral("the date lies outside the years 1 to 9999")};
-        return temporal("DATE", *text);
+        if (unwritable::outsideYears(date))
+            return {{}, unwritable::date()};
+        return temporal("DATE", date.toString(Qt::ISODate));
     }
     SqlLiteral operator()(const QTime& time) const
     {
         if (!time.isValid())
-            return {{}, QStringLiteral("it is no time of day")};
+            return {{}, unwritable::time()};
         return temporal("TIME", time.toString(QStringLiteral("HH:mm:ss.zzz")));
     }
     SqlLiteral operator()(const QDateTime& timestamp) const
     {
-        const auto date = dateText(timestamp.date());
-        if (!date || !timestamp.time().isValid())
-            return {{}, QStringLiteral("the timestamp lies outside the years 1 to 9999")};
+        if (unwritable::outsideYears(timestamp.date()) || !timestamp.time().isValid())
+            return {{}, unwritable::timestamp()};
         return temporal("TIMESTAMP",
-                        *date + QLatin1Char(' ') + timestamp.time().toString(QStringLiteral("HH:mm:ss.zzz")));
+                        timestamp.date().toString(Qt::ISODate) + QLatin1Char(' ')
+                            + timestamp.time().toString(QStringLiteral("HH:mm:ss.zzz")));
     }
     SqlLiteral operator()(const QByteArray& bytes) const
     {
@@ -80,9 +116,7 @@ struct ToLiteral {
     }
     SqlLiteral operator()(const UndecodedValue& undecoded) const
     {
-        return {{},
-                QStringLiteral("the stored bytes %1 form no value of the field's type")
-                    .arg(QString::fromLatin1(undecoded.bytes.toHex(' ')))};
+        return {{}, unwritable::storedBytes(undecoded.bytes)};
     }
 };
 

@@ -27,6 +27,19 @@ QString commentLine(const QString& text);
 
 // Whether the text is a decimal number as SQL writes one: -?[0-9]+(.[0-9]+)?
 bool isDecimalNumber(QStringView text);
+
+// Why a value has no SQL form, the same for literals and for rows.
+namespace unwritable {
+// Dates keep the four-digit years every database reads back alike.
+bool outsideYears(const QDate& date);
+QString number(double number);
+QString decimal(const QString& digits);
+QString nulInText();
+QString date();
+QString time();
+QString timestamp();
+QString storedBytes(const QByteArray& bytes);
+} // namespace unwritable
 // The same three, appended in UTF-8 to a script being written.
 void appendQuotedIdentifier(std::string& out, QStringView name);
 void appendQuotedText(std::string& out, QStringView text);

@@ -10,14 +10,6 @@
 
 namespace {
 
-// Dates keep the four-digit years every database reads back alike.
-bool fourDigitYear(const QDate& date)
-{
-    static const QDate first(1, 1, 1);
-    static const QDate last(9999, 12, 31);
-    return date.isValid() && date >= first && date <= last;
-}
-
 // The text of into, emptied, to be written anew.
 std::string& textOf(SqlRowValue& into)
 {
@@ -46,14 +38,14 @@ struct ToRowValue {
     QString operator()(double number) const
     {
         if (!std::isfinite(number))
-            return null(QStringLiteral("%1 is no SQL number").arg(number));
+            return null(unwritable::number(number));
         into = number;
         return {};
     }
     QString operator()(const DecimalValue& decimal) const
     {
         if (!isDecimalNumber(decimal.digits))
-            return null(QStringLiteral("\"%1\" is no decimal number").arg(decimal.digits));
+            return null(unwritable::decimal(decimal.digits));
         into = decimal;
         return {};
     }
@@ -65,28 +57,28 @@ struct ToRowValue {
     QString operator()(const QString& text) const
     {
         if (text.contains(QChar(0)))
-            return null(QStringLiteral("SQL text cannot hold a NUL character"));
+            return null(unwritable::nulInText());
         recordtext::appendUtf8(textOf(into), text);
         return {};
     }
     QString operator()(const QDate& date) const
     {
-        if (!fourDigitYear(date))
-            return null(QStringLiteral("the date lies outside the years 1 to 9999"));
+        if (unwritable::outsideYears(date))
+            return null(unwritable::date());
         into = date;
         return {};
     }
     QString operator()(const QTime& time) const
     {
         if (!time.isValid())
-            return null(QStringLiteral("it is no time of day"));
+            return null(unwritable::time());
         into = time;
         return {};
     }
     QString operator()(const QDateTime& timestamp) const
     {
-        if (!fourDigitYear(timestamp.date()) || !timestamp.time().isValid())
-            return null(QStringLiteral("the timestamp lies outside the years 1 to 9999"));
+        if (unwritable::outsideYears(timestamp.date()) || !timestamp.time().isValid())
+            return null(unwritable::timestamp());
         into = timestamp;
         return {};
     }
@@ -95,11 +87,7 @@ struct ToRowValue {
         into = bytes;
         return {};
     }
-    QString operator()(const UndecodedValue& undecoded) const
-    {
-        return null(QStringLiteral("the stored bytes %1 form no value of the field's type")
-                        .arg(QString::fromLatin1(undecoded.bytes.toHex(' '))));
-    }
+    QString operator()(const UndecodedValue& undecoded) const { return null(unwritable::storedBytes(undecoded.bytes)); }
 };
 
 void appendHex(std::string& line, const QByteArray& bytes)
