@@ -14,18 +14,6 @@
 
 using namespace fixture;
 
-namespace {
-
-void writeSettings(const QString& configHome, const QByteArray& text)
-{
-    QDir().mkpath(configHome + QStringLiteral("/Tessarune"));
-    const QString path = configHome + QStringLiteral("/Tessarune/Tessarune.conf");
-    writeFile(path, text);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-} // namespace
-
 TEST(ClearMessages, ADocumentThatIsNoSavedStructureSaysWhatAndWhere)
 {
     QTemporaryDir work;

@@ -114,12 +114,7 @@ TEST(OutputPlace, OutputIntoTheFolderOfADatabaseReadIsRefusedBeforeAnythingIsWri
                    makeTable(QStringLiteral("FILM.DB"), {{"Id", Type::Long, 4}, {"Title", Type::Alpha, 40}}, 1));
     ASSERT_TRUE(QDir().mkpath(places.outside));
     const QString config = work.filePath("config");
-    ASSERT_TRUE(QDir().mkpath(config + "/Tessarune"));
-    QFile settings(config + "/Tessarune/Tessarune.conf");
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[Aliases]\nFilms=" + places.db.toUtf8() + "\n");
-    settings.close();
-    settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeSettings(config, "[Aliases]\nFilms=" + places.db.toUtf8() + "\n");
     const DumpRun saved = runDumpWith({"--format=json", "-o", places.saved, places.db}, config);
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     const auto link = [&](const QString& target, const QString& name) {

@@ -141,12 +141,6 @@ TEST(EngineDamage, DirectoryNamedLikeATableIsReported)
 
 namespace {
 
-QByteArray readWhole(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Offsets where a cut leaves a header in a telling state: inside and at the
 // ends of the fixed blocks, inside the field information, just short of the
 // header's end. (An index file cut to nothing is no index at all: it is left
@@ -185,12 +179,12 @@ TEST(EngineDamage, RealTablesCutShortFailWithTheirName)
         if (source.index)
             files << QLatin1String(source.index);
         for (const QString& damaged : files) {
-            const QByteArray whole = readWhole(folder + QLatin1Char('/') + damaged);
+            const QByteArray whole = readFile(folder + QLatin1Char('/') + damaged);
             ASSERT_FALSE(whole.isEmpty()) << damaged.toStdString();
             for (const qsizetype cut : interestingCuts(whole, damaged == QLatin1String(source.table))) {
                 TestDatabase db;
                 for (const QString& file : files)
-                    db.writeFile(file, file == damaged ? whole.left(cut) : readWhole(folder + QLatin1Char('/') + file));
+                    db.writeFile(file, file == damaged ? whole.left(cut) : readFile(folder + QLatin1Char('/') + file));
                 Session session;
                 try {
                     readTable(session, db.path(), QLatin1String(source.table));
@@ -232,7 +226,7 @@ TEST(EngineDamage, ATableCutShortAfterItsHeaderIsDamaged)
 
     REQUIRE_CORPUS();
     // A real table that lost the second half of its blocks.
-    const QByteArray film = readWhole(corpusDir() + QStringLiteral("/kinodemo/FILM.DB"));
+    const QByteArray film = readFile(corpusDir() + QStringLiteral("/kinodemo/FILM.DB"));
     const qsizetype headerSize = quint8(film[2]) | quint8(film[3]) << 8;
     db.writeFile(QStringLiteral("FILM.DB"), film.left(headerSize + (film.size() - headerSize) / 2));
     Session later; // one that lists the folder as it is now

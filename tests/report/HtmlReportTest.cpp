@@ -84,12 +84,6 @@ WrittenPage writePage(const QString& database, const QTemporaryDir& work, const 
                         work.filePath(QStringLiteral("config")))};
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The drawings of a page as Graphviz wrote them: each must be well-formed
 // XML; the classes of their edges, in order.
 QStringList svgEdgeClasses(const QByteArray& page)
@@ -219,7 +213,7 @@ TEST(HtmlReport, TheDrawingsAreWellFormedSvgWithOneEdgePerRuleAndLookup)
     const QTemporaryDir work;
     const WrittenPage page = writePage(database.path(), work, QStringLiteral("shop.html"));
     ASSERT_EQ(page.run.exitCode, 0) << page.run.err.toStdString();
-    const QStringList classes = svgEdgeClasses(fileBytes(page.file));
+    const QStringList classes = svgEdgeClasses(readFile(page.file));
     EXPECT_EQ(classes.count(QStringLiteral("edge integrity")), kShopIntegrityRules);
     EXPECT_EQ(classes.count(QStringLiteral("edge lookup")), kShopLookups);
     EXPECT_EQ(classes.size(), kShopIntegrityRules + kShopLookups);
@@ -247,7 +241,7 @@ TEST(HtmlReport, AGroupOfManyLinksDrawsEachWithItsLabelAsATooltip)
     const QTemporaryDir work;
     const WrittenPage page = writePage(database.path(), work, QStringLiteral("many.html"));
     ASSERT_EQ(page.run.exitCode, 0) << page.run.err.toStdString();
-    const QByteArray bytes = fileBytes(page.file);
+    const QByteArray bytes = readFile(page.file);
     const QStringList classes = svgEdgeClasses(bytes);
     EXPECT_EQ(classes.count(QStringLiteral("edge lookup")), expected.size() + kShopLookups);
     EXPECT_EQ(classes.count(QStringLiteral("edge integrity")), kShopIntegrityRules);
@@ -273,7 +267,7 @@ TEST(HtmlReport, AGroupOfManyTablesIsDrawnInPartsWithEachLinkOnce)
     const QTemporaryDir work;
     const WrittenPage page = writePage(database.path(), work, QStringLiteral("parts.html"));
     ASSERT_EQ(page.run.exitCode, 0) << page.run.err.toStdString();
-    const QByteArray bytes = fileBytes(page.file);
+    const QByteArray bytes = readFile(page.file);
     EXPECT_EQ(svgEdgeClasses(bytes).count(QStringLiteral("edge lookup")), 160);
     EXPECT_EQ(bytes.count("<figure class=\"group\" id=\"group-0-part-"), 2);
     // Every table has its box; STATES, which both parts reach, one in each.
@@ -359,7 +353,7 @@ TEST(HtmlReport, WholeNumbersShowInFull)
     const QTemporaryDir work;
     const WrittenPage page = writePage(database.path(), work, QStringLiteral("numbers.html"));
     ASSERT_EQ(page.run.exitCode, 0) << page.run.err.toStdString();
-    const QStringList cells = textsOf(htmlTokens(fileBytes(page.file)), QStringLiteral("td"));
+    const QStringList cells = textsOf(htmlTokens(readFile(page.file)), QStringLiteral("td"));
     const qsizetype count = cells.indexOf(QStringLiteral("Count"));
     const qsizetype share = cells.indexOf(QStringLiteral("Share"));
     ASSERT_GE(count, 0);

@@ -48,12 +48,6 @@ TableContents films()
 
 const QString kRussianTitle = QString::fromUtf8("Новый фильм");
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
-
 } // namespace
 
 TEST(SqlWithDataOptions, PostgresqlTakesTheScriptWithRowsAndTheCopyWithTheSqlOptions)
@@ -183,7 +177,7 @@ TEST(SqlWithDataOptions, LowerCaseNamesThatWouldCollideLeaveTheOutputAndTheTarge
                                      config.path());
     EXPECT_EQ(dump.exitCode, 1);
     EXPECT_TRUE(dump.err.contains(QStringLiteral("would both be \"parts\""))) << dump.err.toStdString();
-    EXPECT_EQ(fileBytes(output), QByteArray("earlier\n"));
+    EXPECT_EQ(readFile(output), QByteArray("earlier\n"));
 
     const QString target = scratch.filePath(QStringLiteral("parts.sqlite"));
     const DumpRun copy = runCopyWith({QStringLiteral("--names=lower"), twins.path(), target}, config.path());

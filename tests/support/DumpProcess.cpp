@@ -26,12 +26,17 @@ DumpRun runProgramWith(const QString& program, const QStringList& arguments, con
     return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
-void writePasswordSettings(const QString& configHome, const QString& passwords, QFileDevice::Permissions permissions)
+void writeSettings(const QString& configHome, const QByteArray& text, QFileDevice::Permissions permissions)
 {
     QDir().mkpath(configHome + QStringLiteral("/Tessarune"));
     QFile file(configHome + QStringLiteral("/Tessarune/Tessarune.conf"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Passwords]\nTablePasswords=" + passwords.toUtf8() + "\n");
+    file.write(text);
     file.close();
     file.setPermissions(permissions);
+}
+
+void writePasswordSettings(const QString& configHome, const QString& passwords, QFileDevice::Permissions permissions)
+{
+    writeSettings(configHome, "[Passwords]\nTablePasswords=" + passwords.toUtf8() + "\n", permissions);
 }

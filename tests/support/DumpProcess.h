@@ -20,7 +20,11 @@ DumpRun runDumpWith(const QStringList& arguments, const QString& configHome);
 DumpRun runCopyWith(const QStringList& arguments, const QString& configHome);
 DumpRun runProgramWith(const QString& program, const QStringList& arguments, const QString& configHome);
 
-// Writes a settings file with these passwords, readable by its owner alone
-// unless other permissions are given.
+// Writes the settings file of configHome (as XDG_CONFIG_HOME), readable by
+// its owner alone unless other permissions are given.
+void writeSettings(const QString& configHome, const QByteArray& text,
+                   QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+// A settings file with these passwords.
 void writePasswordSettings(const QString& configHome, const QString& passwords,
                            QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);

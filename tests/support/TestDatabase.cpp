@@ -21,12 +21,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
 QByteArray TestDatabase::readFile(const QString& name) const
 {
-    QFile file(path() + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + name.toStdString());
-    return file.readAll();
+    return ::readFile(path() + QLatin1Char('/') + name);
 }
 
 fixture::TableContents makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields)

@@ -30,6 +30,8 @@ private:
 
 // Writes a file whole; raises std::runtime_error where it cannot.
 void writeFile(const QString& path, const QByteArray& bytes);
+// Reads a file whole; raises std::runtime_error where it cannot.
+QByteArray readFile(const QString& path);
 
 // A table of the given fields, keyed on the first keyFields of them.
 fixture::TableContents makeTable(const QString& fileName, std::vector<fixture::Field> fields, int keyFields = 0);
