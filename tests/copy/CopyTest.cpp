@@ -160,7 +160,7 @@ TEST(Copy, EveryValueComesBackFromSqliteThroughTheCopyAndTheScript)
     EXPECT_NE(script.text().indexOf(QLatin1String("INSERT INTO \"Types\" VALUES")), -1);
 
     SqliteDatabase copied;
-    ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
+    ASSERT_TRUE(copied.attach(file, QStringLiteral("copied")).isEmpty());
     SqliteDatabase loaded;
     ASSERT_EQ(loaded.run(script.text()), QString());
     // The three sections one after the other load the same.
@@ -323,7 +323,7 @@ TEST(Copy, EveryCorpusTableKeepsItsRowsAndValuesInBothDatabases)
                 << run->err.toStdString();
         }
         SqliteDatabase copied;
-        ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
+        ASSERT_TRUE(copied.attach(file, QStringLiteral("copied")).isEmpty());
         for (const CopiedTable& table : copiedTables(database, QStringLiteral("123"))) {
             SCOPED_TRACE(table.name.toStdString());
             const QString quoted = QLatin1Char('"') + table.name + QLatin1Char('"');
@@ -345,10 +345,8 @@ TEST(Copy, EveryCorpusTableKeepsItsRowsAndValuesInBothDatabases)
                                           "'controleestoque' AND table_name = 'entrada' AND column_name = 'Codigo'")),
               (std::vector<std::vector<Cell>>{{QStringLiteral("23")}}));
     SqliteDatabase counters;
-    ASSERT_TRUE(counters
-                    .run(QStringLiteral("ATTACH DATABASE '%1' AS copied")
-                             .arg(work.filePath(QStringLiteral("controleestoque.sqlite"))))
-                    .isEmpty());
+    ASSERT_TRUE(
+        counters.attach(work.filePath(QStringLiteral("controleestoque.sqlite")), QStringLiteral("copied")).isEmpty());
     EXPECT_EQ(sqliteRows(counters, QStringLiteral("SELECT seq FROM copied.sqlite_sequence WHERE name = 'entrada'")),
               (std::vector<std::vector<Cell>>{{qint64(22)}}));
     // The rows of this one break its key and a foreign key: both are said, and
@@ -377,10 +375,11 @@ TEST(Copy, RefusesTargetsItMustNotTouchAndReplacesOnlyWhenAsked)
     QTemporaryDir work;
     const QString existing = work.filePath(QStringLiteral("kept.sqlite"));
     SqliteDatabase maker;
-    ASSERT_EQ(maker.run(QStringLiteral("ATTACH DATABASE '%1' AS kept; CREATE TABLE kept.kept (text); "
-                                       "INSERT INTO kept.kept VALUES ('not to be lost'); DETACH DATABASE kept;")
-                            .arg(existing)),
-              QString());
+    ASSERT_EQ(maker.attach(existing, QStringLiteral("kept")), QString());
+    ASSERT_EQ(
+        maker.run(QStringLiteral("CREATE TABLE kept.kept (text); INSERT INTO kept.kept VALUES ('not to be lost'); "
+                                 "DETACH DATABASE kept;")),
+        QString());
     const QStringList sourceFiles = QDir(source.path()).entryList(QDir::Files);
     struct Case {
         const char* name;
@@ -411,7 +410,7 @@ TEST(Copy, RefusesTargetsItMustNotTouchAndReplacesOnlyWhenAsked)
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
     }
     SqliteDatabase kept;
-    ASSERT_TRUE(kept.run(QStringLiteral("ATTACH DATABASE '%1' AS kept").arg(existing)).isEmpty());
+    ASSERT_TRUE(kept.attach(existing, QStringLiteral("kept")).isEmpty());
     EXPECT_EQ(sqliteRows(kept, QStringLiteral("SELECT text FROM kept.kept")),
               (std::vector<std::vector<Cell>>{{QStringLiteral("not to be lost")}}));
     ASSERT_TRUE(kept.run(QStringLiteral("DETACH DATABASE kept")).isEmpty());
@@ -423,7 +422,7 @@ TEST(Copy, RefusesTargetsItMustNotTouchAndReplacesOnlyWhenAsked)
     const DumpRun replaced = runCopyWith({QStringLiteral("--replace"), source.path(), existing}, work.path());
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
     SqliteDatabase copied;
-    ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(existing)).isEmpty());
+    ASSERT_TRUE(copied.attach(existing, QStringLiteral("copied")).isEmpty());
     EXPECT_EQ(sqliteRows(copied, QStringLiteral("SELECT count(*) FROM copied.\"Types\""))[0][0].toInt(), 3);
 
     for (const char* option : {"--help", "--version"}) {
@@ -554,7 +553,7 @@ TEST(Copy, RowsThatBreakACheckAreCopiedCountedAndTheCheckHoldsForRowsToCome)
         EXPECT_TRUE(run.err.contains(QLatin1String(warning))) << run.err.toStdString();
     }
     SqliteDatabase sqlite;
-    ASSERT_TRUE(sqlite.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
+    ASSERT_TRUE(sqlite.attach(file, QStringLiteral("copied")).isEmpty());
     const auto copied = sqliteRows(sqlite, QStringLiteral("SELECT count(*) FROM copied.\"Stock\""));
     ASSERT_EQ(copied.size(), 1u);
     EXPECT_EQ(copied[0][0].toInt(), 4);

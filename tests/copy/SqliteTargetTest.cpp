@@ -31,17 +31,15 @@ namespace {
 void writeKeptDatabase(const QString& path)
 {
     SqliteDatabase maker;
-    ASSERT_EQ(maker.run(QStringLiteral("ATTACH DATABASE '%1' AS made; CREATE TABLE made.kept (n); "
-                                       "INSERT INTO made.kept VALUES (7);")
-                            .arg(path)),
-              QString());
+    ASSERT_EQ(maker.attach(path, QStringLiteral("made")), QString());
+    ASSERT_EQ(maker.run(QStringLiteral("CREATE TABLE made.kept (n); INSERT INTO made.kept VALUES (7);")), QString());
 }
 
 // The rows of a table of an SQLite file; -1 where there is no such table.
 int rowCount(const QString& path, const char* table)
 {
     SqliteDatabase reader;
-    if (!reader.run(QStringLiteral("ATTACH DATABASE '%1' AS file").arg(path)).isEmpty())
+    if (!reader.attach(path, QStringLiteral("file")).isEmpty())
         return -1;
     QString error;
     const auto rows = reader.query(QStringLiteral("SELECT count(*) FROM file.\"%1\"").arg(QLatin1String(table)),

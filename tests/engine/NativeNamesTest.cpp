@@ -270,7 +270,7 @@ TEST_F(NativeNames, ANameThatReadsAsASpelledOneCannotPassForIt)
     const DumpRun copied = runCopyWith({db.path(), copy}, config.path());
     EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
     SqliteDatabase sqlite;
-    ASSERT_TRUE(sqlite.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(copy)).isEmpty());
+    ASSERT_TRUE(sqlite.attach(copy, QStringLiteral("copied")).isEmpty());
     QString error;
     const auto columns = sqlite.query(
         QStringLiteral("SELECT m.name, p.name FROM copied.sqlite_master AS m, pragma_table_info(m.name, 'copied') AS p "

@@ -149,7 +149,7 @@ TEST_F(FolderWithBadFiles, TheCopyCopiesEveryOtherTableAndSaysWhatIsLeftOutAsThe
         }
         // The table is there with every index but the one left out.
         SqliteDatabase sqlite;
-        ASSERT_TRUE(sqlite.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
+        ASSERT_TRUE(sqlite.attach(file, QStringLiteral("copied")).isEmpty());
         QString error;
         const auto indexes = sqlite.query(QStringLiteral("SELECT name FROM copied.sqlite_master WHERE type = 'index' "
                                                          "AND tbl_name = 'Stale' AND sql IS NOT NULL ORDER BY name"),

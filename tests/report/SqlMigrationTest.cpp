@@ -222,7 +222,7 @@ TEST(SqlMigration, CarriageReturnsSurviveTheSqliteShell)
     ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
 
     SqliteDatabase sqlite;
-    ASSERT_TRUE(sqlite.run(QStringLiteral("ATTACH DATABASE '%1' AS loaded").arg(file)).isEmpty());
+    ASSERT_TRUE(sqlite.attach(file, QStringLiteral("loaded")).isEmpty());
     const auto rows = sqlite.query(QStringLiteral("SELECT \"Line\", \"Memo\" FROM loaded.\"Notes\" ORDER BY \"Id\""));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0].toString(), QStringLiteral("a\r\nb"));

@@ -120,7 +120,7 @@ TEST(SqlWithDataOptions, TheCodePageOptionReadsTheRowsOfCsvScriptsAndTheCopy)
     const DumpRun copy = runCopyWith({option, db.path(), file}, config.path());
     ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
     SqliteDatabase copied;
-    ASSERT_TRUE(copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(file)).isEmpty());
+    ASSERT_TRUE(copied.attach(file, QStringLiteral("copied")).isEmpty());
 
     for (const auto& [label, query] : {std::pair{"script", QStringLiteral("SELECT \"Title\" FROM \"Films\"")},
                                        std::pair{"copy", QStringLiteral("SELECT \"Title\" FROM copied.\"Films\"")}}) {
@@ -152,9 +152,7 @@ TEST(SqlWithDataOptions, TheCopySaysWhichTableItsCodePageCannotDecode)
     EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
     EXPECT_FALSE(read.err.contains(QStringLiteral("cannot be decoded"))) << read.err.toStdString();
     SqliteDatabase copied;
-    ASSERT_TRUE(
-        copied.run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(work.filePath(QStringLiteral("read.sqlite"))))
-            .isEmpty());
+    ASSERT_TRUE(copied.attach(work.filePath(QStringLiteral("read.sqlite")), QStringLiteral("copied")).isEmpty());
     QString error;
     const auto rows = copied.query(QStringLiteral("SELECT \"Name\" FROM copied.\"Odd\""), &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();

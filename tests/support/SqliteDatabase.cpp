@@ -14,6 +14,13 @@ SqliteDatabase::~SqliteDatabase()
     sqlite3_close(db_);
 }
 
+QString SqliteDatabase::attach(const QString& file, const QString& schema)
+{
+    QString quoted = file;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return run(QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(quoted, schema));
+}
+
 QString SqliteDatabase::run(const QString& script)
 {
     char* message = nullptr;

@@ -19,6 +19,9 @@ public:
     // empty when all ran.
     QString run(const QString& script);
 
+    // Attaches the database file under the schema name; as run.
+    QString attach(const QString& file, const QString& schema);
+
     // The rows of one statement, each column as QVariant (NULL as an invalid
     // QVariant, blobs as QByteArray); SQLite's message in error when it fails.
     using Row = std::vector<QVariant>;
