@@ -27,31 +27,16 @@ sql() { psql -X -q -v ON_ERROR_STOP=1 -h "$work" -U postgres "$@" 2> /dev/null; 
 
 mkdir "$work/db"
 "$build/bench/make-rows-table" "$work/db" "$records"
-timed() { # label, command...: appends "label seconds user-seconds peak-KiB"
-    local label=$1
-    shift
-    /usr/bin/time -f "$label %e %U %M" "$@" > /dev/null 2>> "$work/times" || { cat "$work/times" >&2; exit 1; }
-}
+source "$(dirname "$0")/timing.sh"
+times=$work/times
 : > "$work/times"
-timed csv "$build/app/tessarune-dump" --format=csv --table=Rows -o "$work/rows.csv" "$work/db"
+timed csv /dev/null "$build/app/tessarune-dump" --format=csv --table=Rows -o "$work/rows.csv" "$work/db"
 for pair in $(seq "$pairs"); do
     sql -c "DROP SCHEMA IF EXISTS p CASCADE; CREATE SCHEMA p"
     { echo "SET search_path TO p;"
       "$build/app/tessarune-dump" --format=sql --with-data --section=pre-data --dialect=postgresql "$work/db"; } | sql
-    timed psql psql -X -q -h "$work" -U postgres -c "\\copy p.\"Rows\" FROM '$work/rows.csv' WITH (FORMAT csv, HEADER)"
+    timed psql /dev/null psql -X -q -h "$work" -U postgres -c "\\copy p.\"Rows\" FROM '$work/rows.csv' WITH (FORMAT csv, HEADER)"
     sql -c "DROP SCHEMA IF EXISTS c CASCADE"
-    timed copy "$build/app/tessarune-copy" --schema=c "$work/db" "$connection"
+    timed copy /dev/null "$build/app/tessarune-copy" --schema=c "$work/db" "$connection"
 done
-grep -E '^(csv|psql|copy) ' "$work/times" | awk '
-    function median(list, count,   sorted, i, j, t) {
-        for (i = 1; i <= count; i++) sorted[i] = list[i]
-        for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++) if (sorted[j] < sorted[i]) { t = sorted[i]; sorted[i] = sorted[j]; sorted[j] = t }
-        return count % 2 ? sorted[(count + 1) / 2] : (sorted[count / 2] + sorted[count / 2 + 1]) / 2
-    }
-    { seconds[$1] = seconds[$1] " " $2; user[$1] = user[$1] " " $3; if ($4 > peak[$1]) peak[$1] = $4 }
-    $1 == "psql" { last = $2 }
-    $1 == "copy" { ratios[++n] = $2 / last; listed = listed sprintf(" %.2f", $2 / last) }
-    END {
-        for (k in seconds) printf "%-5s wall:%s s; user:%s s; peak memory %.1f MiB\n", k, seconds[k], user[k], peak[k] / 1024
-        printf "copy / psql in each pair:%s; median %.2f\n", listed, median(ratios, n)
-    }'
+pair_summary copy psql "copy / psql"

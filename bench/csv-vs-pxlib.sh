@@ -15,11 +15,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/db"
 "$build/bench/make-rows-table" "$work/db" "$records"
 
-timed() { # label, output, command...: appends "label seconds user-seconds peak-KiB"
-    local label=$1 output=$2
-    shift 2
-    /usr/bin/time -f "$label %e %U %M" "$@" > "$output" 2>> "$work/times" || { cat "$work/times" >&2; exit 1; }
-}
+source "$(dirname "$0")/timing.sh"
+times=$work/times
 : > "$work/times"
 for pair in $(seq "$pairs"); do
     timed pxlib "$work/pxlib.csv" "$build/bench/pxlib-csv" "$work/db/Rows.DB" "$work/db/Rows.MB"
@@ -42,16 +39,4 @@ with open(sys.argv[1], newline="") as theirs, open(sys.argv[2], newline="") as o
         rows += 1
 print(f"both wrote the same {rows - 1} records")
 EOF
-awk '
-    function median(list, count,   sorted, i, j, t) {
-        for (i = 1; i <= count; i++) sorted[i] = list[i]
-        for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++) if (sorted[j] < sorted[i]) { t = sorted[i]; sorted[i] = sorted[j]; sorted[j] = t }
-        return count % 2 ? sorted[(count + 1) / 2] : (sorted[count / 2] + sorted[count / 2 + 1]) / 2
-    }
-    { seconds[$1] = seconds[$1] " " $2; user[$1] = user[$1] " " $3; if ($4 > peak[$1]) peak[$1] = $4 }
-    $1 == "pxlib" { last = $2 }
-    $1 == "csv" { ratios[++n] = last / $2; listed = listed sprintf(" %.2f", last / $2) }
-    END {
-        for (k in seconds) printf "%-5s wall:%s s; user:%s s; peak memory %.1f MiB\n", k, seconds[k], user[k], peak[k] / 1024
-        printf "pxlib-csv / tessarune-dump in each pair:%s; median %.2f\n", listed, median(ratios, n)
-    }' "$work/times"
+pair_summary pxlib csv "pxlib-csv / tessarune-dump"

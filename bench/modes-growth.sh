@@ -15,6 +15,7 @@ shift $(( $# < 3 ? $# : 3 ))
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(10000 50000 100000)
 dump=$build/app/tessarune-dump
+source "$(dirname "$0")/timing.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -36,20 +37,11 @@ measure() {
 for count in "${counts[@]}"; do
     folder=$("$build/bench/make-large-database" "$root" "$count")
     rm -rf "$work/copy"
-    cp -al "$folder" "$work/copy" 2> /dev/null || { rm -rf "$work/copy"; cp -a "$folder" "$work/copy"; }
+    copy_folder "$folder" "$work/copy"
     "$dump" --format=json "$folder" > "$work/saved.json"
     echo "$count tables:"
     for mode in text json sql-sqlite sql-postgresql check diff diff-json html; do
-        case $mode in
-        text) arguments=("$folder") ;;
-        json) arguments=(--format=json "$folder") ;;
-        sql-sqlite) arguments=(--format=sql --dialect=sqlite "$folder") ;;
-        sql-postgresql) arguments=(--format=sql --dialect=postgresql "$folder") ;;
-        check) arguments=(--check "$folder") ;;
-        diff) arguments=(--diff "$folder" "$work/copy") ;;
-        diff-json) arguments=(--diff "$work/saved.json" "$work/saved.json") ;;
-        html) arguments=(--format=html "$folder") ;;
-        esac
+        mapfile -t arguments < <(mode_arguments "$mode" "$folder" "$work/copy" "$work/saved.json")
         printf '  %-15s %s\n' "$mode" "$(measure "$dump" "${arguments[@]}")"
     done
 done

@@ -22,25 +22,11 @@ source "$(dirname "$0")/timing.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$dump" --format=json "$folder" > "$work/saved.json"
-# Hard links where the folder is on this file system, a whole copy where not.
-cp -al "$folder" "$work/copy" 2> /dev/null || { rm -rf "$work/copy"; cp -a "$folder" "$work/copy"; }
+copy_folder "$folder" "$work/copy"
 
-arguments_of() {
-    case $1 in
-    text) echo "$folder" ;;
-    json) echo --format=json "$folder" ;;
-    sql-sqlite) echo --format=sql --dialect=sqlite "$folder" ;;
-    sql-postgresql) echo --format=sql --dialect=postgresql "$folder" ;;
-    check) echo --check "$folder" ;;
-    diff) echo --diff "$folder" "$work/copy" ;;
-    diff-json) echo --diff "$work/saved.json" "$work/saved.json" ;;
-    *) echo "unknown mode: $1" >&2; exit 2 ;;
-    esac
-}
-
-read -ra reference_arguments <<< "$(arguments_of "$reference")"
+mapfile -t reference_arguments < <(mode_arguments "$reference" "$folder" "$work/copy" "$work/saved.json")
 for mode in "${modes[@]}"; do
-    read -ra arguments <<< "$(arguments_of "$mode")"
+    mapfile -t arguments < <(mode_arguments "$mode" "$folder" "$work/copy" "$work/saved.json")
     base=() timed=() ratio=()
     for ((i = 0; i < runs; i++)); do
         # The modes that find something (--check, --diff) exit with 1.
