@@ -17,9 +17,9 @@ void PasswordKeyring::unlock(const QString& tableName, std::uint32_t key)
             throw PasswordRequired(tableName);
         const std::optional<QString> password = prompt_(tableName, retry);
         if (!password)
-            throw EngineError(
-                QStringLiteral("%1: the password prompt was cancelled, so the table cannot be read.").arg(tableName),
-                {tableName});
+            throw EngineError(EngineError::Kind::Other, tableName,
+                              QStringLiteral("the password prompt was cancelled, so the table cannot be read."),
+                              {tableName});
         add(*password);
         // An empty answer gave no password that could be wrong.
         retry = !password->isEmpty();

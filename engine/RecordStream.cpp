@@ -157,22 +157,21 @@ RecordStream::RecordStream(Session& session, const QString& databaseName, const 
 {
     State& s = *state_;
     const DatabaseListing& listing = session.listing(databaseName);
-    const TableFiles* files = listing.find(tableName);
-    if (!files)
-        throw EngineError(QStringLiteral("%1: no such table in %2").arg(tableName, listing.directory().path()));
-    s.tableName = files->name;
+    const TableFiles& files = listing.files(tableName);
+    s.tableName = files.name;
     const DatabaseDirectory& directory = listing.directory();
     const auto cannotRead = [&](const QString& fileName, const std::exception& error) {
-        const QString where = fileName == s.tableName ? s.tableName : s.tableName + QStringLiteral(": ") + fileName;
-        return EngineError(QStringLiteral("%1: %2").arg(where, detailOf(error)));
+        const QString detail = detailOf(error);
+        return EngineError(EngineError::Kind::Unreadable, s.tableName,
+                           fileName == s.tableName ? detail : fileName + QStringLiteral(": ") + detail);
     };
     FileHead head;
     try {
-        head = directory.readHeader(*files->table);
+        head = directory.readHeader(*files.table);
         s.header = decodeTableHeader(head);
-        s.table = directory.open(*files->table);
+        s.table = directory.open(*files.table);
     } catch (const FormatError& error) {
-        throw cannotRead(files->table->name(), error);
+        throw cannotRead(files.table->name(), error);
     }
     if (s.header.passwordKey != 0)
         session.keyring().unlock(s.tableName, s.header.passwordKey);
@@ -185,7 +184,7 @@ RecordStream::RecordStream(Session& session, const QString& databaseName, const 
         offset += std::size_t(recordBytes(field.type, field.size));
     }
     s.header.fields.clear(); // their names point into the header's bytes, which go now
-    for (const DirectoryEntry* companion : files->companions) {
+    for (const DirectoryEntry* companion : files.companions) {
         const QString fileName = companion->name();
         if (companionKind(extensionView(fileName)) != CompanionKind::Blobs)
             continue;

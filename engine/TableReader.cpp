@@ -126,15 +126,6 @@ Table readTableFiles(const PasswordCheck& checkPassword, const DatabaseDirectory
     return table;
 }
 
-const TableFiles& filesOf(const DatabaseListing& listing, const QString& tableName)
-{
-    const TableFiles* files = listing.find(tableName);
-    if (!files)
-        throw EngineError(QStringLiteral("%1: no such table in %2").arg(tableName, listing.directory().path()),
-                          {tableName, listing.directory().path()});
-    return *files;
-}
-
 Table readListedTable(const PasswordCheck& checkPassword, const DatabaseDirectory& directory, const TableFiles& files,
                       const TableReadOptions& options)
 {
@@ -197,7 +188,7 @@ Table readTable(Session& session, const QString& databaseName, const QString& ta
                 const TableReadOptions& options)
 {
     const DatabaseListing& listing = session.listing(databaseName);
-    const TableFiles& files = filesOf(listing, tableName);
+    const TableFiles& files = listing.files(tableName);
     PasswordKeyring& keyring = session.keyring();
     return readListedTable([&](std::uint32_t key) { keyring.unlock(tableName, key); }, listing.directory(), files,
                            options);
@@ -218,7 +209,7 @@ void readTables(Session& session, const QString& databaseName, const QStringList
             TableReadOutcome& outcome = outcomes[i];
             try {
                 outcome.table = readListedTable([&outcome](std::uint32_t key) { outcome.passwordKey = key; },
-                                                listing.directory(), filesOf(listing, tableNames[first + qsizetype(i)]),
+                                                listing.directory(), listing.files(tableNames[first + qsizetype(i)]),
                                                 options);
             } catch (...) {
                 outcome.error = std::current_exception();

@@ -1,5 +1,7 @@
 #include "DatabaseListing.h"
 
+#include "engine/EngineError.h"
+
 namespace folder {
 
 DatabaseListing::DatabaseListing(const QString& directoryPath)
@@ -16,6 +18,16 @@ const TableFiles* DatabaseListing::find(const QString& tableName) const
 {
     const auto it = byName_.constFind(tableName);
     return it == byName_.cend() ? nullptr : &tableListing_.tables()[*it];
+}
+
+const TableFiles& DatabaseListing::files(const QString& tableName) const
+{
+    const TableFiles* files = find(tableName);
+    if (!files)
+        throw EngineError(EngineError::Kind::Other, tableName,
+                          QStringLiteral("no such table in %1").arg(directory().path()),
+                          {tableName, directory().path()});
+    return *files;
 }
 
 } // namespace folder

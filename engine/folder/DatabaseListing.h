@@ -20,6 +20,8 @@ public:
     const std::vector<const DirectoryEntry*>& otherFiles() const { return tableListing_.otherFiles(); }
     // The files of the table listed under that name; nothing when none is.
     const TableFiles* find(const QString& tableName) const;
+    // The same, raising EngineError where the folder holds no such table.
+    const TableFiles& files(const QString& tableName) const;
 
 private:
     std::unique_ptr<DatabaseDirectory> directory_;
